@@ -1,0 +1,80 @@
+# Helpers that turn a folder of sources into a target, so adding a file never
+# means editing a build script.
+
+set(KELMAR_WARNINGS -Wall -Wextra -Werror)
+
+# kelmar_layer(<name> DIR <folder under src> [DEPS <targets...>])
+# A static library kelmar_<name> from every .cpp/.c under src/<folder>
+# EXCLUDE names paths under the folder to leave out (sub-folders that are
+# layers of their own, or an entry point).
+function(kelmar_layer name)
+  cmake_parse_arguments(L "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${PROJECT_SOURCE_DIR}/src/${L_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/src/${L_DIR}/*.c)
+  foreach(ex IN LISTS L_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/src/${L_DIR}/${ex}")
+  endforeach()
+  set(target kelmar_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_compile_options(${target} PRIVATE ${KELMAR_WARNINGS})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${L_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+# kelmar_test_suite(<subsystem> LIBS <targets...>)
+# One GoogleTest executable test_<subsystem> from tests/<subsystem>/*.cpp,
+# each test case registered with CTest.
+function(kelmar_test_suite name)
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${KELMAR_WARNINGS})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+      KELMAR_FIXTURES_DIR="${KELMAR_FIXTURES_DIR}"
+      KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS "${name};${T_LABELS}" TIMEOUT 600)
+endfunction()
+
+# kelmar_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+function(kelmar_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(bench_${name} ${B_SOURCES})
+  target_compile_options(bench_${name} PRIVATE ${KELMAR_WARNINGS})
+  target_link_libraries(bench_${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# kelmar_fuzzer(<name> SOURCE <file> LIBS <targets...>)
+function(kelmar_fuzzer name)
+  cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${F_SOURCE})
+  target_compile_options(fuzz_${name} PRIVATE ${KELMAR_WARNINGS} -fsanitize=fuzzer)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers fuzz_${name})
+endfunction()
+
+# Adds every sub-folder of the current source folder that has a CMakeLists.txt.
+function(kelmar_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
