@@ -17,6 +17,8 @@ pkg_check_modules(GL REQUIRED IMPORTED_TARGET gl)
 pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+# MP3 encoder: only the sound tests and benchmarks use it, to make their test tunes.
+pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 
 # Real-world sample files live next to the checkout; tests that use them skip
