@@ -1,0 +1,47 @@
+#pragma once
+// One placement of an effect in the script: its properties, its span on the
+// layer's time axis and whatever media it loaded.
+
+#include "base/FrameContext.h"
+#include "base/RefObject.h"
+#include "timeline/EffectType.h"
+#include "timeline/Property.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace kelmar {
+
+class EffectInstance : public RefObject {
+public:
+    explicit EffectInstance(EffectType& type) : effectType_(&type) {}
+
+    PropertySet& properties() { return properties_; }
+    const PropertySet& properties() const { return properties_; }
+    EffectType& effectType() const { return *effectType_; }
+
+    // Loads textures, scenes, fonts from the properties; called once per
+    // completed script load.
+    virtual bool load() { return true; }
+    // Called every frame right before the type's render, after the
+    // properties took their values for localTime.
+    virtual void frameUpdate(const FrameContext& /*context*/) {}
+    // Receives every child element of the script's effect element other
+    // than "property".
+    virtual void handleElement(const tinyxml2::XMLElement& /*element*/) {}
+
+    // Brings the properties to localTime, then runs frameUpdate and the
+    // type's render with the same context.
+    void renderFrame(float delta);
+
+    float localTime = 0.0f;
+    float start = 0.0f;  // seconds on the layer's time axis
+    float end = 0.0f;
+
+private:
+    PropertySet properties_;
+    Ref<EffectType> effectType_;
+};
+
+}  // namespace kelmar

@@ -1,0 +1,34 @@
+#pragma once
+// A kind of effect the script can place: registered once under a name, it
+// creates instances and draws them.
+
+#include "base/FrameContext.h"
+#include "base/RefObject.h"
+
+namespace kelmar {
+
+class Engine;
+class EffectInstance;
+
+class EffectType : public RefObject {
+public:
+    explicit EffectType(Engine& engine) : engine_(engine) {}
+
+    // The registered name, compared ignoring ASCII case.
+    virtual const char* name() const = 0;
+    // A new instance; the caller owns its first reference.
+    virtual Ref<EffectInstance> createInstance() = 0;
+    // Called for every registered type at the end of each script load,
+    // before the instances load their media.
+    virtual bool prepare() { return true; }
+    // Draws one instance for the current frame.
+    virtual void render(const FrameContext* context, EffectInstance* instance) = 0;
+
+    Engine& engine() const { return engine_; }
+
+private:
+    // The engine outlives every effect type, so a plain reference suffices.
+    Engine& engine_;
+};
+
+}  // namespace kelmar
