@@ -1,0 +1,85 @@
+// Cost of the engine's own per-frame logic: channel evaluation, and one frame
+// of a large timeline with nothing drawn.
+
+#include <benchmark/benchmark.h>
+
+#include "timeline/Engine.h"
+
+namespace kelmar {
+namespace {
+
+Ref<Channel> makeChannel(int keys, std::uint32_t components) {
+    auto channel = makeRef<Channel>(components);
+    for (int k = 0; k < keys; ++k) {
+        auto key = makeRef<Keyframe>(components);
+        key->time = static_cast<float>(k);
+        for (auto& v : key->values) v = static_cast<float>((k * 7) % 5);
+        channel->addKey(key);
+    }
+    return channel;
+}
+
+void ChannelEvaluate(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    auto channel = makeChannel(keys, 3);
+    float t = 0.0f;
+    const float step = static_cast<float>(keys) / 997.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(channel->evaluate(t));
+        t += step;
+        if (t >= static_cast<float>(keys)) t = 0.0f;
+    }
+}
+BENCHMARK(ChannelEvaluate)->Arg(10)->Arg(100)->Arg(1000);
+
+class NullInstance : public EffectInstance {
+public:
+    explicit NullInstance(EffectType& type) : EffectInstance(type) {
+        for (int i = 0; i < 10; ++i)
+            properties().declare("p" + std::to_string(i), PROP_FLOAT, 3, "0,0,0");
+    }
+};
+
+class NullType : public EffectType {
+public:
+    using EffectType::EffectType;
+    const char* name() const override { return "null"; }
+    Ref<EffectInstance> createInstance() override { return makeRef<NullInstance>(*this); }
+    void render(const FrameContext* context, EffectInstance* instance) override {
+        benchmark::DoNotOptimize(context);
+        benchmark::DoNotOptimize(instance->properties().getFloat("p9", 2));
+    }
+};
+
+// 100 layers x 10 instances x 10 animated properties, all active.
+void TimelineFrame(benchmark::State& state) {
+    Engine engine;
+    auto type = makeRef<NullType>(engine);
+    engine.registerEffect(type);
+    auto channel = makeChannel(20, 3);
+    for (int l = 0; l < 100; ++l) {
+        auto layer = makeRef<Layer>();
+        layer->end = 1000.0f;
+        for (int i = 0; i < 10; ++i) {
+            auto instance = type->createInstance();
+            instance->end = 1000.0f;
+            for (std::size_t p = 0; p < instance->properties().count(); ++p)
+                instance->properties().get(p)->setChannel(channel);
+            layer->addInstance(instance);
+        }
+        engine.addLayer(layer);
+    }
+    float clock = 0.0f;
+    for (auto _ : state) {
+        engine.setClock(clock);
+        engine.renderLayers();
+        clock += 0.02f;
+        if (clock > 19.0f) clock = 0.0f;
+    }
+}
+BENCHMARK(TimelineFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kelmar
+
+BENCHMARK_MAIN();
