@@ -62,30 +62,61 @@ std::int32_t parseIntC(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-double parseDoubleC(std::string_view text) {
-    text = skipSpace(text);
+namespace {
+
+// Reads the longest number at the front of `text` (after white space);
+// returns how many characters it used, 0 when there is no number.
+std::size_t readDouble(std::string_view text, double& value) {
+    const std::size_t size = text.size();
+    const std::string_view body = skipSpace(text);
+    std::size_t used = size - body.size();
+    std::string_view rest = body;
     bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+        negative = rest[0] == '-';
+        rest.remove_prefix(1);
+        ++used;
     }
-    if (text.empty() || text[0] == '+' || text[0] == '-') return 0.0;
-    double value = 0.0;
+    if (rest.empty() || rest[0] == '+' || rest[0] == '-') return 0;
+    value = 0.0;
     std::from_chars_result r{};
-    if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        r = std::from_chars(text.data() + 2, text.data() + text.size(), value, std::chars_format::hex);
-        if (r.ec == std::errc::invalid_argument) value = 0.0;  // "0x" alone reads as 0
+    const bool hex = rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+    if (hex) {
+        r = std::from_chars(rest.data() + 2, rest.data() + rest.size(), value, std::chars_format::hex);
+        if (r.ec == std::errc::invalid_argument) {
+            // "0x" with no digits reads as the 0 before the x.
+            value = 0.0;
+            return used + 1;
+        }
     } else {
-        r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-        if (r.ec == std::errc::invalid_argument) value = 0.0;
+        r = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
+        if (r.ec == std::errc::invalid_argument) return 0;
     }
     if (r.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value untouched; atof gives ±HUGE_VAL or a tiny value.
-        const auto e = text.find_first_of("eEpP");
-        const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+        // from_chars leaves the value untouched; atof gives infinity or a tiny value.
+        const std::string_view number(rest.data(), static_cast<std::size_t>(r.ptr - rest.data()));
+        const auto e = number.find_first_of(hex ? "pP" : "eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-';
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
-    return negative ? -value : value;
+    if (negative) value = -value;
+    return used + static_cast<std::size_t>(r.ptr - rest.data());
+}
+
+}  // namespace
+
+double parseDoubleC(std::string_view text) {
+    double value = 0.0;
+    return readDouble(text, value) ? value : 0.0;
+}
+
+bool scanFloat(std::string_view& text, float& value) {
+    double v = 0.0;
+    const std::size_t used = readDouble(text, v);
+    if (used == 0) return false;
+    value = static_cast<float>(v);
+    text.remove_prefix(used);
+    return true;
 }
 
 float parseFloatC(std::string_view text) {

@@ -21,5 +21,8 @@ std::int32_t parseIntC(std::string_view text);
 // prefix that is a decimal or hexadecimal float, "inf" or "nan"; none gives 0.
 float parseFloatC(std::string_view text);
 double parseDoubleC(std::string_view text);
+// scanf's "%f": skips white space and reads one number from the front of
+// `text`, removing what it read; false (text untouched) when none is there.
+bool scanFloat(std::string_view& text, float& value);
 
 }  // namespace kelmar

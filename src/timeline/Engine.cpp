@@ -1,6 +1,10 @@
 #include "timeline/Engine.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "base/Text.h"
+#include "timeline/ScriptLoader.h"
 
 namespace kelmar {
 
@@ -23,4 +27,19 @@ void Engine::renderLayers() {
         if (layer->isActiveAt(clock_)) layer->renderActive(clock_, frameDelta_);
 }
 
+bool Engine::loadScript(const std::string& path) {
+    ScriptLoader loader(*this, [this](const std::string& name, std::vector<unsigned char>& bytes) {
+        return readMediaFile(name, bytes);
+    });
+    return loader.load(path);
+}
+
+bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 }  // namespace kelmar
+

@@ -3,6 +3,7 @@
 // clock, and the services effects reach through it. The application object
 // grows from it.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,16 @@ public:
 
     // Draws every layer active at the demo clock, in order.
     void renderLayers();
+
+    // Loads a demo script (a media name) into the timeline and lets every
+    // instance load its media. False when it cannot be opened or read.
+    bool loadScript(const std::string& path);
+    // Called before each layer of a script file is read.
+    virtual void onLayerLoad(int /*layerCount*/, int /*layerIndex*/) {}
+    // Called after each instance's load in the post-load pass.
+    virtual void onLoadProgress(int /*total*/, int /*index*/) {}
+    // Reads a whole media file; false when it cannot be opened.
+    virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes);
 
     // The demo clock in seconds, and the step of the latest frame.
     float clock() const { return clock_; }

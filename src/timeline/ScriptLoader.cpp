@@ -1,0 +1,204 @@
+#include "timeline/ScriptLoader.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+
+#include "base/Text.h"
+#include "timeline/Engine.h"
+
+namespace kelmar {
+
+namespace {
+
+// The channel text is split in a working buffer of this many characters;
+// anything longer is not read.
+constexpr std::size_t kMaxChannelText = 2047;
+// More components than any effect declares; a larger count is a broken file.
+constexpr int kMaxChannelComponents = 1024;
+
+bool isElement(const tinyxml2::XMLElement& element, const char* name) {
+    return equalsIgnoreCase(element.Name(), name);
+}
+
+// Reads a number attribute with atof semantics; false when it is absent.
+bool floatAttribute(const tinyxml2::XMLElement& element, const char* name, float& value) {
+    const char* text = element.Attribute(name);
+    if (!text) return false;
+    value = parseFloatC(text);
+    return true;
+}
+
+bool intAttribute(const tinyxml2::XMLElement& element, const char* name, std::int32_t& value) {
+    const char* text = element.Attribute(name);
+    if (!text) return false;
+    value = parseIntC(text);
+    return true;
+}
+
+void readSpan(const tinyxml2::XMLElement& element, float& start, float& end) {
+    floatAttribute(element, "start", start);
+    floatAttribute(element, "end", end);
+}
+
+}  // namespace
+
+ScriptLoader::ScriptLoader(Engine& engine, ReadFile readFile)
+    : engine_(engine), readFile_(std::move(readFile)) {}
+
+bool ScriptLoader::load(const std::string& path) {
+    for (const std::string& open : includeStack_) {
+        if (equalsIgnoreCase(open, path)) {
+            std::fprintf(stderr, "%s: skipped: the script includes itself\n", path.c_str());
+            return false;
+        }
+    }
+
+    std::vector<unsigned char> bytes;
+    if (!readFile_ || !readFile_(path, bytes)) {
+        std::fprintf(stderr, "%s: cannot open the demo script\n", path.c_str());
+        return false;
+    }
+
+    tinyxml2::XMLDocument document;
+    if (document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
+        std::fprintf(stderr, "%s:%d: not a readable demo script: %s\n", path.c_str(), document.ErrorLineNum(),
+                     document.ErrorStr());
+        return false;
+    }
+    const tinyxml2::XMLElement* demo = document.FirstChildElement("demo");
+    if (!demo) {
+        std::fprintf(stderr, "%s: not a demo script: no \"demo\" element\n", path.c_str());
+        return false;
+    }
+
+    int layerCount = 0;
+    for (auto* e = demo->FirstChildElement(); e; e = e->NextSiblingElement())
+        if (isElement(*e, "layer")) ++layerCount;
+
+    includeStack_.push_back(path);
+    Context context;
+    int layerIndex = 0;
+    for (auto* e = demo->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (isElement(*e, "layer")) {
+            engine_.onLayerLoad(layerCount, layerIndex++);
+            readLayer(*e, context);
+        } else if (isElement(*e, "include")) {
+            if (const char* file = e->Attribute("file")) load(file);
+        }
+    }
+    includeStack_.pop_back();
+
+    runPostLoadPass();
+    return true;
+}
+
+void ScriptLoader::readLayer(const tinyxml2::XMLElement& element, Context& context) {
+    auto layer = makeRef<Layer>();
+    context.layer = layer.get();
+    readSpan(element, layer->start, layer->end);
+    for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement())
+        if (isElement(*e, "effect")) readEffect(*e, context);
+    engine_.addLayer(layer);
+}
+
+void ScriptLoader::readEffect(const tinyxml2::XMLElement& element, Context& context) {
+    const char* id = element.Attribute("id");
+    EffectType* type = id ? engine_.findEffect(id) : nullptr;
+    if (!type) return;
+    Ref<EffectInstance> instance = type->createInstance();
+    if (!instance) return;
+    context.instance = instance.get();
+    readSpan(element, instance->start, instance->end);
+    for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (isElement(*e, "property"))
+            readProperty(*e, context);
+        else
+            instance->handleElement(*e);
+    }
+    context.layer->addInstance(instance);
+}
+
+void ScriptLoader::readProperty(const tinyxml2::XMLElement& element, Context& context) {
+    const tinyxml2::XMLAttribute* attribute = element.FirstAttribute();
+    if (!attribute) return;
+    context.propertyName = attribute->Name();
+    if (Property* property = context.instance->properties().find(context.propertyName))
+        property->setText(attribute->Value());
+    for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement())
+        if (isElement(*e, "keyframe")) readKeyframe(*e, context);
+}
+
+void ScriptLoader::readKeyframe(const tinyxml2::XMLElement& element, Context& context) {
+    std::int32_t channels = 0;
+    if (!intAttribute(element, "channels", channels)) return;
+    if (channels < 0 || channels > kMaxChannelComponents) {
+        std::fprintf(stderr, "%s: keyframe of \"%s\" skipped: %d channels\n", includeStack_.back().c_str(),
+                     context.propertyName.c_str(), channels);
+        return;
+    }
+    auto channel = makeRef<Channel>(static_cast<std::uint32_t>(channels));
+    context.channel = channel.get();
+    std::int32_t behaviour = 0;
+    if (intAttribute(element, "post", behaviour)) channel->setPostBehaviour(behaviour);
+    if (intAttribute(element, "pre", behaviour)) channel->setPreBehaviour(behaviour);
+    for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement())
+        if (isElement(*e, "key")) readKey(*e, context);
+    if (Property* property = context.instance->properties().find(context.propertyName))
+        property->setChannel(channel);
+}
+
+void ScriptLoader::readKey(const tinyxml2::XMLElement& element, Context& context) {
+    Channel& channel = *context.channel;
+    const std::uint32_t count = channel.componentCount();
+    auto key = makeRef<Keyframe>(count);
+    floatAttribute(element, "time", key->time);
+    intAttribute(element, "interp", key->shape);
+
+    if (const char* tcb = element.Attribute("tcb")) {
+        // "%f,%f,%f": stops at the first field that is not a number.
+        std::string_view rest = tcb;
+        float* targets[] = {&key->tension, &key->continuity, &key->bias};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (i > 0) {
+                if (rest.empty() || rest.front() != ',') break;
+                rest.remove_prefix(1);
+            }
+            if (!scanFloat(rest, *targets[i])) break;
+        }
+    }
+
+    const char* values = element.Attribute("channel");
+    if (values && count > 0) {
+        std::string_view rest = values;
+        rest = rest.substr(0, kMaxChannelText);
+        std::uint32_t component = 0;
+        while (!rest.empty() && component < count) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view field = rest.substr(0, comma);
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            if (field.empty()) continue;
+            key->values[component++] = parseFloatC(field);
+        }
+    }
+    channel.addKey(key);
+}
+
+void ScriptLoader::runPostLoadPass() {
+    for (std::size_t i = 0; i < engine_.effectTypeCount(); ++i) engine_.effectTypeAt(i)->prepare();
+
+    int total = 0;
+    for (std::size_t l = 0; l < engine_.layerCount(); ++l)
+        total += static_cast<int>(engine_.layerAt(l)->instanceCount());
+
+    int index = 0;
+    for (std::size_t l = 0; l < engine_.layerCount(); ++l) {
+        Layer& layer = *engine_.layerAt(l);
+        for (std::size_t i = 0; i < layer.instanceCount(); ++i) {
+            layer.instanceAt(i)->load();
+            engine_.onLoadProgress(total, index++);
+        }
+    }
+}
+
+}  // namespace kelmar

@@ -1,0 +1,54 @@
+#pragma once
+// Reads an XML demo script into the engine's timeline: layers, effect
+// instances, property texts and keyframed channels, then lets every instance
+// load its media.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace kelmar {
+
+class Channel;
+class EffectInstance;
+class Engine;
+class Layer;
+
+class ScriptLoader {
+public:
+    // Reads a whole media file into `bytes`; false when it cannot be opened.
+    using ReadFile = std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
+
+    ScriptLoader(Engine& engine, ReadFile readFile);
+
+    // Loads the script `path` (includes load where they stand), then runs the
+    // post-load pass over everything loaded so far. False when the file cannot
+    // be opened or is not a demo script; one line on standard error says why.
+    bool load(const std::string& path);
+
+private:
+    // What the reader is in the middle of, per file.
+    struct Context {
+        Layer* layer = nullptr;
+        EffectInstance* instance = nullptr;
+        std::string propertyName;
+        Channel* channel = nullptr;
+    };
+
+    void readLayer(const tinyxml2::XMLElement& element, Context& context);
+    void readEffect(const tinyxml2::XMLElement& element, Context& context);
+    void readProperty(const tinyxml2::XMLElement& element, Context& context);
+    void readKeyframe(const tinyxml2::XMLElement& element, Context& context);
+    void readKey(const tinyxml2::XMLElement& element, Context& context);
+    void runPostLoadPass();
+
+    Engine& engine_;
+    ReadFile readFile_;
+    std::vector<std::string> includeStack_;
+};
+
+}  // namespace kelmar

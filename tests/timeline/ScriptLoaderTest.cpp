@@ -1,0 +1,224 @@
+// The demo script grammar: what a script builds, what it skips, and the
+// hooks the engine sees while loading.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "timeline/Engine.h"
+
+namespace kelmar {
+namespace {
+
+class ProbeInstance : public EffectInstance {
+public:
+    explicit ProbeInstance(EffectType& type) : EffectInstance(type) {
+        properties().declare("color", PROP_FLOAT | PROP_COLOR, 4, "0,0,0,0");
+        properties().declare("value", PROP_FLOAT, 3, "0,0,0");
+        properties().declare("file", PROP_TEXT | PROP_FILE, 0, "");
+    }
+    bool load() override {
+        ++loads;
+        return true;
+    }
+    void handleElement(const tinyxml2::XMLElement&) override { ++handledElements; }
+    int loads = 0;
+    int handledElements = 0;
+};
+
+class ProbeType : public EffectType {
+public:
+    ProbeType(Engine& engine, const char* name) : EffectType(engine), name_(name) {}
+    const char* name() const override { return name_; }
+    Ref<EffectInstance> createInstance() override { return makeRef<ProbeInstance>(*this); }
+    bool prepare() override {
+        ++prepares;
+        return true;
+    }
+    void render(const FrameContext*, EffectInstance*) override {}
+    int prepares = 0;
+
+private:
+    const char* name_;
+};
+
+class ScriptEngine : public Engine {
+public:
+    ScriptEngine() {
+        registerEffect(makeRef<ProbeType>(*this, "clearscreen"));
+        registerEffect(makeRef<ProbeType>(*this, "image"));
+    }
+    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) override {
+        auto it = files.find(name);
+        if (it == files.end()) return false;
+        bytes.assign(it->second.begin(), it->second.end());
+        return true;
+    }
+    void onLayerLoad(int count, int index) override { layerCalls.emplace_back(count, index); }
+    void onLoadProgress(int total, int index) override { progressCalls.emplace_back(total, index); }
+
+    ProbeInstance& instance(std::size_t layer, std::size_t index) {
+        return static_cast<ProbeInstance&>(*layerAt(layer)->instanceAt(index));
+    }
+
+    std::map<std::string, std::string> files;
+    std::vector<std::pair<int, int>> layerCalls;
+    std::vector<std::pair<int, int>> progressCalls;
+};
+
+TEST(ScriptLoader, BuildsLayersInstancesAndChannels) {
+    ScriptEngine engine;
+    engine.files["demo.xml"] = R"(<?xml version="1.0"?>
+<demo>
+  <Layer start="10" end="20" Start="99">
+    <EFFECT id="ClearScreen" start="1.5" end="4">
+      <property color="1,0.5" second="ignored"/>
+      <property value="1,2,3">
+        <keyframe channels="3" pre="2" post="4">
+          <Key time="0" interp="3" tcb="0.5,0.25,-1" channel="1,2"/>
+          <key time="2" channel="4,,5,6,7"/>
+        </keyframe>
+      </property>
+      <custom/>
+    </EFFECT>
+    <effect id="nothing-like-this" start="0" end="5"/>
+    <effect start="0" end="5"/>
+    <effect id="image" end="3"><property file="pic.jpg"/></effect>
+  </Layer>
+  <unknown/>
+  <layer/>
+</demo>)";
+    ASSERT_TRUE(engine.loadScript("demo.xml"));
+    ASSERT_EQ(engine.layerCount(), 2u);
+    const Layer& layer = *engine.layerAt(0);
+    EXPECT_EQ(layer.start, 10.0f);  // "Start" is another attribute
+    EXPECT_EQ(layer.end, 20.0f);
+    EXPECT_EQ(engine.layerAt(1)->end, 0.0f);
+    ASSERT_EQ(layer.instanceCount(), 2u);  // unknown and missing ids leave no trace
+
+    ProbeInstance& clear = engine.instance(0, 0);
+    EXPECT_EQ(clear.start, 1.5f);
+    EXPECT_EQ(clear.end, 4.0f);
+    EXPECT_EQ(clear.properties().getFloat("color", 1), 0.5f);
+    EXPECT_EQ(clear.properties().getFloat("color", 2), 0.0f);
+    EXPECT_EQ(clear.handledElements, 1);
+
+    Channel* channel = clear.properties().find("value")->channel();
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(channel->preBehaviour(), BEHAVIOUR_REPEAT);
+    EXPECT_EQ(channel->postBehaviour(), BEHAVIOUR_OFFSET);
+    ASSERT_EQ(channel->keyCount(), 2u);
+    const Keyframe& first = *channel->key(0);
+    EXPECT_EQ(first.shape, SHAPE_LINEAR);
+    EXPECT_EQ(first.tension, 0.5f);
+    EXPECT_EQ(first.continuity, 0.25f);
+    EXPECT_EQ(first.bias, -1.0f);
+    EXPECT_EQ(first.values, (std::vector<float>{1, 2, 0}));
+    EXPECT_EQ(channel->key(1)->time, 2.0f);
+    EXPECT_EQ(channel->key(1)->values, (std::vector<float>{4, 5, 6}));
+
+    EXPECT_EQ(engine.instance(0, 1).properties().getText("file"), "pic.jpg");
+}
+
+TEST(ScriptLoader, KeyframeEdgeCases) {
+    ScriptEngine engine;
+    engine.files["k.xml"] = R"(<demo><layer end="9"><effect id="image" end="9">
+      <property value="0,0,0">
+        <keyframe channels="1"><key channel="1"/></keyframe>
+        <keyframe channels="3"><key channel="7"/><key/></keyframe>
+      </property>
+      <property undeclared="5"><keyframe channels="2"><key channel="1,1"/></keyframe></property>
+      <property color="1,1,1,1"><keyframe channels="-4"><key channel="1"/></keyframe></property>
+      <property file="x.jpg"><keyframe><key channel="1"/></keyframe></property>
+      <property><keyframe channels="1"/></property>
+    </effect></layer></demo>)";
+    ASSERT_TRUE(engine.loadScript("k.xml"));
+    PropertySet& props = engine.instance(0, 0).properties();
+    Channel* value = props.find("value")->channel();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->componentCount(), 3u);  // the second keyframe replaced the first
+    EXPECT_EQ(value->keyCount(), 2u);
+    EXPECT_EQ(props.find("color")->channel(), nullptr);  // negative channels: skipped
+    EXPECT_EQ(props.getFloat("color", 3), 1.0f);
+    EXPECT_EQ(props.find("file")->channel(), nullptr);
+}
+
+TEST(ScriptLoader, LongChannelTextIsCutAt2047Characters) {
+    ScriptEngine engine;
+    // 1023 fields of "1," fill 2046 characters; the 1024th value starts at
+    // character 2047 and its second digit falls beyond the limit.
+    std::string values;
+    for (int i = 0; i < 1023; ++i) values += "1,";
+    values += "23";
+    engine.files["long.xml"] = "<demo><layer end='1'><effect id='image' end='1'><property value='0'>"
+                               "<keyframe channels='1024'><key channel='" + values +
+                               "'/></keyframe></property></effect></layer></demo>";
+    ASSERT_TRUE(engine.loadScript("long.xml"));
+    const Keyframe& key = *engine.instance(0, 0).properties().find("value")->channel()->key(0);
+    EXPECT_EQ(key.values[1022], 1.0f);
+    EXPECT_EQ(key.values[1023], 2.0f);
+}
+
+TEST(ScriptLoader, HooksAndPostLoadPassCoverIncludes) {
+    ScriptEngine engine;
+    engine.files["main.xml"] = R"(<demo>
+      <layer end="1"><effect id="image" end="1"/></layer>
+      <include file="missing.xml"/>
+      <include/>
+      <layer end="1"><effect id="image" end="1"/><effect id="image" end="1"/></layer>
+      <include file="part.xml"/>
+      <layer end="1"/>
+    </demo>)";
+    engine.files["part.xml"] = R"(<demo><layer end="2"><effect id="clearscreen" end="2"/></layer></demo>)";
+    ASSERT_TRUE(engine.loadScript("main.xml"));
+
+    using Calls = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(engine.layerCalls, (Calls{{3, 0}, {3, 1}, {1, 0}, {3, 2}}));
+    ASSERT_EQ(engine.layerCount(), 4u);  // the included layer stands where the include was
+    EXPECT_EQ(engine.layerAt(2)->end, 2.0f);
+    // The included file's pass covers the 4 instances loaded by then; the
+    // outer pass covers all 4 again.
+    EXPECT_EQ(engine.progressCalls, (Calls{{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 0}, {4, 1}, {4, 2}, {4, 3}}));
+    EXPECT_EQ(engine.instance(0, 0).loads, 2);
+    EXPECT_EQ(static_cast<ProbeType*>(engine.findEffect("image"))->prepares, 2);
+}
+
+TEST(ScriptLoader, UnreadableScriptsFailWithOneLine) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"malformed", "<demo>\n<layer>\n</demo>", "bad.xml:2:"},
+        {"no demo root", "<Demo><layer end='1'/></Demo>", "no \"demo\" element"},
+        {"empty", "", "bad.xml:0:"},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        engine.files["bad.xml"] = c.text;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine.loadScript("bad.xml")) << c.what;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what;
+        EXPECT_EQ(engine.layerCount(), 0u);
+    }
+    ScriptEngine engine;
+    EXPECT_FALSE(engine.loadScript("absent.xml"));
+}
+
+TEST(ScriptLoader, SelfIncludeEnds) {
+    ScriptEngine engine;
+    engine.files["loop.xml"] = R"(<demo><layer end="1"/><include file="LOOP.xml"/><include file="loop.xml"/></demo>)";
+    engine.files["LOOP.xml"] = R"(<demo><include file="loop.xml"/></demo>)";
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(engine.loadScript("loop.xml"));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(engine.layerCount(), 1u);
+}
+
+}  // namespace
+}  // namespace kelmar
