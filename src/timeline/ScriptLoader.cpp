@@ -16,6 +16,8 @@ namespace {
 constexpr std::size_t kMaxChannelText = 2047;
 // More components than any effect declares; a larger count is a broken file.
 constexpr int kMaxChannelComponents = 1024;
+// Includes nest at most this deep, so no script can make loading endless.
+constexpr std::size_t kMaxIncludeDepth = 8;
 
 bool isElement(const tinyxml2::XMLElement& element, const char* name) {
     return equalsIgnoreCase(element.Name(), name);
@@ -52,6 +54,10 @@ bool ScriptLoader::load(const std::string& path) {
             std::fprintf(stderr, "%s: skipped: the script includes itself\n", path.c_str());
             return false;
         }
+    }
+    if (includeStack_.size() >= kMaxIncludeDepth) {
+        std::fprintf(stderr, "%s: skipped: includes nested more than %zu deep\n", path.c_str(), kMaxIncludeDepth);
+        return false;
     }
 
     std::vector<unsigned char> bytes;
