@@ -1,0 +1,136 @@
+#pragma once
+// The graphics object: owner of the window and the drawing device, keeper
+// of the render-state stack, the transforms and the 2D screen-quad helpers,
+// and the factory of buffers. Exactly one exists per process, reachable
+// through Graphics::instance(); the engine object derives from it. The
+// constructor does nothing visible: no window exists until createDisplay.
+
+#include <cstdint>
+#include <memory>
+
+#include "base/RefObject.h"
+#include "gfx/ColorF.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/DeviceState.h"
+#include "platform/math/Matrix.h"
+#include "platform/math/Vector.h"
+
+namespace kelmar::platform {
+class Window;
+}
+
+namespace kelmar {
+
+class VertexBuffer;
+class IndexBuffer;
+class TextureManager;
+
+// Stacked state blocks; pushes beyond the last slot overwrite it.
+constexpr int kStateBlockCount = 32;
+
+class Graphics : public RefObject {
+public:
+    Graphics();
+    ~Graphics() override;
+
+    // The one graphics object, or null before it is constructed.
+    static Graphics* instance();
+
+    // Opens the window (or uses `host`) and the device. entry -1 chooses the
+    // display entry automatically; bitsPerPixel -1 accepts any depth. The
+    // back buffer has the requested size; a full-screen window covers the
+    // desktop without changing the monitor's mode. False on any failure.
+    bool createDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen,
+                       const char* title, platform::Window* host = nullptr);
+    // Releases everything createDisplay made.
+    void destroyDisplay();
+
+    gpu::Device* device() const { return device_.get(); }
+    platform::Window* window() const { return window_; }
+    bool ownsWindow() const { return ownsWindow_; }
+
+    void beginScene();
+    void endScene();
+    // With an own window, first pumps its messages; then shows the back buffer.
+    void present();
+    // Dispatches every pending window message (to onMessage).
+    void pumpMessages();
+
+    int backBufferWidth() const;
+    int backBufferHeight() const;
+
+    // -- render-state stack --
+    // Saves the whole device state at the current depth, then deepens unless
+    // the depth is 31 already.
+    void pushState();
+    // Restores the state saved one level up and rises; nothing at depth 0.
+    void popState();
+    int stateDepth() const { return stateDepth_; }
+    // The engine's default states (texture stages 0-6 and render states).
+    void applyDefaultStates();
+    // flags 1..7 (clear target 1, z 2, stencil 4) are passed through; any
+    // other value clears nothing.
+    void clear(const ColorF& color, float z, std::uint32_t stencil, std::uint32_t flags);
+
+    // -- transforms (row vectors, left-handed) --
+    void setWorldTransform(const Matrix& m);
+    void setProjectionTransform(const Matrix& m);
+    void getProjectionTransform(Matrix& out) const;
+    // Sets the device view to viewPreMatrix x m.
+    void setViewTransform(const Matrix& m);
+    void getViewTransform(Matrix& out) const;
+    void setViewPreMatrix(const Matrix& m) { viewPreMatrix_ = m; }
+    const Matrix& viewPreMatrix() const { return viewPreMatrix_; }
+    // Left-handed perspective from near, far, vertical field of view and aspect.
+    void setPerspective(float zNear, float zFar, float fov, float aspect);
+
+    // -- screen quads on the virtual 640 x 480 screen (x right, y up) --
+    // The rectangle (x1, y1)-(x2, y2) with texture rectangle (tu1, tv1)-(tu2,
+    // tv2), (tu1, tv1) at its top-left; turned by `rotation` (about x, then
+    // y, then z) and scaled by `scale` about its centre; texture (or none)
+    // modulated by `color`.
+    void drawQuad(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
+                  float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color);
+    // Adds to what is there: destination + source.
+    void drawQuadAdd(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
+                     float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color);
+    // Darkens: destination x (1 - source colour).
+    void drawQuadDarken(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1,
+                        float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
+                        const ColorF& color);
+    // Blends by the colour's alpha: source x a + destination x (1 - a).
+    void drawQuadAlpha(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1,
+                       float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
+                       const ColorF& color);
+
+    // -- factories (each null when there is no device) --
+    Ref<VertexBuffer> createVertexBuffer();
+    Ref<IndexBuffer> createIndexBuffer();
+    // Defined with the texture manager.
+    Ref<TextureManager> createTextureManager();
+
+    // The window's messages arrive here; a non-zero result means handled,
+    // 0 lets the default processing run.
+    virtual std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
+                                    std::intptr_t lparam);
+
+private:
+    enum class QuadBlend { Opaque, Add, Darken, Alpha };
+    void drawScreenQuad(QuadBlend blend, gpu::Texture* texture, float x1, float y1, float x2, float y2,
+                        float tu1, float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
+                        const ColorF& color);
+
+    bool ownsWindow_ = false;
+    platform::Window* window_ = nullptr;
+    std::unique_ptr<platform::Window> ownWindow_;
+    Ref<gpu::Driver> driver_;
+    gpu::PresentParameters presentParameters_;
+    Ref<gpu::Device> device_;
+    gpu::DeviceCaps caps_;
+    gpu::SurfaceDesc backBufferDesc_;
+    Ref<gpu::StateBlock> stateBlocks_[kStateBlockCount];
+    int stateDepth_ = 0;
+    Matrix viewPreMatrix_;
+};
+
+}  // namespace kelmar

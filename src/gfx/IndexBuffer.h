@@ -1,0 +1,34 @@
+#pragma once
+// A buffer of 16-bit indices on the device, bound to the graphics object that made it.
+
+#include <cstdint>
+
+#include "base/RefObject.h"
+#include "platform/gpu/GpuBuffers.h"
+
+namespace kelmar {
+
+class Graphics;
+
+class IndexBuffer : public RefObject {
+public:
+    explicit IndexBuffer(Graphics* graphics);
+    ~IndexBuffer() override;
+
+    // Replaces any previous buffer with `count` 16-bit indices in the default
+    // pool. False (and empty) on failure.
+    bool create(std::uint32_t count, std::uint32_t usage);
+    // Size / 2; 0 when empty.
+    std::uint32_t indexCount() const;
+    bool lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags);
+    bool unlock();
+    gpu::IndexBuffer* buffer() const { return buffer_.get(); }
+    const gpu::IndexBufferDesc& desc() const { return desc_; }
+
+private:
+    Ref<Graphics> graphics_;
+    Ref<gpu::IndexBuffer> buffer_;
+    gpu::IndexBufferDesc desc_;
+};
+
+}  // namespace kelmar
