@@ -1,0 +1,39 @@
+#pragma once
+// Collects what was wrong with one input file while it is read, so that a
+// damaged file costs one line on standard error per kind of damage ("12
+// polygons refer to missing points") instead of a line per element.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmar {
+
+class LoadProblems {
+public:
+    explicit LoadProblems(std::string fileName) : fileName_(std::move(fileName)) {}
+    LoadProblems(const LoadProblems&) = delete;
+    LoadProblems& operator=(const LoadProblems&) = delete;
+    // Reports whatever is still pending.
+    ~LoadProblems() { flush(); }
+
+    // Notes one occurrence of `problem`, a short description of what was
+    // dropped or cut ("polygon refers to a missing point (dropped)").
+    void note(std::string_view problem);
+    bool empty() const { return pending_.empty(); }
+
+    // Writes one line per kind of problem: "<file>: <problem>" with the count
+    // when it happened more than once.
+    void flush();
+
+private:
+    struct Entry {
+        std::string problem;
+        std::size_t count;
+    };
+    std::string fileName_;
+    std::vector<Entry> pending_;
+};
+
+}  // namespace kelmar
