@@ -128,7 +128,7 @@ std::int64_t MixerStream::length() const {
 void MixerStream::seek(std::int64_t frame) {
     std::lock_guard guard(mixer_->lock_);
     std::int64_t length = decoder_->length();
-    if (looping_ && length > 0) frame = (frame % length + length) % length;
+    if (looping_ && length > 0 && frame > 0) frame %= length;
     decoder_->seek(frame);
 }
 

@@ -78,8 +78,8 @@ public:
 
     std::int64_t position() const;  // frames at the mixer's rate
     std::int64_t length() const;
-    // Moves to `frame`: clamped to the sound for a one-shot stream, wrapped
-    // around its length for a looping one.
+    // Moves to `frame`: before the start means the start; past the end means
+    // the end for a one-shot stream and wraps around for a looping one.
     void seek(std::int64_t frame);
 
     int volume() const;  // 0..255

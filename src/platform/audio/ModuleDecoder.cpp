@@ -32,6 +32,8 @@ std::unique_ptr<ModuleDecoder> ModuleDecoder::open(const std::vector<std::uint8_
 }
 
 int ModuleDecoder::read(float* out, int frames) {
+    // libopenmpt would go on from a seek to the very end; the song is over.
+    frames = static_cast<int>(std::min<std::int64_t>(frames, length_ - position_));
     int done = 0;
     // libopenmpt may return fewer frames than asked before the end.
     while (done < frames) {
@@ -46,6 +48,10 @@ int ModuleDecoder::read(float* out, int frames) {
 
 void ModuleDecoder::seek(std::int64_t frame) {
     frame = std::clamp<std::int64_t>(frame, 0, length_);
+    if (frame == length_) {
+        position_ = length_;
+        return;
+    }
     double reached = openmpt_module_set_position_seconds(module_, static_cast<double>(frame) / rate_);
     position_ = static_cast<std::int64_t>(std::llround(reached * rate_));
 }
