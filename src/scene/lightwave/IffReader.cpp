@@ -4,15 +4,6 @@
 
 namespace kelmar {
 
-std::string iffIdText(std::uint32_t id) {
-    std::string text(4, ' ');
-    for (int i = 0; i < 4; ++i) {
-        const char c = static_cast<char>((id >> (24 - 8 * i)) & 0xFF);
-        text[static_cast<std::size_t>(i)] = (c >= 32 && c < 127) ? c : '?';
-    }
-    return text;
-}
-
 void IffReader::seek(std::size_t position) {
     pos_ = position < size_ ? position : size_;
 }
@@ -83,6 +74,14 @@ IffReader IffReader::take(std::size_t length, bool* truncated) {
     IffReader sub(data_ + pos_, n);
     pos_ += n;
     return sub;
+}
+
+bool readFormHeader(IffReader& file, std::uint32_t type, bool* truncated) {
+    const std::uint32_t form = file.id4();
+    const std::uint32_t length = file.u4();
+    const std::uint32_t actualType = file.id4();
+    *truncated = std::size_t{length} > file.size() - 8;
+    return form == iffId("FORM") && actualType == type && !file.overrun();
 }
 
 }  // namespace kelmar

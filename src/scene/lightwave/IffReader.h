@@ -18,9 +18,6 @@ constexpr std::uint32_t iffId(std::string_view text) {
            (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
 }
 
-// An identifier as text, for messages ("PNTS").
-std::string iffIdText(std::uint32_t id);
-
 class IffReader {
 public:
     IffReader() = default;
@@ -62,6 +59,28 @@ private:
     std::size_t pos_ = 0;
     bool overrun_ = false;
 };
+
+// Reads "FORM", its length and the form type. False when the data is not a
+// FORM of `type`; `truncated` tells whether the data ends before the length
+// the header gives.
+bool readFormHeader(IffReader& file, std::uint32_t type, bool* truncated);
+
+// Calls handle(id, body) for each top-level chunk (an ID4 and a U4 length)
+// until the end of `file`. No pad byte is skipped after an odd length. Returns
+// false when a chunk claimed more bytes than were left.
+template <class Handler>
+bool forEachChunk(IffReader& file, Handler&& handle) {
+    bool whole = true;
+    while (file.remaining() >= 8) {
+        const std::uint32_t id = file.id4();
+        const std::uint32_t length = file.u4();
+        bool cut = false;
+        IffReader body = file.take(length, &cut);
+        if (cut) whole = false;
+        handle(id, body);
+    }
+    return whole;
+}
 
 // Calls handle(id, body) for each sub-chunk (an ID4 and a U2 length) until
 // the end of `r`; the next sub-chunk starts `length` bytes after the length

@@ -31,15 +31,9 @@ class Lwo2Reader {
 public:
     Lwo2Reader(LightWave6Object& object, LoadProblems& problems) : object_(object), problems_(problems) {}
 
-    void readChunks(IffReader& file) {
-        while (file.remaining() >= 8) {
-            const std::uint32_t id = file.id4();
-            const std::uint32_t length = file.u4();
-            bool cut = false;
-            IffReader chunk = file.take(length, &cut);
-            if (cut) problems_.note(iffIdText(id) + " chunk runs past the end of the file (cut short)");
-            readChunk(id, chunk);
-        }
+    // False when a chunk ran past the end of the data.
+    bool readChunks(IffReader& file) {
+        return forEachChunk(file, [this](std::uint32_t id, IffReader& chunk) { readChunk(id, chunk); });
     }
 
 private:
@@ -281,14 +275,15 @@ void dropUnnamedSurfaceTags(LightWave6Object& object, LoadProblems& problems) {
 Ref<LightWave6Object> readLightWave6Object(const std::uint8_t* data, std::size_t size, std::string_view fileName) {
     LoadProblems problems{std::string(fileName)};
     IffReader file(data, size);
-    const std::uint32_t form = file.id4();
-    file.u4();
-    if (form != iffId("FORM") || file.id4() != iffId("LWO2")) {
+    bool truncated = false;
+    if (!readFormHeader(file, iffId("LWO2"), &truncated)) {
         problems.note("not a LightWave object (LWO2)");
         return nullptr;
     }
+    if (truncated) problems.note("file is shorter than its header says (truncated)");
     auto object = makeRef<LightWave6Object>();
-    Lwo2Reader(*object, problems).readChunks(file);
+    if (!Lwo2Reader(*object, problems).readChunks(file) && !truncated)
+        problems.note("a chunk runs past the end of the file (cut short)");
     dropUnnamedSurfaceTags(*object, problems);
     return object;
 }
