@@ -1,0 +1,102 @@
+#include "scene/Material.h"
+
+#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
+#include "scene/SceneColour.h"
+
+namespace kelmar {
+
+namespace {
+
+using gpu::RenderState;
+using TSS = gpu::TextureStageState;
+
+void setStageTexture(gpu::Device& device, std::uint32_t stage, gpu::Texture* texture,
+                     std::uint32_t texCoordIndex, std::uint32_t transformFlags,
+                     const Matrix& transform) {
+    device.setTexture(stage, texture);
+    device.setTextureStageState(stage, TSS::TexCoordIndex, texCoordIndex);
+    device.setTextureStageState(stage, TSS::TextureTransformFlags, transformFlags);
+    device.setTransform(gpu::textureTransform(stage), transform);
+}
+
+void setStageOps(gpu::Device& device, std::uint32_t stage, std::uint32_t colorArg1,
+                 std::uint32_t colorArg2, std::uint32_t colorOp, std::uint32_t alphaArg1,
+                 std::uint32_t alphaOp) {
+    device.setTextureStageState(stage, TSS::ColorArg1, colorArg1);
+    if (colorOp != gpu::top::SelectArg1) device.setTextureStageState(stage, TSS::ColorArg2, colorArg2);
+    device.setTextureStageState(stage, TSS::ColorOp, colorOp);
+    device.setTextureStageState(stage, TSS::AlphaArg1, alphaArg1);
+    device.setTextureStageState(stage, TSS::AlphaOp, alphaOp);
+}
+
+}  // namespace
+
+gpu::Material Material::deviceMaterial() const {
+    gpu::Material m;
+    m.diffuse = scaledColourValue(diffuse_, diffuseFactor_);
+    m.ambient = scaledColourValue(ambient_, ambientFactor_);
+    m.specular = scaledColourValue(specular_, specularFactor_);
+    m.emissive = scaledColourValue(emissive_, emissiveFactor_);
+    m.power = power_;
+    return m;
+}
+
+void Material::apply(const Matrix& envMatrix) const {
+    Graphics* graphics = Graphics::instance();
+    if (graphics && graphics->device()) apply(*graphics->device(), envMatrix);
+}
+
+void Material::apply(gpu::Device& device, const Matrix& envMatrix) const {
+    namespace ta = gpu::ta;
+    namespace top = gpu::top;
+    device.setMaterial(deviceMaterial());
+
+    std::uint32_t stage = 0;
+    if (baseTexture_) {
+        setStageTexture(device, stage, baseTexture_.get(), 0, gpu::ttff::Disable, textureMatrix_);
+        setStageOps(device, stage, ta::Texture, ta::Diffuse, top::Modulate, ta::Diffuse,
+                    top::SelectArg1);
+        ++stage;
+    }
+    if (envTexture_) {
+        setStageTexture(device, stage, envTexture_.get(), gpu::tci::CameraSpaceNormal,
+                        gpu::ttff::Count2, envMatrix);
+        setStageOps(device, stage, ta::Texture, ta::Current, top::Modulate2x, ta::Diffuse,
+                    top::SelectArg1);
+        ++stage;
+    }
+    if (opacityTexture_) {
+        setStageTexture(device, stage, opacityTexture_.get(), 0, gpu::ttff::Disable,
+                        textureMatrix_);
+        setStageOps(device, stage, ta::Current, 0, top::SelectArg1, ta::Texture, top::SelectArg1);
+        ++stage;
+    }
+    device.setTexture(stage, nullptr);
+    device.setTextureStageState(stage, TSS::AlphaOp, top::Disable);
+    device.setTextureStageState(stage, TSS::ColorOp, top::Disable);
+
+    namespace blend = gpu::blend;
+    auto blending = [&](std::uint32_t src, std::uint32_t dest, bool setOp) {
+        device.setRenderState(RenderState::AlphaBlendEnable, 1);
+        device.setRenderState(RenderState::SrcBlend, src);
+        device.setRenderState(RenderState::DestBlend, dest);
+        if (setOp) device.setRenderState(RenderState::BlendOp, gpu::blendop::Add);
+    };
+    switch (blendMode_) {
+        case BLEND_ADD: blending(blend::One, blend::One, true); break;
+        case BLEND_DARKEN: blending(blend::Zero, blend::InvSrcColor, true); break;
+        case BLEND_ALPHA: blending(blend::SrcAlpha, blend::InvSrcAlpha, false); break;
+        case BLEND_ADD_COLOUR: blending(blend::SrcColor, blend::One, true); break;
+        default: device.setRenderState(RenderState::AlphaBlendEnable, 0); break;
+    }
+
+    device.setRenderState(RenderState::CullMode, static_cast<std::uint32_t>(cullMode_));
+    device.setRenderState(RenderState::SpecularEnable, specularOn_ ? 1 : 0);
+    device.setRenderState(RenderState::ShadeMode, smooth_ ? gpu::shade::Gouraud : gpu::shade::Flat);
+    device.setRenderState(RenderState::DiffuseMaterialSource,
+                          vertexColour_ ? gpu::mcs::Color1 : gpu::mcs::Material);
+    device.setRenderState(RenderState::ColorVertex, vertexColour_ ? 1 : 0);
+}
+
+}  // namespace kelmar

@@ -1,0 +1,155 @@
+#include "scene/Scene.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "base/Text.h"
+#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
+
+namespace kelmar {
+
+Scene::Scene() : ambientLight_(makeRef<AmbientLight>()), frustum_(makeRef<Frustum>()) {}
+
+Scene::~Scene() {
+    for (const Ref<SceneObject>& object : objects_) object->setTarget(nullptr);
+}
+
+void Scene::addObject(SceneObject* object) { objects_.push_back(Ref<SceneObject>(object)); }
+
+void Scene::addRoot(SceneObject* object) { roots_.push_back(Ref<SceneObject>(object)); }
+
+void Scene::addCamera(SceneCamera* camera) {
+    cameras_.push_back(Ref<SceneCamera>(camera));
+    addObject(camera);
+}
+
+void Scene::addNull(SceneNull* object) {
+    nulls_.push_back(Ref<SceneNull>(object));
+    addObject(object);
+}
+
+void Scene::addLight(SceneLight* light) {
+    lights_.push_back(Ref<SceneLight>(light));
+    addObject(light);
+}
+
+void Scene::addMesh(SceneMesh* mesh) {
+    meshes_.push_back(Ref<SceneMesh>(mesh));
+    addObject(mesh);
+}
+
+void Scene::addTerrain(SceneObject* terrain) {
+    terrains_.push_back(Ref<SceneObject>(terrain));
+    addObject(terrain);
+}
+
+void Scene::addParticleSystem(SceneObject* particleSystem) {
+    particleSystems_.push_back(Ref<SceneObject>(particleSystem));
+    addObject(particleSystem);
+}
+
+void Scene::addMaterial(Material* material) { materials_.push_back(Ref<Material>(material)); }
+
+void Scene::setAmbientLight(AmbientLight* light) {
+    if (light) ambientLight_ = light;
+}
+
+SceneObject* Scene::findObject(std::string_view name, std::uint32_t kindMask) const {
+    for (const Ref<SceneObject>& object : objects_)
+        if ((object->kind() & kindMask) != 0 && equalsIgnoreCase(object->name(), name))
+            return object.get();
+    return nullptr;
+}
+
+Material* Scene::findMaterial(std::string_view name) const {
+    for (const Ref<Material>& material : materials_)
+        if (equalsIgnoreCase(material->name(), name)) return material.get();
+    return nullptr;
+}
+
+SceneCamera* Scene::currentCamera() const {
+    if (cameras_.empty()) return nullptr;
+    if (activeCamera_ >= 0 && static_cast<std::size_t>(activeCamera_) < cameras_.size())
+        return cameras_[static_cast<std::size_t>(activeCamera_)].get();
+    return cameras_.front().get();
+}
+
+void Scene::update(FrameContext& ctx) {
+    for (const Ref<SceneObject>& root : roots_) root->animate(ctx);
+    if (fog_) fog_->animate(ctx);
+    ambientLight_->animate(ctx);
+    if (cameraChannel_ && cameraChannel_->componentCount() >= 1) {
+        float value = cameraChannel_->evaluate(ctx.time)[0];
+        // Values no camera index can have select camera 0, as -1 does.
+        activeCamera_ = (std::isfinite(value) && std::fabs(value) < 2.0e9f)
+                            ? static_cast<std::int32_t>(value)
+                            : -1;
+    }
+    const Matrix identity = matrixIdentity();
+    for (const Ref<SceneObject>& root : roots_) root->computeWorld(ctx, identity);
+}
+
+void Scene::render(FrameContext& ctx) {
+    update(ctx);
+    SceneCamera* camera = currentCamera();
+    Graphics* graphics = Graphics::instance();
+    if (!camera) {
+        if (!reportedNoCamera_) {
+            std::fprintf(stderr, "scene: no camera, nothing drawn\n");
+            reportedNoCamera_ = true;
+        }
+    } else if (graphics && graphics->device()) {
+        graphics->pushState();
+        graphics->beginScene();
+        draw(ctx, *camera);
+        graphics->endScene();
+        graphics->popState();
+    }
+    ctx.pass = 2;
+}
+
+void Scene::cull(const gpu::Device& device) {
+    frustum_->build(device);
+    for (const Ref<SceneMesh>& mesh : meshes_)
+        if (!frustum_->containsSphere(mesh->worldPosition(), mesh->boundingRadius()))
+            mesh->setVisible(false);
+}
+
+void Scene::draw(FrameContext& ctx, SceneCamera& camera) {
+    Graphics& graphics = *Graphics::instance();
+    gpu::Device& device = *graphics.device();
+    using gpu::RenderState;
+
+    graphics.setPerspective(camera.nearPlane(), camera.farPlane(), camera.fov(), camera.aspect());
+    graphics.setViewTransform(camera.world());
+    if (skybox_) skybox_->draw();
+    if (useFrustum_) cull(device);
+
+    device.setRenderState(RenderState::ZEnable, useZBuffer_ ? 1 : 0);
+    device.setRenderState(RenderState::ZFunc, useZBuffer_ ? gpu::cmp::LessEqual : gpu::cmp::Always);
+    device.setRenderState(RenderState::ZWriteEnable, useZBuffer_ ? 1 : 0);
+
+    if (useLighting_) {
+        device.setRenderState(RenderState::Lighting, 1);
+        ambientLight_->apply(device);
+        for (std::size_t i = 0; i < lights_.size(); ++i)
+            lights_[i]->apply(device, static_cast<std::uint32_t>(i));
+    } else {
+        device.setRenderState(RenderState::Lighting, 0);
+    }
+
+    if (fog_) {
+        fog_->apply(device);
+    } else {
+        device.setRenderState(RenderState::FogEnable, 0);
+    }
+
+    for (std::int32_t pass = 0; pass < 3; ++pass) {
+        ctx.pass = pass;
+        if (pass == 2) device.setRenderState(RenderState::Lighting, 0);
+        for (const Ref<SceneObject>& root : roots_) root->render(ctx);
+    }
+}
+
+}  // namespace kelmar

@@ -1,0 +1,57 @@
+#pragma once
+// A camera: its `world` matrix is always a view matrix, and its lens values
+// give the perspective projection.
+
+#include "scene/SceneObject.h"
+
+namespace kelmar {
+
+class SceneCamera : public SceneObject {
+public:
+    std::uint32_t kind() const override { return KIND_CAMERA; }
+    // Look-at forms give a view matrix directly (rolled by `roll` with a
+    // target in quaternion mode); the other forms invert the placement.
+    void computeWorld(FrameContext& ctx, const Matrix& parentWorld) override;
+
+    // Bank about the viewing axis, radians; used only with a target in
+    // quaternion mode.
+    float roll() const { return roll_; }
+    void setRoll(float roll) { roll_ = roll; }
+    // Vertical field of view, radians.
+    float fov() const { return fov_; }
+    void setFov(float fov) { fov_ = fov; }
+    float aspect() const { return aspect_; }
+    void setAspect(float aspect) { aspect_ = aspect; }
+    float nearPlane() const { return nearPlane_; }
+    void setNearPlane(float nearPlane) { nearPlane_ = nearPlane; }
+    float farPlane() const { return farPlane_; }
+    void setFarPlane(float farPlane) { farPlane_ = farPlane; }
+
+    Channel* rollChannel() const { return rollChannel_.get(); }
+    void setRollChannel(Channel* channel) { rollChannel_ = channel; }
+    Channel* fovChannel() const { return fovChannel_.get(); }
+    void setFovChannel(Channel* channel) { fovChannel_ = channel; }
+    Channel* aspectChannel() const { return aspectChannel_.get(); }
+    void setAspectChannel(Channel* channel) { aspectChannel_ = channel; }
+    Channel* nearPlaneChannel() const { return nearPlaneChannel_.get(); }
+    void setNearPlaneChannel(Channel* channel) { nearPlaneChannel_ = channel; }
+    Channel* farPlaneChannel() const { return farPlaneChannel_.get(); }
+    void setFarPlaneChannel(Channel* channel) { farPlaneChannel_ = channel; }
+
+protected:
+    void animateOwn(FrameContext& ctx) override;
+
+private:
+    float roll_ = 0.0f;
+    Ref<Channel> rollChannel_;
+    float fov_ = 1.0471976f;  // 60 degrees
+    Ref<Channel> fovChannel_;
+    float aspect_ = 1.333333f;
+    Ref<Channel> aspectChannel_;
+    float nearPlane_ = 0.01f;
+    Ref<Channel> nearPlaneChannel_;
+    float farPlane_ = 10000.0f;
+    Ref<Channel> farPlaneChannel_;
+};
+
+}  // namespace kelmar
