@@ -1,0 +1,43 @@
+#pragma once
+// A stream over a disk file or, when bound to a media archive, over the
+// archive's current entry. Where a name is looked for is decided here: a bound
+// stream looks only in the archive, an unbound one only on disk; there is no
+// fallback between the two.
+
+#include "io/Stream.h"
+
+namespace kelmar {
+
+class MediaArchive;
+
+class FileStream : public Stream {
+public:
+    FileStream() = default;
+    ~FileStream() override;
+
+    // Binds the stream to an archive (or unbinds it with null).
+    void attachArchive(MediaArchive* archive);
+
+    // Bound: makes the named archive entry current. Unbound: opens the disk
+    // file with the disposition and access bits of mode (see OpenMode); false
+    // when the low two bits are neither OpenExisting nor OpenAlways, when the
+    // path is not a regular file, or when the system refuses.
+    bool open(const char* path, std::uint32_t mode);
+    void close();
+
+    std::int32_t size() override;
+    bool atEnd() override;
+    std::int32_t read(void* buffer, std::uint32_t count) override;
+    std::int32_t write(const void* buffer, std::uint32_t count) override;
+    std::int32_t tell() override;
+    std::int32_t seek(std::int32_t offset, std::int32_t origin) override;
+    HeapBlock loadAll(std::uint32_t& outSize) override;
+
+private:
+    bool openOnDisk(const char* path, std::uint32_t mode);
+
+    Ref<MediaArchive> archive_;
+    int fd_ = -1;
+};
+
+}  // namespace kelmar

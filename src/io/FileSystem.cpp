@@ -1,0 +1,18 @@
+#include "io/FileSystem.h"
+
+namespace kelmar {
+
+bool FileSystem::openArchive(const char* containerPath, const char* password, std::uint32_t startOffset) {
+    archive_ = makeRef<MediaArchive>();
+    return archive_->open(containerPath, password, startOffset);
+}
+
+void FileSystem::closeArchive() { archive_ = nullptr; }
+
+Ref<FileStream> FileSystem::createStream() {
+    auto stream = makeRef<FileStream>();
+    if (archive_) stream->attachArchive(archive_.get());
+    return stream;
+}
+
+}  // namespace kelmar

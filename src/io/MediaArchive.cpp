@@ -1,0 +1,100 @@
+#include "io/MediaArchive.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/Text.h"
+
+namespace kelmar {
+
+namespace {
+constexpr std::uint32_t kNameBufferSize = 256;
+}
+
+MediaArchive::~MediaArchive() { close(); }
+
+bool MediaArchive::open(const char* containerPath, const char* password, std::uint32_t startOffset) {
+    close();
+    if (!containerPath) return false;
+    containerPath_ = containerPath;
+    if (password) password_ = password;
+    startOffset_ = startOffset;
+    extractor_.setStartOffset(startOffset_);
+    listing_ = extractor_.list(containerPath_);
+    if (listing_.empty()) {
+        close();
+        return false;
+    }
+    fileEntryCount_ = static_cast<std::int32_t>(
+        std::count_if(listing_.begin(), listing_.end(), [](const ArchiveEntryInfo& e) { return !e.directory; }));
+    return true;
+}
+
+void MediaArchive::close() {
+    closeEntry();
+    listing_.clear();
+    containerPath_.clear();
+    password_.reset();
+    startOffset_ = 0;
+    fileEntryCount_ = 0;
+}
+
+char* MediaArchive::entryName(std::int32_t index, char* buffer, std::uint32_t capacity) const {
+    if (!buffer || fileEntryCount_ == 0 || index < 0 || listing_.empty() || capacity == 0) return nullptr;
+    std::memset(buffer, 0, capacity);
+    std::int32_t fileIndex = 0;
+    for (const ArchiveEntryInfo& entry : listing_) {
+        if (entry.directory) continue;
+        if (fileIndex++ != index) continue;
+        const std::size_t length = std::min<std::size_t>(entry.name.size(), capacity - 1);
+        std::memcpy(buffer, entry.name.data(), length);
+        return buffer;
+    }
+    return nullptr;
+}
+
+bool MediaArchive::openEntry(const char* name) {
+    if (fileEntryCount_ == 0 || listing_.empty() || !name) return false;
+    closeEntry();
+
+    std::string wanted(name);
+    std::replace(wanted.begin(), wanted.end(), '/', '\\');
+    bool found = false;
+    char entry[kNameBufferSize];
+    for (std::int32_t i = 0; i < fileEntryCount_ && !found; ++i) {
+        if (!entryName(i, entry, sizeof entry)) continue;
+        std::string stored(entry);
+        std::replace(stored.begin(), stored.end(), '/', '\\');
+        found = equalsIgnoreCase(stored, wanted);
+    }
+    if (!found) return false;
+
+    extractor_.setStartOffset(startOffset_);
+    std::uint32_t size = 0;
+    HeapBlock data = extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, size);
+    if (!data) return false;
+    auto stream = makeRef<MemoryStream>();
+    if (!stream->attachBlock(std::move(data), size)) return false;
+    currentEntry_ = stream;
+    return true;
+}
+
+void MediaArchive::closeEntry() { currentEntry_ = nullptr; }
+
+std::int32_t MediaArchive::size() { return currentEntry_ ? currentEntry_->size() : -1; }
+bool MediaArchive::atEnd() { return currentEntry_ ? currentEntry_->atEnd() : true; }
+std::int32_t MediaArchive::read(void* buffer, std::uint32_t count) {
+    return currentEntry_ ? currentEntry_->read(buffer, count) : -1;
+}
+std::int32_t MediaArchive::write(const void* buffer, std::uint32_t count) {
+    return currentEntry_ ? currentEntry_->write(buffer, count) : -1;
+}
+std::int32_t MediaArchive::tell() { return currentEntry_ ? currentEntry_->tell() : -1; }
+std::int32_t MediaArchive::seek(std::int32_t offset, std::int32_t origin) {
+    return currentEntry_ ? currentEntry_->seek(offset, origin) : -1;
+}
+HeapBlock MediaArchive::loadAll(std::uint32_t& outSize) {
+    return currentEntry_ ? currentEntry_->loadAll(outSize) : nullptr;
+}
+
+}  // namespace kelmar

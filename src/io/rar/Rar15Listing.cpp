@@ -1,0 +1,195 @@
+// Headers of RAR 1.5-4.x archives. Every block starts with a 16-bit header
+// CRC, a type byte, 16-bit flags and a 16-bit header size; blocks with flag
+// 0x8000 are followed by as many data bytes as the 32-bit field after that
+// says. File headers carry the entry fields and precede the packed data.
+
+#include "io/rar/Crc32.h"
+#include "io/rar/RarListing.h"
+#include "io/rar/RarNames.h"
+
+#include <cstring>
+#include <vector>
+
+namespace kelmar {
+
+namespace {
+
+constexpr std::uint8_t kMarker15[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
+constexpr std::size_t kBlockHeadSize = 7;
+constexpr std::size_t kMainHeadSize = 13;
+constexpr std::size_t kFileHeadSize = 32;
+
+constexpr std::uint8_t kTypeMain = 0x73;
+constexpr std::uint8_t kTypeFile = 0x74;
+constexpr std::uint8_t kTypeService = 0x7A;  // newer sub-blocks (comments, recovery data)
+constexpr std::uint8_t kTypeEnd = 0x7B;
+
+constexpr std::uint16_t kMainComment = 0x0002;  // old-style comment inside the main header
+constexpr std::uint16_t kMainSolid = 0x0008;
+constexpr std::uint16_t kMainEncryptedHeaders = 0x0080;
+
+constexpr std::uint16_t kFileComment = 0x0008;
+constexpr std::uint16_t kFileSolid = 0x0010;
+constexpr std::uint16_t kFilePassword = 0x0004;
+constexpr std::uint16_t kFileWindowMask = 0x00E0;
+constexpr std::uint16_t kFileDirectory = 0x00E0;
+constexpr std::uint16_t kFileLarge = 0x0100;
+constexpr std::uint16_t kFileUnicode = 0x0200;
+constexpr std::uint16_t kFileSalt = 0x0400;
+constexpr std::uint16_t kFileExtTime = 0x1000;
+constexpr std::uint16_t kLongBlock = 0x8000;
+
+constexpr std::uint32_t kDosAttributeDirectory = 0x10;
+
+std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// A header's checksum: the low half of the CRC-32 of its bytes after the
+// checksum field, up to `end`.
+bool checksumHolds(const std::vector<std::uint8_t>& header, std::size_t end) {
+    return end >= 2 && end <= header.size() && (crc32(header.data() + 2, end - 2) & 0xFFFF) == get16(header.data());
+}
+
+bool readHeader(const ByteSource& source, std::uint64_t offset, std::vector<std::uint8_t>& header) {
+    std::uint8_t head[kBlockHeadSize];
+    if (!source.readAt(offset, head, sizeof head)) return false;
+    const std::uint16_t size = get16(head + 5);
+    if (size < kBlockHeadSize) return false;
+    header.resize(size);
+    return source.readAt(offset, header.data(), size);
+}
+
+// Host systems whose attributes are MS-DOS bits.
+bool dosAttributes(std::uint8_t host) { return host <= 2; }
+
+// How much of a file header its checksum covers when an old-style comment
+// is embedded after the fixed fields: the fields, name, salt and times.
+std::size_t fileFieldsEnd(const std::vector<std::uint8_t>& h, std::size_t nameEnd, std::uint16_t flags) {
+    std::size_t end = nameEnd;
+    if (flags & kFileSalt) end += 8;
+    if ((flags & kFileExtTime) && end + 2 <= h.size()) {
+        const std::uint16_t timeFlags = get16(h.data() + end);
+        end += 2;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint32_t mode = timeFlags >> ((3 - i) * 4);
+            if (!(mode & 8)) continue;
+            if (i != 0) end += 4;
+            end += mode & 3;
+        }
+    }
+    return end;
+}
+
+}  // namespace
+
+RarFormat archiveFormatAt(const ByteSource& source, std::uint64_t offset) {
+    std::uint8_t marker[8];
+    if (!source.readAt(offset, marker, 7)) return RarFormat::None;
+    if (std::memcmp(marker, kMarker15, 6) != 0) return RarFormat::None;
+    if (marker[6] == 0x00) {
+        std::vector<std::uint8_t> main;
+        if (!readHeader(source, offset + sizeof kMarker15, main) || main.size() < kMainHeadSize) return RarFormat::None;
+        if (main[2] != kTypeMain) return RarFormat::None;
+        const bool comment = (get16(main.data() + 3) & kMainComment) != 0;
+        return checksumHolds(main, main.size()) || (comment && checksumHolds(main, kMainHeadSize)) ? RarFormat::Rar15
+                                                                                                  : RarFormat::None;
+    }
+    if (marker[6] == 0x01 && source.readAt(offset + 7, marker + 7, 1) && marker[7] == 0x00) {
+        RarListing probe = readRar50Listing(source, offset);
+        return probe.format;
+    }
+    return RarFormat::None;
+}
+
+RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
+    RarListing listing;
+    listing.archiveOffset = offset;
+    std::vector<std::uint8_t> h;
+    const std::uint64_t mainOffset = offset + sizeof kMarker15;
+    if (!readHeader(source, mainOffset, h) || h.size() < kMainHeadSize || h[2] != kTypeMain) {
+        listing.problem = "damaged archive header";
+        return listing;
+    }
+    listing.format = RarFormat::Rar15;
+    const std::uint16_t mainFlags = get16(h.data() + 3);
+    listing.solid = (mainFlags & kMainSolid) != 0;
+    if (mainFlags & kMainEncryptedHeaders) {
+        listing.problem = "the archive's headers are encrypted (RAR 3.x), which is not supported";
+        return listing;
+    }
+
+    bool anyFileBefore = false;
+    std::uint64_t pos = mainOffset + h.size();
+    while (pos + kBlockHeadSize <= source.size()) {
+        if (!readHeader(source, pos, h)) {
+            listing.problem = "damaged block header at offset " + std::to_string(pos);
+            break;
+        }
+        const std::uint8_t type = h[2];
+        const std::uint16_t flags = get16(h.data() + 3);
+        if (type == kTypeEnd) break;
+
+        std::uint64_t dataSize = 0;
+        if (flags & kLongBlock) {
+            if (h.size() < kBlockHeadSize + 4) {
+                listing.problem = "damaged block header at offset " + std::to_string(pos);
+                break;
+            }
+            dataSize = get32(h.data() + 7);
+        }
+
+        if (type == kTypeFile || type == kTypeService) {
+            const std::size_t fixedEnd = kFileHeadSize + ((flags & kFileLarge) ? 8 : 0);
+            const std::size_t nameSize = h.size() >= kFileHeadSize ? get16(h.data() + 26) : 0;
+            if (h.size() < fixedEnd + nameSize) {
+                listing.problem = "damaged file header at offset " + std::to_string(pos);
+                break;
+            }
+            const std::size_t fieldsEnd = fileFieldsEnd(h, fixedEnd + nameSize, flags);
+            if (!checksumHolds(h, h.size()) && !((flags & kFileComment) && checksumHolds(h, fieldsEnd))) {
+                listing.problem = "file header at offset " + std::to_string(pos) + " fails its checksum";
+                break;
+            }
+            std::uint64_t highPacked = 0, highUnpacked = 0;
+            if (flags & kFileLarge) {
+                highPacked = get32(h.data() + 32);
+                highUnpacked = get32(h.data() + 36);
+            }
+            dataSize = get32(h.data() + 7) | (highPacked << 32);
+            if (type == kTypeFile) {
+                RarEntry entry;
+                ArchiveEntryInfo& e = entry.info;
+                const char* nameField = reinterpret_cast<const char*>(h.data() + fixedEnd);
+                e.name = decodeRarName(std::string_view(nameField, nameSize), (flags & kFileUnicode) != 0);
+                e.nameLength = static_cast<std::uint16_t>(nameSize);
+                e.packedSize = dataSize;
+                e.unpackedSize = get32(h.data() + 11) | (highUnpacked << 32);
+                e.hostSystem = h[15];
+                e.fileChecksum = get32(h.data() + 16);
+                e.fileTime = get32(h.data() + 20);
+                e.unpackVersion = h[24];
+                e.method = h[25];
+                e.attributes = get32(h.data() + 28);
+                e.headerFlags = flags;
+                e.encrypted = (flags & kFilePassword) != 0;
+                e.directory = (flags & kFileWindowMask) == kFileDirectory ||
+                              ((e.attributes & kDosAttributeDirectory) &&
+                               (dosAttributes(e.hostSystem) || e.unpackVersion < 20));
+                // RAR 1.5 marks solid archives only in the main header.
+                e.solid = e.unpackVersion <= 15 ? listing.solid && anyFileBefore : (flags & kFileSolid) != 0;
+                if (!e.directory) anyFileBefore = true;
+                entry.dataOffset = pos + h.size();
+                listing.entries.push_back(std::move(entry));
+            }
+        }
+
+        const std::uint64_t next = pos + h.size() + dataSize;
+        if (next < pos) break;  // sizes that wrap around are damage
+        pos = next;
+    }
+    return listing;
+}
+
+}  // namespace kelmar

@@ -1,0 +1,34 @@
+#pragma once
+// The RAR 2.0 cipher: a 32-round Feistel network on 16-byte blocks whose four
+// 32-bit keys are stirred with every ciphertext block. Keyed by the password.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace kelmar {
+
+class Rar20Cipher {
+public:
+    static constexpr std::size_t kBlockSize = 16;
+
+    explicit Rar20Cipher(std::string_view password);
+
+    // Whole blocks only: size is rounded down to a multiple of kBlockSize.
+    void encrypt(std::uint8_t* data, std::size_t size);
+    void decrypt(std::uint8_t* data, std::size_t size);
+
+private:
+    void encryptBlock(std::uint8_t* block);
+    void stirKeys(const std::uint8_t* cipherBlock);
+    std::uint32_t substitute(std::uint32_t value) const;
+    void buildSubstitutionLookups();
+
+    std::uint32_t key_[4];
+    std::uint8_t substitution_[256];
+    // substitution_ placed in each byte lane, so a word is substituted with
+    // four look-ups and no shifts.
+    std::uint32_t lane_[4][256];
+};
+
+}  // namespace kelmar

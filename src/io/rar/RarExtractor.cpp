@@ -1,0 +1,52 @@
+#include "io/rar/RarExtractor.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace kelmar {
+
+namespace {
+// Stream sizes are signed 32-bit values.
+constexpr std::uint64_t kMaxEntrySize = INT32_MAX;
+}
+
+std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPath) const {
+    RarArchive archive(diagnostics_);
+    std::vector<ArchiveEntryInfo> result;
+    if (!archive.open(FileSource::open(containerPath), startOffset_, containerPath)) return result;
+    for (const RarEntry& entry : archive.entries()) result.push_back(entry.info);
+    return result;
+}
+
+HeapBlock RarExtractor::extract(std::string_view name, const std::string& containerPath, const char* password,
+                                std::uint32_t& outSize) const {
+    outSize = 0;
+    RarArchive archive(diagnostics_);
+    if (!archive.open(FileSource::open(containerPath), startOffset_, containerPath)) return nullptr;
+    const std::size_t index = archive.find(name);
+    if (index == std::string::npos) {
+        archive.report(std::string(name), "not in the archive");
+        return nullptr;
+    }
+    const ArchiveEntryInfo& info = archive.entries()[index].info;
+    if (info.unpackedSize > kMaxEntrySize) {
+        archive.report(info.name, "too large to load");
+        return nullptr;
+    }
+    const auto size = static_cast<std::uint32_t>(info.unpackedSize);
+    HeapBlock block;
+    std::uint32_t filled = 0;
+    const bool ok = archive.extract(index, password, [&](const std::uint8_t* data, std::size_t count) {
+        if (count > size - filled) return false;  // never more than the header promised
+        // Allocated only once the entry's header has passed the archive's checks.
+        if (!block) block.reset(new std::uint8_t[size]);
+        std::memcpy(block.get() + filled, data, count);
+        filled += static_cast<std::uint32_t>(count);
+        return true;
+    });
+    if (!ok || filled != size || size == 0) return nullptr;
+    outSize = size;
+    return block;
+}
+
+}  // namespace kelmar

@@ -1,0 +1,39 @@
+#pragma once
+// The media archive's extraction component: a start offset, a listing and
+// the extraction of one named entry into a heap block. Each call reads the
+// container afresh; nothing is cached between calls.
+
+#include "io/Stream.h"
+#include "io/rar/ArchiveEntryInfo.h"
+#include "io/rar/RarArchive.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmar {
+
+class RarExtractor {
+public:
+    explicit RarExtractor(RarArchive::Diagnostics diagnostics = RarArchive::reportToStandardError)
+        : diagnostics_(std::move(diagnostics)) {}
+
+    // Where the archive's marker block is expected in the container.
+    void setStartOffset(std::uint64_t offset) { startOffset_ = offset; }
+
+    // The entries in archive order; empty for an unreadable container or one
+    // without entries.
+    std::vector<ArchiveEntryInfo> list(const std::string& containerPath) const;
+
+    // The unpacked data of the first file entry named `name` (letter case
+    // ignored, '/' and '\' alike), checked against its CRC-32; null (and size
+    // 0) when it cannot be extracted whole or is empty.
+    HeapBlock extract(std::string_view name, const std::string& containerPath, const char* password,
+                      std::uint32_t& outSize) const;
+
+private:
+    RarArchive::Diagnostics diagnostics_;
+    std::uint64_t startOffset_ = 0;
+};
+
+}  // namespace kelmar
