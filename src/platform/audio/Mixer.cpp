@@ -53,6 +53,9 @@ void Mixer::mixStream(MixerStream& stream, float* out, int frames, float gain) {
         stream.decoder_->seek(0);
         restarted = got == 0;
     }
+    // A loop that ended right at the block's end starts over now, so its
+    // position never reads as its length.
+    if (stream.looping_ && stream.decoder_->position() >= stream.decoder_->length()) stream.decoder_->seek(0);
 }
 
 MixerStream::MixerStream(std::shared_ptr<Mixer> mixer, std::unique_ptr<AudioDecoder> decoder, bool looping)
