@@ -1,0 +1,45 @@
+#pragma once
+// The application's settings: the engine's defaults, the production's values,
+// and what the command line and the setup dialog change.
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+
+namespace kelmar::platform {
+class Window;
+}
+
+namespace kelmar {
+
+struct Settings {
+    int displayEntry = -1;  // -1: choose automatically
+    int width = 640;
+    int height = 480;
+    int bitsPerPixel = -1;  // -1: any depth
+    bool fullscreen = false;
+    std::string title;
+    int soundDriver = -1;  // -1: no sound
+    std::string musicFile;
+    std::string archiveFile;
+    std::string archivePassword;  // never printed or logged
+    std::uint32_t archiveOffset = 0;
+    std::string overlayFont;
+    platform::Window* hostWindow = nullptr;
+    bool loop = false;
+    float endTime = FLT_MAX;
+
+    // Authoring: media names resolve under this folder instead of an archive.
+    std::string mediaDir;
+    // The demo script, a media name.
+    std::string scriptFile;
+    // Where playback begins, in seconds.
+    float startTime = 0.0f;
+};
+
+// The engine's own defaults.
+Settings engineDefaults();
+// The production's values.
+Settings productionSettings();
+
+}  // namespace kelmar

@@ -1,0 +1,74 @@
+// The command line: the original's setup switch and our long options.
+
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace kelmar {
+namespace {
+
+CommandLine parse(std::vector<std::string> args) {
+    CommandLine out;
+    std::string error;
+    EXPECT_TRUE(parseCommandLine(args, out, error)) << error;
+    return out;
+}
+
+TEST(CommandLine, SetupSwitchIgnoresCaseAndOtherWordsAreIgnored) {
+    const struct {
+        std::vector<std::string> args;
+        bool setup;
+    } cases[] = {
+        {{"-setup"}, true}, {{"-SETUP"}, true}, {{"-s"}, true},   {{"-S"}, true},
+        {{"/s"}, false},    {{"-setupx"}, false}, {{"setup"}, false}, {{}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse(c.args).showSetup, c.setup) << (c.args.empty() ? "" : c.args[0]);
+}
+
+TEST(CommandLine, LongOptions) {
+    const CommandLine c = parse({"--window", "--no-sound", "--status", "--data", "d.bin", "--offset", "296448",
+                                 "--password", "pw", "--media-dir", "m", "--script", "s.xml", "--music", "x.mp3",
+                                 "--start", "12.5"});
+    EXPECT_EQ(c.fullscreen, false);
+    EXPECT_TRUE(c.noSound);
+    EXPECT_TRUE(c.status);
+    EXPECT_EQ(c.data, "d.bin");
+    EXPECT_EQ(c.offset, 296448u);
+    EXPECT_EQ(c.password, "pw");
+    EXPECT_EQ(c.mediaDir, "m");
+    EXPECT_EQ(c.script, "s.xml");
+    EXPECT_EQ(c.music, "x.mp3");
+    EXPECT_EQ(c.start, 12.5f);
+    EXPECT_FALSE(c.capture.has_value());
+
+    const CommandLine capture = parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "320x240"});
+    ASSERT_TRUE(capture.capture.has_value());
+    EXPECT_EQ(capture.capture->directory, "out");
+    EXPECT_EQ(capture.capture->fps, 30);
+    EXPECT_EQ(capture.capture->from, 10.0f);
+    EXPECT_EQ(capture.capture->to, 11.0f);
+    EXPECT_EQ(capture.capture->width, 320);
+    EXPECT_EQ(capture.capture->height, 240);
+    const CommandLine defaults = parse({"--capture", "out", "--fps", "25"});
+    EXPECT_EQ(defaults.capture->from, 0.0f);
+    EXPECT_EQ(defaults.capture->to, 253.0f);
+    EXPECT_EQ(defaults.capture->width, 640);
+}
+
+TEST(CommandLine, MalformedOptionsAreRefusedWithAMessage) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--offset"},          {"--offset", "-5"},        {"--offset", "12x"},  {"--start", "soon"},
+        {"--capture", "out"},  {"--fps", "30"},           {"--capture", "o", "--fps", "0"},
+        {"--capture", "o", "--fps", "30", "--size", "640"}, {"--capture", "o", "--fps", "30", "--size", "0x480"},
+        {"--windw"},
+    };
+    for (const auto& args : cases) {
+        CommandLine out;
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(args, out, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace
+}  // namespace kelmar
