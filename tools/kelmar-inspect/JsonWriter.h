@@ -1,0 +1,34 @@
+#pragma once
+// Writes one compact JSON value, putting the commas and escapes in place so
+// each kind of media only says what its summary holds.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmar::inspect {
+
+class JsonWriter {
+public:
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    // The name of the next member of the current object.
+    JsonWriter& key(std::string_view name);
+    JsonWriter& value(std::string_view text);
+    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+    JsonWriter& value(std::int64_t number);
+
+    const std::string& text() const { return text_; }
+
+private:
+    void beforeValue();
+    void appendString(std::string_view text);
+
+    std::string text_;
+    // One entry per open object: whether it has a member yet.
+    std::vector<bool> hasMember_;
+    bool afterKey_ = false;
+};
+
+}  // namespace kelmar::inspect

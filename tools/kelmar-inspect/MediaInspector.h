@@ -1,0 +1,33 @@
+#pragma once
+// One summary per kind of media file. Each kind lives in its own source file
+// and is listed once in MediaInspector.cpp under the extensions it reads.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "JsonWriter.h"
+
+namespace kelmar::inspect {
+
+struct MediaFile {
+    std::string name;  // as given on the command line
+    std::vector<std::uint8_t> bytes;
+};
+
+// Writes the summary of `file` as one JSON object; false with the reason in
+// `error` when the engine could not read it.
+using Inspector = bool (*)(const MediaFile& file, JsonWriter& json, std::string& error);
+
+// The inspector for the file name's extension (any letter case), or null.
+Inspector inspectorFor(std::string_view fileName);
+
+// The extensions inspectorFor knows, for messages: ".jpg, .tga".
+std::string knownExtensions();
+
+// {"kind":"jpeg"|"tga","width":W,"height":H,"crc32":"<hex>"}, the CRC-32 of
+// the decoded pixels as little-endian 32-bit values.
+bool inspectPicture(const MediaFile& file, JsonWriter& json, std::string& error);
+
+}  // namespace kelmar::inspect
