@@ -108,7 +108,7 @@ Quaternion quaternionSlerp(const Quaternion& a, const Quaternion& b, float t) {
     }
     float wa = 1.0f - t, wb = t;
     // Nearly parallel: the arc is a line to float precision.
-    if (1.0f - cosTheta > 1e-3f) {
+    if (1.0f - cosTheta > 1e-5f) {
         float theta = std::acos(cosTheta);
         float invSin = 1.0f / std::sin(theta);
         wa = std::sin(wa * theta) * invSin;
