@@ -21,6 +21,7 @@
 #include "platform/gpu/Driver.h"
 #include "platform/gpu/GpuBuffers.h"
 #include "platform/gpu/GpuTypes.h"
+#include "platform/gpu/Renderer.h"
 #include "platform/gpu/Surface.h"
 #include "platform/gpu/Texture.h"
 #include "platform/math/Matrix.h"
@@ -30,8 +31,6 @@ class Window;
 }
 
 namespace kelmar::gpu {
-
-class Renderer;
 
 // Counters of the work the device did, for benchmarks and tests.
 struct DeviceStats {
@@ -118,6 +117,12 @@ public:
     const DeviceCaps& caps() const { return caps_; }
     const PresentParameters& presentParameters() const { return params_; }
 
+    // Lets go of the card: every GL object of the device is deleted and the
+    // context is no longer used, so the window may go. Resources made by the
+    // device stay valid objects but draw nothing from then on.
+    void shutdown();
+    bool isShutDown() const { return shutDown_; }
+
     const DeviceStats& stats() const { return stats_; }
     // Sends the pending state to the card without drawing (for benchmarks
     // that measure the state work alone).
@@ -136,11 +141,17 @@ private:
     DeviceState state_;
     DeviceStats stats_;
     std::unique_ptr<Renderer> renderer_;
+    Renderer::TargetBinding bindingOf(const Surface* color, const Surface* depth) const;
+    bool drawPrepared(PrimitiveType type, std::uint32_t primitiveCount);
+    Ref<Surface> makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height, Format format);
+
     Ref<Surface> backBuffer_;
+    Ref<Surface> frontBuffer_;
     Ref<Surface> autoDepthStencil_;
     Ref<Surface> renderTarget_;
     Ref<Surface> depthStencil_;
     bool inScene_ = false;
+    bool shutDown_ = false;
 };
 
 }  // namespace kelmar::gpu

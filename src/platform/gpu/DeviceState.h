@@ -7,14 +7,12 @@
 #include <cstdint>
 
 #include "base/RefObject.h"
+#include "platform/gpu/GpuBuffers.h"
 #include "platform/gpu/GpuTypes.h"
+#include "platform/gpu/Texture.h"
 #include "platform/math/Matrix.h"
 
 namespace kelmar::gpu {
-
-class Texture;
-class VertexBuffer;
-class IndexBuffer;
 
 struct DeviceState {
     std::array<std::uint32_t, kRenderStateCount> renderStates{};

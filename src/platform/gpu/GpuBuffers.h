@@ -30,13 +30,12 @@ public:
     const std::uint8_t* memory() const { return memory_.data(); }
 
 protected:
-    BufferResource(Device* device, std::uint32_t size, std::uint32_t usage, unsigned glTarget);
+    BufferResource(Device* device, std::uint32_t size, std::uint32_t usage);
 
-    Device* device_;
+    Ref<Device> device_;
     std::uint32_t usage_;
 
 private:
-    unsigned glTarget_;
     std::uint32_t glBuffer_ = 0;
     std::vector<std::uint8_t> memory_;
     bool locked_ = false;

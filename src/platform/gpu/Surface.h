@@ -36,7 +36,7 @@ private:
     friend class Texture;
     Surface(Device* device, Kind kind, const SurfaceDesc& desc);
 
-    Device* device_;  // the device outlives every resource it made
+    Ref<Device> device_;
     Kind kind_;
     SurfaceDesc desc_;
     Ref<Texture> container_;

@@ -52,7 +52,7 @@ private:
     bool uploadLevel(std::uint32_t level);
     void forgetSurface(std::uint32_t level);
 
-    Device* device_;
+    Ref<Device> device_;
     Format format_;
     std::uint32_t usage_;
     Pool pool_;

@@ -28,7 +28,7 @@ constexpr std::uint32_t MirrorU = 0x10000, MirrorV = 0x20000, Mirror = 0x70000, 
 Ref<Texture> createTexture(Device& device, std::uint32_t width, std::uint32_t height,
                            std::uint32_t levels, std::uint32_t usage, Format format, Pool pool);
 
-// Copies `sourceRect` (all of the source when null) of a picture in memory
+// Copies `sourceRect` (required: it gives the picture's size) of a picture in memory
 // into `destRect` of `destination` (all of it when null), scaling with the
 // filter. Source formats: A8R8G8B8, X8R8G8B8 and R8G8B8. A non-zero
 // colour key turns source pixels of that colour (alpha included) into

@@ -11,9 +11,8 @@ namespace kelmar::platform {
 namespace msg {
 constexpr std::uint32_t Close = 0x0010;      // the user asked to close the window
 constexpr std::uint32_t SetCursor = 0x0020;  // the pointer moved over the window: choose a cursor
-constexpr std::uint32_t KeyDown = 0x0100;    // wparam: key code (vk::)
+constexpr std::uint32_t KeyDown = 0x0100;    // wparam: key code (vk::), lparam bit 30: repeat
 constexpr std::uint32_t KeyUp = 0x0101;
-constexpr std::uint32_t Char = 0x0102;       // wparam: the character typed
 constexpr std::uint32_t MouseMove = 0x0200;  // wparam: button/modifier state (mk::), lparam: x | y << 16
 constexpr std::uint32_t LButtonDown = 0x0201;
 constexpr std::uint32_t LButtonUp = 0x0202;

@@ -68,11 +68,6 @@ public:
     void swapBuffers();
     void setCursorVisible(bool visible);
 
-    // The GL renderer's name (e.g. "llvmpipe ..."), for display lists.
-    std::string rendererName() const;
-    // Looks up a GL entry point of the current context.
-    static void* glProcAddress(const char* name);
-
 private:
     Window() = default;
     void defaultProcessing(std::uint32_t message);

@@ -1,0 +1,359 @@
+#include "gfx/Graphics.h"
+
+#include <cmath>
+
+#include "gfx/DisplayEnumeration.h"
+#include "gfx/IndexBuffer.h"
+#include "gfx/VertexBuffer.h"
+#include "platform/gpu/VertexFormat.h"
+#include "platform/window/Window.h"
+
+namespace kelmar {
+
+namespace {
+
+Graphics* theGraphics = nullptr;
+
+// The virtual screen of the 2D helpers.
+constexpr float kVirtualWidth = 640.0f;
+constexpr float kVirtualHeight = 480.0f;
+
+struct QuadVertex {
+    float x, y, z;
+    std::uint32_t color;
+    float u, v;
+};
+static_assert(sizeof(QuadVertex) == 24);
+
+}  // namespace
+
+Graphics::Graphics() : viewPreMatrix_(matrixIdentity()) { theGraphics = this; }
+
+Graphics::~Graphics() {
+    destroyDisplay();
+    if (theGraphics == this) theGraphics = nullptr;
+}
+
+Graphics* Graphics::instance() { return theGraphics; }
+
+bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
+                             platform::Window* host) {
+    destroyDisplay();
+
+    // The entry decides the device type, and the software rasteriser has to
+    // be chosen before the window's context exists: resolve it first.
+    Ref<DisplayEnumeration> enumeration = makeRef<DisplayEnumeration>();
+    const std::optional<EntryChoice> choice = enumeration->resolveEntry(entry);
+    if (!choice) return false;
+    const AdapterInfo& adapter = *enumeration->adapters()[choice->adapter];
+    const DeviceInfo& deviceInfo = *adapter.devices[choice->device];
+
+    if (host) {
+        ownsWindow_ = false;
+        window_ = host;
+        width = host->clientWidth();
+        height = host->clientHeight();
+    } else {
+        platform::WindowParams params;
+        params.title = title ? title : "";
+        params.clientWidth = width;
+        params.clientHeight = height;
+        params.fullscreen = fullscreen;
+        params.display = static_cast<int>(choice->adapter);
+        params.softwareRendering = deviceInfo.deviceType == gpu::DeviceType::Software;
+        ownWindow_ = platform::Window::create(params);
+        if (!ownWindow_) return false;
+        ownsWindow_ = true;
+        window_ = ownWindow_.get();
+        window_->setMessageHandler([this](platform::Window& w, std::uint32_t message, std::uintptr_t wparam,
+                                          std::intptr_t lparam) { return onMessage(w, message, wparam, lparam); });
+    }
+
+    // The mode is looked up in windowed mode too.
+    const ModeInfo* mode = enumeration->findMode(*choice, width, height, bitsPerPixel);
+    if (!mode) return false;
+
+    gpu::PresentParameters pp;
+    if (fullscreen) {
+        pp.backBufferWidth = mode->width;
+        pp.backBufferHeight = mode->height;
+        pp.backBufferFormat = mode->format;
+        pp.backBufferCount = 3;
+        pp.windowed = false;
+        pp.presentImmediately = true;
+    } else {
+        pp.backBufferWidth = static_cast<std::uint32_t>(width);
+        pp.backBufferHeight = static_cast<std::uint32_t>(height);
+        pp.backBufferFormat = adapter.desktopMode.format;
+        pp.windowed = true;
+    }
+    pp.deviceWindow = window_;
+    pp.enableAutoDepthStencil = true;
+    pp.autoDepthStencilFormat = gpu::Format::D24S8;
+    presentParameters_ = pp;
+
+    driver_ = enumeration->driver();
+    device_ = driver_->createDevice(choice->adapter, deviceInfo.deviceType, gpu::createflag::HardwareVertexProcessing, pp);
+    if (!device_)
+        device_ = driver_->createDevice(choice->adapter, deviceInfo.deviceType, gpu::createflag::SoftwareVertexProcessing, pp);
+    if (!device_) return false;
+
+    caps_ = device_->caps();
+    backBufferDesc_ = device_->getBackBuffer()->desc();
+
+    for (auto& block : stateBlocks_) {
+        block = device_->createStateBlock();
+        if (!block) return false;
+    }
+    stateDepth_ = 0;
+    applyDefaultStates();
+    pushState();
+
+    for (int i = 0; i < 5; ++i) {
+        clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, gpu::clearflag::Target | gpu::clearflag::ZBuffer);
+        present();
+    }
+    return true;
+}
+
+void Graphics::destroyDisplay() {
+    for (auto& block : stateBlocks_) block = nullptr;
+    stateDepth_ = 0;
+    if (device_) device_->shutdown();
+    device_ = nullptr;
+    driver_ = nullptr;
+    if (ownsWindow_) ownWindow_.reset();
+    window_ = nullptr;
+    ownsWindow_ = false;
+}
+
+void Graphics::beginScene() {
+    if (device_) device_->beginScene();
+}
+
+void Graphics::endScene() {
+    if (device_) device_->endScene();
+}
+
+void Graphics::present() {
+    if (ownsWindow_) pumpMessages();
+    if (device_) device_->present();
+}
+
+void Graphics::pumpMessages() {
+    if (window_) window_->pumpMessages();
+}
+
+int Graphics::backBufferWidth() const { return static_cast<int>(backBufferDesc_.width); }
+int Graphics::backBufferHeight() const { return static_cast<int>(backBufferDesc_.height); }
+
+// ---------------------------------------------------------------- state stack
+
+void Graphics::pushState() {
+    if (!device_) return;
+    device_->captureStateBlock(*stateBlocks_[stateDepth_]);
+    if (stateDepth_ <= kStateBlockCount - 2) ++stateDepth_;
+}
+
+void Graphics::popState() {
+    if (!device_ || stateDepth_ < 1) return;
+    device_->applyStateBlock(*stateBlocks_[stateDepth_ - 1]);
+    --stateDepth_;
+}
+
+void Graphics::applyDefaultStates() {
+    if (!device_) return;
+    using namespace gpu;
+    Device& d = *device_;
+    for (std::uint32_t stage = 0; stage < 7; ++stage) {
+        d.setTexture(stage, nullptr);
+        d.setTextureStageState(stage, TextureStageState::MagFilter, texf::Linear);
+        d.setTextureStageState(stage, TextureStageState::MinFilter, texf::Linear);
+        d.setTextureStageState(stage, TextureStageState::MipFilter, texf::Linear);
+        d.setTextureStageState(stage, TextureStageState::TexCoordIndex, 0);
+        d.setTextureStageState(stage, TextureStageState::TextureTransformFlags, ttff::Disable);
+        d.setTransform(textureTransform(stage), matrixIdentity());
+        d.setTextureStageState(stage, TextureStageState::AlphaArg1, ta::Diffuse);
+        d.setTextureStageState(stage, TextureStageState::AlphaArg2, ta::Diffuse);
+        d.setTextureStageState(stage, TextureStageState::AlphaOp, top::Disable);
+    }
+    d.setRenderState(RenderState::AlphaBlendEnable, 0);
+    d.setRenderState(RenderState::CullMode, cull::CounterClockwise);
+    d.setRenderState(RenderState::FillMode, fill::Solid);
+    d.setRenderState(RenderState::FogEnable, 0);
+    d.setRenderState(RenderState::ZEnable, zbuffer::True);
+    d.setRenderState(RenderState::ZFunc, cmp::LessEqual);
+    d.setRenderState(RenderState::ZWriteEnable, 1);
+    d.setRenderState(RenderState::ShadeMode, shade::Gouraud);
+    d.setRenderState(RenderState::Clipping, 1);
+    d.setRenderState(RenderState::Lighting, 0);
+    d.setRenderState(RenderState::DitherEnable, 1);
+    d.setRenderState(RenderState::ColorVertex, 1);
+    d.setRenderState(RenderState::NormalizeNormals, 0);
+    d.setRenderState(RenderState::DiffuseMaterialSource, mcs::Color1);
+    d.setRenderState(RenderState::SpecularMaterialSource, mcs::Material);
+    d.setRenderState(RenderState::AmbientMaterialSource, mcs::Material);
+    d.setRenderState(RenderState::EmissiveMaterialSource, mcs::Material);
+    d.setRenderState(RenderState::SpecularEnable, 0);
+}
+
+void Graphics::clear(const ColorF& color, float z, std::uint32_t stencil, std::uint32_t flags) {
+    if (!device_ || flags < 1 || flags > 7) return;
+    device_->clear(flags, packColor(color), z, stencil);
+}
+
+// ---------------------------------------------------------------- transforms
+
+void Graphics::setWorldTransform(const Matrix& m) {
+    if (device_) device_->setTransform(gpu::TransformType::World, m);
+}
+
+void Graphics::setProjectionTransform(const Matrix& m) {
+    if (device_) device_->setTransform(gpu::TransformType::Projection, m);
+}
+
+void Graphics::getProjectionTransform(Matrix& out) const {
+    out = device_ ? device_->getTransform(gpu::TransformType::Projection) : matrixIdentity();
+}
+
+void Graphics::setViewTransform(const Matrix& m) {
+    if (device_) device_->setTransform(gpu::TransformType::View, viewPreMatrix_ * m);
+}
+
+void Graphics::getViewTransform(Matrix& out) const {
+    out = device_ ? device_->getTransform(gpu::TransformType::View) : matrixIdentity();
+}
+
+void Graphics::setPerspective(float zNear, float zFar, float fov, float aspect) {
+    const float h = std::cos(fov / 2.0f) / std::sin(fov / 2.0f);
+    Matrix m;
+    m._11 = h / aspect;
+    m._22 = h;
+    m._33 = zFar / (zFar - zNear);
+    m._34 = 1.0f;
+    m._43 = -zNear * zFar / (zFar - zNear);
+    setProjectionTransform(m);
+}
+
+// ---------------------------------------------------------------- screen quads
+
+void Graphics::drawScreenQuad(QuadBlend blendMode, gpu::Texture* texture, float x1, float y1, float x2, float y2,
+                              float tu1, float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
+                              const ColorF& color) {
+    if (!device_) return;
+    using namespace gpu;
+    Device& d = *device_;
+    pushState();
+    beginScene();
+
+    d.setTextureStageState(0, TextureStageState::TexCoordIndex, 0);
+    d.setTexture(0, texture);
+    d.setTextureStageState(0, TextureStageState::TextureTransformFlags, ttff::Disable);
+    d.setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
+    d.setTextureStageState(0, TextureStageState::ColorArg2, ta::Diffuse);
+    d.setTextureStageState(0, TextureStageState::ColorOp, top::Modulate);
+    if (blendMode == QuadBlend::Alpha) {
+        d.setTextureStageState(0, TextureStageState::AlphaArg1, ta::Diffuse);
+        d.setTextureStageState(0, TextureStageState::AlphaOp, top::SelectArg1);
+    } else {
+        d.setTextureStageState(0, TextureStageState::AlphaOp, top::Disable);
+    }
+    d.setTextureStageState(1, TextureStageState::AlphaOp, top::Disable);
+    d.setTextureStageState(1, TextureStageState::ColorOp, top::Disable);
+    d.setTexture(1, nullptr);
+
+    d.setRenderState(RenderState::Clipping, 1);
+    d.setRenderState(RenderState::Lighting, 0);
+    d.setRenderState(RenderState::ShadeMode, shade::Flat);
+    d.setRenderState(RenderState::FogEnable, 0);
+    d.setRenderState(RenderState::CullMode, cull::None);
+    d.setRenderState(RenderState::ZEnable, zbuffer::False);
+    d.setRenderState(RenderState::ZFunc, cmp::Always);
+    d.setRenderState(RenderState::ZWriteEnable, 0);
+    switch (blendMode) {
+    case QuadBlend::Opaque:
+        d.setRenderState(RenderState::AlphaBlendEnable, 0);
+        break;
+    case QuadBlend::Add:
+        d.setRenderState(RenderState::AlphaBlendEnable, 1);
+        d.setRenderState(RenderState::SrcBlend, blend::One);
+        d.setRenderState(RenderState::DestBlend, blend::One);
+        d.setRenderState(RenderState::BlendOp, blendop::Add);
+        break;
+    case QuadBlend::Darken:
+        d.setRenderState(RenderState::AlphaBlendEnable, 1);
+        d.setRenderState(RenderState::SrcBlend, blend::Zero);
+        d.setRenderState(RenderState::DestBlend, blend::InvSrcColor);
+        d.setRenderState(RenderState::BlendOp, blendop::Add);
+        break;
+    case QuadBlend::Alpha:
+        d.setRenderState(RenderState::AlphaBlendEnable, 1);
+        d.setRenderState(RenderState::SrcBlend, blend::SrcAlpha);
+        d.setRenderState(RenderState::DestBlend, blend::InvSrcAlpha);
+        break;
+    }
+    d.setTextureStageState(0, TextureStageState::MagFilter, texf::Linear);
+    d.setTextureStageState(0, TextureStageState::MinFilter, texf::Linear);
+
+    // The rectangle is kept in virtual-screen units: the orthographic
+    // projection below maps the virtual screen onto the whole viewport, so
+    // the quad covers the same part of the picture at any back-buffer size.
+    const float hw = (x2 - x1) * 0.5f, hh = (y2 - y1) * 0.5f;
+    const float cx = x1 + hw, cy = y1 + hh;
+    const Matrix world = matrixScaling(scale.x, scale.y, scale.z) * matrixRotationX(rotation.x) *
+                         matrixRotationY(rotation.y) * matrixRotationZ(rotation.z) * matrixTranslation(cx, cy, 0.0f);
+    setWorldTransform(world);
+    setViewTransform(matrixLookAtLH(Vec3{kVirtualWidth / 2, kVirtualHeight / 2, -460.0f},
+                                    Vec3{kVirtualWidth / 2, kVirtualHeight / 2, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
+    setProjectionTransform(matrixOrthoLH(kVirtualWidth, kVirtualHeight, 0.01f, 1000.0f));
+
+    const std::uint32_t packed = packColor(color);
+    const QuadVertex vertices[4] = {
+        {-hw, +hh, 0.0f, packed, tu1, tv1},
+        {+hw, +hh, 0.0f, packed, tu2, tv1},
+        {+hw, -hh, 0.0f, packed, tu2, tv2},
+        {-hw, -hh, 0.0f, packed, tu1, tv2},
+    };
+    d.setVertexFormat(fvf::Xyz | fvf::Diffuse | fvf::Tex1);
+    d.drawPrimitiveUP(PrimitiveType::TriangleFan, 2, vertices, sizeof(QuadVertex));
+
+    d.setTexture(0, nullptr);
+    endScene();
+    popState();
+}
+
+void Graphics::drawQuad(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1, float tu2,
+                        float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
+    drawScreenQuad(QuadBlend::Opaque, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
+}
+
+void Graphics::drawQuadAdd(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
+                           float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
+    drawScreenQuad(QuadBlend::Add, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
+}
+
+void Graphics::drawQuadDarken(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
+                              float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
+    drawScreenQuad(QuadBlend::Darken, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
+}
+
+void Graphics::drawQuadAlpha(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
+                             float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
+    drawScreenQuad(QuadBlend::Alpha, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
+}
+
+// ---------------------------------------------------------------- factories and messages
+
+Ref<VertexBuffer> Graphics::createVertexBuffer() {
+    if (!device_) return nullptr;
+    return makeRef<VertexBuffer>(this);
+}
+
+Ref<IndexBuffer> Graphics::createIndexBuffer() {
+    if (!device_) return nullptr;
+    return makeRef<IndexBuffer>(this);
+}
+
+std::intptr_t Graphics::onMessage(platform::Window&, std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
+
+}  // namespace kelmar

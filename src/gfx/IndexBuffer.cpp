@@ -1,0 +1,32 @@
+#include "gfx/IndexBuffer.h"
+
+#include "gfx/Graphics.h"
+
+namespace kelmar {
+
+IndexBuffer::IndexBuffer(Graphics* graphics) : graphics_(graphics) {}
+
+IndexBuffer::~IndexBuffer() = default;
+
+bool IndexBuffer::create(std::uint32_t count, std::uint32_t usage) {
+    if (!graphics_) return false;
+    buffer_ = nullptr;
+    desc_ = {};
+    gpu::Device* device = graphics_->device();
+    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * 2;
+    if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return false;
+    buffer_ = device->createIndexBuffer(static_cast<std::uint32_t>(bytes), usage, gpu::Format::Index16, gpu::Pool::Default);
+    if (!buffer_) return false;
+    desc_ = buffer_->desc();
+    return true;
+}
+
+std::uint32_t IndexBuffer::indexCount() const { return desc_.size / 2; }
+
+bool IndexBuffer::lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) {
+    return buffer_ && buffer_->lock(offset, size, data, flags);
+}
+
+bool IndexBuffer::unlock() { return buffer_ && buffer_->unlock(); }
+
+}  // namespace kelmar

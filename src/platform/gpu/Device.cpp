@@ -1,0 +1,517 @@
+#include "platform/gpu/Device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/gpu/VertexFormat.h"
+#include "platform/window/Window.h"
+
+namespace kelmar::gpu {
+
+namespace {
+
+std::uint32_t verticesFor(PrimitiveType type, std::uint32_t primitives) {
+    switch (type) {
+    case PrimitiveType::PointList: return primitives;
+    case PrimitiveType::LineList: return primitives * 2;
+    case PrimitiveType::LineStrip: return primitives + 1;
+    case PrimitiveType::TriangleList: return primitives * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return primitives + 2;
+    }
+    return 0;
+}
+
+GLenum glPrimitive(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::PointList: return GL_POINTS;
+    case PrimitiveType::LineList: return GL_LINES;
+    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList: return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+bool validPrimitive(PrimitiveType type) {
+    const auto v = static_cast<std::uint32_t>(type);
+    return v >= 1 && v <= 6;
+}
+
+// Which uniform groups and GL state a render state feeds.
+unsigned dirtyOfRenderState(RenderState state) {
+    switch (state) {
+    case RenderState::FogStart:
+    case RenderState::FogEnd:
+    case RenderState::FogDensity:
+    case RenderState::FogColor:
+        return dirty::Fog;
+    case RenderState::Ambient:
+        return dirty::Lighting;
+    case RenderState::TextureFactor:
+    case RenderState::AlphaRef:
+    case RenderState::PointSize:
+    case RenderState::PointSizeMin:
+    case RenderState::PointSizeMax:
+    case RenderState::PointScaleA:
+    case RenderState::PointScaleB:
+    case RenderState::PointScaleC:
+        return dirty::Misc;
+    default:
+        return dirty::Key | dirty::FixedState;
+    }
+}
+
+}  // namespace
+
+Device::Device(const PresentParameters& params, const DeviceCaps& caps)
+    : params_(params), caps_(caps), state_(DeviceState::defaults()) {}
+
+Device::~Device() { shutdown(); }
+
+Ref<Surface> Device::makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height,
+                                             Format format) {
+    SurfaceDesc desc;
+    desc.format = format;
+    desc.type = ResourceType::Surface;
+    desc.usage = kind == Surface::Kind::DepthStencil ? usage::DepthStencil : usage::RenderTarget;
+    desc.pool = Pool::Default;
+    desc.width = width;
+    desc.height = height;
+    desc.size = width * height * 4;
+    Ref<Surface> surface = Ref<Surface>::adopt(new Surface(this, kind, desc));
+    glGenRenderbuffers(1, &surface->glRenderbuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->glRenderbuffer_);
+    // Every depth format is kept as 24-bit depth with 8 stencil bits; the
+    // format tells callers how many stencil bits they may count on.
+    glRenderbufferStorage(GL_RENDERBUFFER, kind == Surface::Kind::DepthStencil ? GL_DEPTH24_STENCIL8 : GL_RGBA8,
+                          static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    if (glGetError() != GL_NO_ERROR) return nullptr;
+    return surface;
+}
+
+bool Device::initialise() {
+    if (params_.deviceWindow) params_.deviceWindow->makeCurrent();
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->initialise()) return false;
+    if (params_.backBufferWidth == 0 || params_.backBufferHeight == 0) return false;
+    if (params_.backBufferFormat == Format::Unknown) params_.backBufferFormat = Format::X8R8G8B8;
+    backBuffer_ = makeRenderbufferSurface(Surface::Kind::BackBuffer, params_.backBufferWidth, params_.backBufferHeight,
+                                          params_.backBufferFormat);
+    frontBuffer_ = makeRenderbufferSurface(Surface::Kind::BackBuffer, params_.backBufferWidth, params_.backBufferHeight,
+                                           params_.backBufferFormat);
+    if (!backBuffer_ || !frontBuffer_) return false;
+    if (params_.enableAutoDepthStencil) {
+        autoDepthStencil_ = createDepthStencilSurface(params_.backBufferWidth, params_.backBufferHeight,
+                                                      params_.autoDepthStencilFormat);
+        if (!autoDepthStencil_) return false;
+    }
+    state_.renderStates[static_cast<std::uint32_t>(RenderState::ZEnable)] =
+        params_.enableAutoDepthStencil ? zbuffer::True : zbuffer::False;
+    state_.renderStates[static_cast<std::uint32_t>(RenderState::PointSizeMax)] = floatBits(caps_.maxPointSize);
+    // The first picture shown is black, as after a clear.
+    renderer_->setTarget(bindingOf(frontBuffer_.get(), nullptr));
+    state_.viewport = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
+    renderer_->clear(state_, clearflag::Target, 0xFF000000, 1.0f, 0);
+    return setRenderTarget(backBuffer_.get(), autoDepthStencil_.get());
+}
+
+void Device::shutdown() {
+    if (shutDown_) return;
+    if (params_.deviceWindow) params_.deviceWindow->makeCurrent();
+    // Bound resources hold references back to the device: let them go.
+    state_ = DeviceState::defaults();
+    renderTarget_ = nullptr;
+    depthStencil_ = nullptr;
+    renderer_.reset();
+    for (Ref<Surface>* s : {&backBuffer_, &frontBuffer_, &autoDepthStencil_}) {
+        if (*s && (*s)->glRenderbuffer_) glDeleteRenderbuffers(1, &(*s)->glRenderbuffer_);
+        if (*s) (*s)->glRenderbuffer_ = 0;
+        *s = nullptr;
+    }
+    shutDown_ = true;
+}
+
+Renderer::TargetBinding Device::bindingOf(const Surface* color, const Surface* depth) const {
+    Renderer::TargetBinding b;
+    if (color) {
+        b.width = color->desc().width;
+        b.height = color->desc().height;
+        if (color->kind() == Surface::Kind::TextureLevel) {
+            b.glTexture = color->container()->glName();
+            b.level = color->level();
+        } else {
+            b.glColorRenderbuffer = color->glRenderbuffer_;
+        }
+    }
+    if (depth) {
+        b.glDepthRenderbuffer = depth->glRenderbuffer_;
+        b.hasStencil = formatStencilBits(depth->desc().format) > 0;
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------- frame
+
+bool Device::beginScene() {
+    if (inScene_) return false;
+    inScene_ = true;
+    return true;
+}
+
+bool Device::endScene() {
+    if (!inScene_) return false;
+    inScene_ = false;
+    return true;
+}
+
+bool Device::clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil) {
+    if (shutDown_) return false;
+    if (flags & clearflag::Stencil) {
+        if (!depthStencil_ || formatStencilBits(depthStencil_->desc().format) == 0) return false;
+    }
+    return renderer_->clear(state_, flags, color, z, stencil);
+}
+
+bool Device::present() {
+    if (shutDown_) return false;
+    // Keep the picture shown as the front buffer, then show it.
+    const auto back = bindingOf(backBuffer_.get(), nullptr);
+    const auto front = bindingOf(frontBuffer_.get(), nullptr);
+    renderer_->blitLetterboxed(back, front, false);
+    platform::Window* window = params_.deviceWindow;
+    if (window && !window->closed()) {
+        Renderer::TargetBinding screen;
+        screen.width = static_cast<std::uint32_t>(window->drawableWidth());
+        screen.height = static_cast<std::uint32_t>(window->drawableHeight());
+        renderer_->blitLetterboxed(front, screen, true);
+        window->swapBuffers();
+    }
+    renderer_->markDirty(dirty::FixedState);
+    return true;
+}
+
+// ---------------------------------------------------------------- state
+
+void Device::setRenderState(RenderState state, std::uint32_t value) {
+    const auto index = static_cast<std::uint32_t>(state);
+    if (index >= kRenderStateCount || state_.renderStates[index] == value) return;
+    state_.renderStates[index] = value;
+    if (renderer_) renderer_->markDirty(dirtyOfRenderState(state));
+}
+
+std::uint32_t Device::getRenderState(RenderState state) const {
+    const auto index = static_cast<std::uint32_t>(state);
+    return index < kRenderStateCount ? state_.renderStates[index] : 0;
+}
+
+void Device::setTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
+    const auto index = static_cast<std::uint32_t>(state);
+    if (stage >= kMaxTextureStages || index >= kTextureStageStateCount) return;
+    if (state_.stageStates[stage][index] == value) return;
+    state_.stageStates[stage][index] = value;
+    if (renderer_) renderer_->markDirty(dirty::Key | dirty::Textures);
+}
+
+std::uint32_t Device::getTextureStageState(std::uint32_t stage, TextureStageState state) const {
+    const auto index = static_cast<std::uint32_t>(state);
+    if (stage >= kMaxTextureStages || index >= kTextureStageStateCount) return 0;
+    return state_.stageStates[stage][index];
+}
+
+void Device::setTexture(std::uint32_t stage, Texture* texture) {
+    if (stage >= kMaxTextureStages || state_.textures[stage].get() == texture) return;
+    state_.textures[stage] = texture;
+    if (renderer_) renderer_->markDirty(dirty::Key | dirty::Textures);
+}
+
+Texture* Device::getTexture(std::uint32_t stage) const {
+    return stage < kMaxTextureStages ? state_.textures[stage].get() : nullptr;
+}
+
+void Device::setTransform(TransformType type, const Matrix& matrix) {
+    const auto t = static_cast<std::uint32_t>(type);
+    if (type == TransformType::World) {
+        state_.world = matrix;
+    } else if (type == TransformType::View) {
+        state_.view = matrix;
+        // Lights are taken into camera space with the view.
+        if (renderer_) renderer_->markDirty(dirty::Lighting);
+    } else if (type == TransformType::Projection) {
+        state_.projection = matrix;
+    } else if (t >= 16 && t < 16 + kMaxTextureStages) {
+        state_.textureMatrices[t - 16] = matrix;
+        if (renderer_) renderer_->markDirty(dirty::TextureMatrices);
+        return;
+    } else {
+        return;
+    }
+    if (renderer_) renderer_->markDirty(dirty::Transforms);
+}
+
+Matrix Device::getTransform(TransformType type) const {
+    const auto t = static_cast<std::uint32_t>(type);
+    if (type == TransformType::World) return state_.world;
+    if (type == TransformType::View) return state_.view;
+    if (type == TransformType::Projection) return state_.projection;
+    if (t >= 16 && t < 16 + kMaxTextureStages) return state_.textureMatrices[t - 16];
+    return matrixIdentity();
+}
+
+void Device::setMaterial(const Material& material) {
+    state_.material = material;
+    if (renderer_) renderer_->markDirty(dirty::Lighting);
+}
+
+bool Device::setLight(std::uint32_t index, const Light& light) {
+    const auto type = static_cast<std::uint32_t>(light.type);
+    if (index >= kMaxLights || type < 1 || type > 3) return false;
+    state_.lights[index] = light;
+    if (renderer_) renderer_->markDirty(dirty::Lighting | dirty::Key);
+    return true;
+}
+
+bool Device::getLight(std::uint32_t index, Light& out) const {
+    if (index >= kMaxLights) return false;
+    out = state_.lights[index];
+    return true;
+}
+
+bool Device::lightEnable(std::uint32_t index, bool enable) {
+    if (index >= kMaxLights) return false;
+    state_.lightEnabled[index] = enable;
+    if (renderer_) renderer_->markDirty(dirty::Key);
+    return true;
+}
+
+bool Device::getLightEnable(std::uint32_t index) const { return index < kMaxLights && state_.lightEnabled[index]; }
+
+bool Device::setViewport(const Viewport& viewport) {
+    if (shutDown_) return false;
+    const Renderer::TargetBinding& target = renderer_->target();
+    if (viewport.width == 0 || viewport.height == 0 || viewport.x + viewport.width > target.width ||
+        viewport.y + viewport.height > target.height)
+        return false;
+    state_.viewport = viewport;
+    renderer_->markDirty(dirty::Viewport | dirty::FixedState);
+    return true;
+}
+
+// ---------------------------------------------------------------- state blocks
+
+Ref<StateBlock> Device::createStateBlock() {
+    Ref<StateBlock> block = Ref<StateBlock>::adopt(new StateBlock());
+    block->state_ = state_;
+    return block;
+}
+
+void Device::captureStateBlock(StateBlock& block) { block.state_ = state_; }
+
+void Device::applyStateBlock(const StateBlock& block) {
+    state_ = block.state_;
+    if (renderer_) renderer_->markDirty(dirty::All);
+}
+
+// ---------------------------------------------------------------- geometry
+
+void Device::setVertexFormat(std::uint32_t fvf) { state_.vertexFormat = fvf; }
+
+void Device::setStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
+    if (stream != 0) return;
+    state_.streamSource = buffer;
+    state_.streamStride = stride;
+}
+
+void Device::setIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
+    state_.indices = buffer;
+    state_.baseVertexIndex = baseVertexIndex;
+}
+
+bool Device::drawPrepared(PrimitiveType type, std::uint32_t primitiveCount) {
+    if (shutDown_ || !validPrimitive(type) || primitiveCount == 0) return false;
+    if (state_.vertexFormat == 0) return false;
+    if (!renderer_->prepare(state_, state_.vertexFormat, type)) return false;
+    ++stats_.drawCalls;
+    stats_.shaderVariantsBuilt = renderer_->shaderVariantsBuilt();
+    return true;
+}
+
+bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+    const VertexBuffer* vb = state_.streamSource.get();
+    if (!vb || state_.streamStride == 0) return false;
+    const std::uint32_t count = verticesFor(type, primitiveCount);
+    if (static_cast<std::uint64_t>(startVertex + count) * state_.streamStride > vb->sizeInBytes()) return false;
+    if (!drawPrepared(type, primitiveCount)) return false;
+    renderer_->bindVertices(state_.vertexFormat, {vb->glName(), 0, state_.streamStride});
+    glDrawArrays(glPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    return true;
+}
+
+bool Device::drawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
+                                  std::uint32_t startIndex, std::uint32_t primitiveCount) {
+    const VertexBuffer* vb = state_.streamSource.get();
+    const IndexBuffer* ib = state_.indices.get();
+    if (!vb || !ib || state_.streamStride == 0) return false;
+    const std::uint32_t count = verticesFor(type, primitiveCount);
+    const std::uint32_t indexSize = ib->desc().format == Format::Index32 ? 4 : 2;
+    if (static_cast<std::uint64_t>(startIndex + count) * indexSize > ib->sizeInBytes()) return false;
+    (void)minIndex;
+    (void)numVertices;
+    if (!drawPrepared(type, primitiveCount)) return false;
+    renderer_->bindVertices(state_.vertexFormat, {vb->glName(), 0, state_.streamStride});
+    renderer_->bindIndexBuffer(ib->glName());
+    glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(count),
+                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * indexSize),
+                             static_cast<GLint>(state_.baseVertexIndex));
+    return true;
+}
+
+bool Device::drawPrimitiveUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices,
+                             std::uint32_t stride) {
+    if (!vertices || stride == 0) return false;
+    if (!drawPrepared(type, primitiveCount)) return false;
+    const std::uint32_t count = verticesFor(type, primitiveCount);
+    const std::uintptr_t offset = renderer_->streamVertices(vertices, static_cast<std::size_t>(count) * stride);
+    renderer_->bindVertices(state_.vertexFormat, {renderer_->streamVertexBuffer(), offset, stride});
+    glDrawArrays(glPrimitive(type), 0, static_cast<GLsizei>(count));
+    // Drawing from memory unbinds the stream source, as the original interface did.
+    state_.streamSource = nullptr;
+    state_.streamStride = 0;
+    return true;
+}
+
+bool Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
+                                    std::uint32_t primitiveCount, const void* indices, Format indexFormat,
+                                    const void* vertices, std::uint32_t stride) {
+    if (!indices || !vertices || stride == 0 || numVertices == 0) return false;
+    if (indexFormat != Format::Index16 && indexFormat != Format::Index32) return false;
+    if (!drawPrepared(type, primitiveCount)) return false;
+    const std::uint32_t count = verticesFor(type, primitiveCount);
+    const std::uint32_t indexSize = indexFormat == Format::Index32 ? 4 : 2;
+    // Vertices minIndex .. minIndex + numVertices - 1 are the ones referenced.
+    const auto* first = static_cast<const std::uint8_t*>(vertices) + static_cast<std::size_t>(minIndex) * stride;
+    const std::uintptr_t vertexOffset = renderer_->streamVertices(first, static_cast<std::size_t>(numVertices) * stride);
+    const std::uintptr_t indexOffset = renderer_->streamIndices(indices, static_cast<std::size_t>(count) * indexSize);
+    renderer_->bindVertices(state_.vertexFormat, {renderer_->streamVertexBuffer(), vertexOffset, stride});
+    glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(count),
+                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(indexOffset), -static_cast<GLint>(minIndex));
+    state_.streamSource = nullptr;
+    state_.streamStride = 0;
+    state_.indices = nullptr;
+    return true;
+}
+
+void Device::flushStateForBenchmark() {
+    if (!shutDown_ && state_.vertexFormat) renderer_->prepare(state_, state_.vertexFormat, PrimitiveType::TriangleList);
+}
+
+// ---------------------------------------------------------------- resources
+
+Ref<Texture> Device::createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                                   std::uint32_t usage, Format format, Pool pool) {
+    if (shutDown_ || width == 0 || height == 0) return nullptr;
+    if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) return nullptr;
+    if (width > caps_.maxTextureWidth || height > caps_.maxTextureHeight) return nullptr;
+    if ((usage & usage::RenderTarget) && pool != Pool::Default) return nullptr;
+    std::uint32_t fullChain = 1;
+    for (std::uint32_t w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2))
+        ++fullChain;
+    if (levels == 0 || levels > fullChain) levels = fullChain;
+    Ref<Texture> texture = Ref<Texture>::adopt(new Texture(this, width, height, levels, usage, format, pool));
+    if (!texture->glName()) return nullptr;
+    return texture;
+}
+
+Ref<VertexBuffer> Device::createVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, Pool pool) {
+    if (shutDown_ || length == 0) return nullptr;
+    Ref<VertexBuffer> buffer = Ref<VertexBuffer>::adopt(new VertexBuffer(this, length, usage, fvf, pool));
+    if (!buffer->glName()) return nullptr;
+    return buffer;
+}
+
+Ref<IndexBuffer> Device::createIndexBuffer(std::uint32_t length, std::uint32_t usage, Format format, Pool pool) {
+    if (shutDown_ || length == 0 || (format != Format::Index16 && format != Format::Index32)) return nullptr;
+    Ref<IndexBuffer> buffer = Ref<IndexBuffer>::adopt(new IndexBuffer(this, length, usage, format, pool));
+    if (!buffer->glName()) return nullptr;
+    return buffer;
+}
+
+Ref<Surface> Device::createDepthStencilSurface(std::uint32_t width, std::uint32_t height, Format format) {
+    if (shutDown_ || width == 0 || height == 0 || formatDepthBits(format) == 0) return nullptr;
+    return makeRenderbufferSurface(Surface::Kind::DepthStencil, width, height, format);
+}
+
+Ref<Surface> Device::createImageSurface(std::uint32_t width, std::uint32_t height, Format format) {
+    if (width == 0 || height == 0 || (format != Format::A8R8G8B8 && format != Format::X8R8G8B8)) return nullptr;
+    SurfaceDesc desc;
+    desc.format = format;
+    desc.pool = Pool::SystemMem;
+    desc.width = width;
+    desc.height = height;
+    desc.size = width * height * 4;
+    Ref<Surface> surface = Ref<Surface>::adopt(new Surface(this, Surface::Kind::SystemMemory, desc));
+    surface->memory_.assign(desc.size, 0);
+    return surface;
+}
+
+// ---------------------------------------------------------------- surfaces
+
+Ref<Surface> Device::getBackBuffer() { return backBuffer_; }
+
+Ref<Surface> Device::getRenderTarget() const { return renderTarget_; }
+
+Ref<Surface> Device::getDepthStencilSurface() const { return depthStencil_; }
+
+bool Device::setRenderTarget(Surface* renderTarget, Surface* depthStencil) {
+    if (shutDown_) return false;
+    // A null colour surface keeps the current one, as the original interface did.
+    if (!renderTarget) renderTarget = renderTarget_.get();
+    if (!renderTarget) return false;
+    const bool colourOk = renderTarget->kind() == Surface::Kind::BackBuffer ||
+                          (renderTarget->kind() == Surface::Kind::TextureLevel &&
+                           (renderTarget->desc().usage & usage::RenderTarget));
+    if (!colourOk) return false;
+    if (depthStencil && (depthStencil->kind() != Surface::Kind::DepthStencil ||
+                         depthStencil->desc().width < renderTarget->desc().width ||
+                         depthStencil->desc().height < renderTarget->desc().height))
+        return false;
+    renderTarget_ = renderTarget;
+    depthStencil_ = depthStencil;
+    renderer_->setTarget(bindingOf(renderTarget, depthStencil));
+    state_.viewport = {0, 0, renderTarget->desc().width, renderTarget->desc().height, 0.0f, 1.0f};
+    renderer_->markDirty(dirty::Viewport | dirty::FixedState);
+    return true;
+}
+
+bool Device::getFrontBuffer(Surface* destination) {
+    if (shutDown_ || !destination || destination->kind() != Surface::Kind::SystemMemory) return false;
+    const SurfaceDesc& d = destination->desc();
+    Ref<Surface> scaled = makeRenderbufferSurface(Surface::Kind::BackBuffer, d.width, d.height, Format::A8R8G8B8);
+    if (!scaled) return false;
+    const auto target = bindingOf(scaled.get(), nullptr);
+    renderer_->blitLetterboxed(bindingOf(frontBuffer_.get(), nullptr), target, false);
+    renderer_->readPixels(target, 0, 0, static_cast<int>(d.width), static_cast<int>(d.height),
+                          destination->memory_.data(), static_cast<int>(d.width * 4));
+    renderer_->forgetAttachment(0, scaled->glRenderbuffer_);
+    glDeleteRenderbuffers(1, &scaled->glRenderbuffer_);
+    scaled->glRenderbuffer_ = 0;
+    renderer_->markDirty(dirty::FixedState);
+    return true;
+}
+
+bool Device::getDisplayMode(DisplayMode& out) const {
+    platform::VideoMode mode;
+    const int display = params_.deviceWindow ? params_.deviceWindow->display() : 0;
+    if (!platform::desktopMode(display, mode)) return false;
+    out.width = static_cast<std::uint32_t>(mode.width);
+    out.height = static_cast<std::uint32_t>(mode.height);
+    out.refreshRate = static_cast<std::uint32_t>(mode.refreshRate);
+    out.format = Format::X8R8G8B8;
+    return true;
+}
+
+}  // namespace kelmar::gpu

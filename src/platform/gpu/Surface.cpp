@@ -1,0 +1,83 @@
+#include "platform/gpu/Surface.h"
+
+#include <epoxy/gl.h>
+
+#include "platform/gpu/Device.h"
+
+namespace kelmar::gpu {
+
+Surface::Surface(Device* device, Kind kind, const SurfaceDesc& desc) : device_(device), kind_(kind), desc_(desc) {}
+
+Surface::~Surface() {
+    if (container_) container_->forgetSurface(level_);
+    if (glRenderbuffer_ && !device_->isShutDown()) {
+        device_->renderer_->forgetAttachment(0, glRenderbuffer_);
+        glDeleteRenderbuffers(1, &glRenderbuffer_);
+    }
+}
+
+namespace {
+
+bool rectInside(const Rect* rect, const SurfaceDesc& desc) {
+    return !rect || (rect->left >= 0 && rect->top >= 0 && rect->left < rect->right && rect->top < rect->bottom &&
+                     static_cast<std::uint32_t>(rect->right) <= desc.width &&
+                     static_cast<std::uint32_t>(rect->bottom) <= desc.height);
+}
+
+}  // namespace
+
+bool Surface::lockRect(LockedRect& out, const Rect* rect, std::uint32_t flags) {
+    if (locked_ || !rectInside(rect, desc_)) return false;
+    switch (kind_) {
+    case Kind::TextureLevel:
+        if (!container_->lockRect(level_, out, rect, flags)) return false;
+        break;
+    case Kind::DepthStencil:
+        return false;
+    case Kind::SystemMemory:
+        out.pitch = static_cast<std::int32_t>(desc_.width * 4);
+        out.bits = memory_.data() + (rect ? rect->top * out.pitch + rect->left * 4 : 0);
+        break;
+    case Kind::BackBuffer: {
+        if (device_->isShutDown()) return false;
+        memory_.resize(static_cast<std::size_t>(desc_.width) * desc_.height * 4);
+        const auto binding = device_->bindingOf(this, nullptr);
+        device_->renderer_->readPixels(binding, 0, 0, static_cast<int>(desc_.width), static_cast<int>(desc_.height),
+                                       memory_.data(), static_cast<int>(desc_.width * 4));
+        out.pitch = static_cast<std::int32_t>(desc_.width * 4);
+        out.bits = memory_.data() + (rect ? rect->top * out.pitch + rect->left * 4 : 0);
+        break;
+    }
+    }
+    locked_ = true;
+    lockFlags_ = flags;
+    return true;
+}
+
+bool Surface::unlockRect() {
+    if (!locked_) return false;
+    locked_ = false;
+    if (kind_ == Kind::TextureLevel) return container_->unlockRect(level_);
+    if (kind_ == Kind::BackBuffer && !(lockFlags_ & lock::ReadOnly) && !device_->isShutDown()) {
+        // Written pixels go back through a texture drawn over the target.
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glActiveTexture(GL_TEXTURE15);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(desc_.width), static_cast<GLsizei>(desc_.height),
+                     0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, memory_.data());
+        Renderer::TargetBinding source;
+        source.glTexture = texture;
+        source.width = desc_.width;
+        source.height = desc_.height;
+        const auto destination = device_->bindingOf(this, nullptr);
+        device_->renderer_->blitLetterboxed(source, destination, false);
+        device_->renderer_->forgetAttachment(texture, 0);
+        glDeleteTextures(1, &texture);
+        device_->renderer_->markDirty(dirty::FixedState);
+    }
+    if (kind_ == Kind::BackBuffer) memory_.clear();
+    return true;
+}
+
+}  // namespace kelmar::gpu
