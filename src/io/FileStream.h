@@ -4,11 +4,10 @@
 // stream looks only in the archive, an unbound one only on disk; there is no
 // fallback between the two.
 
+#include "io/MediaArchive.h"
 #include "io/Stream.h"
 
 namespace kelmar {
-
-class MediaArchive;
 
 class FileStream : public Stream {
 public:

@@ -12,19 +12,22 @@ class HiResTimer : public RefObject {
 public:
     HiResTimer() = default;
 
+    // The operations are virtual so that a fixed-step clock (headless
+    // capture, tests) can stand in for the wall clock.
+
     // Reads the counter frequency and starts; false when the system has no
     // usable monotonic counter.
-    bool init();
+    virtual bool init();
     // Restarts from 0; the step keeps its last value until the next update.
-    void start();
+    virtual void start();
     // Takes one counter reading and derives the time and the step from it.
-    void update();
-    void pause();
-    void resume();
+    virtual void update();
+    virtual void pause();
+    virtual void resume();
 
-    double step() const { return step_; }
-    double time() const { return currentTime_; }
-    bool running() const { return running_; }
+    virtual double step() const { return step_; }
+    virtual double time() const { return currentTime_; }
+    virtual bool running() const { return running_; }
 
 private:
     static std::int64_t counterNow();

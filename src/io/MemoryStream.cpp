@@ -35,7 +35,10 @@ void MemoryStream::freeBlock() {
 
 std::int32_t MemoryStream::size() { return data_ ? static_cast<std::int32_t>(size_) : -1; }
 
-bool MemoryStream::atEnd() { return static_cast<std::uint32_t>(tell()) >= static_cast<std::uint32_t>(size()); }
+bool MemoryStream::atEnd() {
+    // An empty stream is at its end: a read loop on it must stop.
+    return !data_ || position_ >= size_;
+}
 
 std::int32_t MemoryStream::tell() { return static_cast<std::int32_t>(position_); }
 
