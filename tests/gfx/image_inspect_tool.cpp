@@ -43,10 +43,8 @@ ToolRun runTool(const test::TempDir& dir, const std::vector<std::string>& args) 
     return run;
 }
 
-#define REQUIRE_TOOL()                                                                      \
-    do {                                                                                    \
-        if (!std::filesystem::exists(kTool)) GTEST_SKIP() << kTool << " is not built";      \
-    } while (0)
+// The build makes the tool before this suite.
+#define REQUIRE_TOOL() ASSERT_TRUE(std::filesystem::exists(kTool)) << kTool << " is not built"
 
 TEST(InspectTool, SummarisesATgaWithTheCrcOfItsPixels) {
     REQUIRE_TOOL();

@@ -1,0 +1,99 @@
+#include "gfx/TextureManager.h"
+
+#include <cstdio>
+
+#include "base/Text.h"
+#include "gfx/Graphics.h"
+#include "gfx/image/ImageFormat.h"
+#include "io/FileSystem.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Surface.h"
+#include "platform/gpu/TextureUtil.h"
+
+namespace kelmar {
+
+namespace {
+
+void report(std::string_view fileName, std::string_view problem) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(fileName.size()), fileName.data(),
+                 static_cast<int>(problem.size()), problem.data());
+}
+
+// Reads and decodes a picture file; reports and gives none on any failure.
+std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view fileName) {
+    const ImageFormat format = imageFormatOf(fileName);
+    if (format == ImageFormat::Unknown) {
+        report(fileName, "not a picture kind the engine reads (.jpg or .tga)");
+        return std::nullopt;
+    }
+    const std::string name(fileName);
+    Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();
+    if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
+        report(fileName, "cannot open the picture");
+        return std::nullopt;
+    }
+    std::uint32_t size = 0;
+    const HeapBlock bytes = stream->loadAll(size);
+    stream = nullptr;
+    if (!bytes) {
+        report(fileName, "cannot read the picture (or it is empty)");
+        return std::nullopt;
+    }
+    DecodeResult decoded = decodeImage(format, {bytes.get(), size});
+    if (!decoded.ok()) {
+        report(fileName, decoded.error);
+        return std::nullopt;
+    }
+    return std::move(decoded.picture);
+}
+
+}  // namespace
+
+TextureManager::TextureManager(gpu::Device& device) : device_(&device) {}
+
+Ref<gpu::Texture> TextureManager::loadTexture(FileSystem* fileSystem, std::string_view fileName,
+                                              const TextureLoadParams& params) {
+    if (gpu::Texture* cached = findTexture(fileName)) return cached;
+
+    const std::optional<PixelBlock> picture = readPicture(fileSystem, fileName);
+    if (!picture) return nullptr;
+    Ref<gpu::Texture> texture = createTexture(picture->width, picture->height, params);
+    Ref<gpu::Surface> top = texture ? texture->getSurfaceLevel(0) : nullptr;
+    const gpu::Rect source{0, 0, static_cast<std::int32_t>(picture->width), static_cast<std::int32_t>(picture->height)};
+    if (!top || !gpu::loadSurfaceFromMemory(*top, nullptr, picture->pixels.data(), gpu::Format::X8R8G8B8,
+                                            picture->width * 4, &source, params.filter, 0)) {
+        report(fileName, "the device cannot make a texture of " + std::to_string(picture->width) + "x" +
+                             std::to_string(picture->height));
+        return nullptr;
+    }
+    top = nullptr;
+    if (params.levelCount > 1) gpu::filterTexture(*texture, gpu::filter::Default, params.mipFilter);
+    addTexture(fileName, texture.get());
+    return texture;
+}
+
+std::optional<PixelBlock> TextureManager::loadPixels(FileSystem* fileSystem, std::string_view fileName) {
+    return readPicture(fileSystem, fileName);
+}
+
+gpu::Texture* TextureManager::findTexture(std::string_view fileName) const {
+    for (const TextureEntry& entry : entries_)
+        if (equalsIgnoreCase(entry.fileName, fileName)) return entry.texture.get();
+    return nullptr;
+}
+
+void TextureManager::addTexture(std::string_view fileName, gpu::Texture* texture) {
+    entries_.push_back({std::string(fileName), texture});
+}
+
+Ref<gpu::Texture> TextureManager::createTexture(std::uint32_t width, std::uint32_t height,
+                                                const TextureLoadParams& params) {
+    return gpu::createTexture(*device_, width, height, params.levelCount, 0, gpu::Format::R8G8B8, gpu::Pool::Managed);
+}
+
+Ref<TextureManager> Graphics::createTextureManager() {
+    if (!device()) return nullptr;
+    return makeRef<TextureManager>(*device());
+}
+
+}  // namespace kelmar

@@ -1,0 +1,73 @@
+#pragma once
+// Turns picture files into device textures and shares them by file name:
+// every texture made is kept under the name it was asked for, and a later
+// request for that name (in any letter case) returns the same texture.
+// Only ".jpg" and ".tga" files are read; the extension alone picks the decoder.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/RefObject.h"
+#include "gfx/image/PixelBlock.h"
+#include "platform/gpu/Texture.h"
+
+namespace kelmar {
+
+class FileSystem;
+
+namespace gpu {
+class Device;
+}
+
+// How a picture becomes a texture.
+struct TextureLoadParams {
+    std::uint32_t filter = 0xFFFFFFFF;  // for the top level; -1 is the default filter
+    std::uint32_t mipFilter = 0;        // for the lower levels, when there are any
+    std::uint32_t levelCount = 1;       // 1 means no mip chain
+
+    constexpr TextureLoadParams() = default;
+    constexpr explicit TextureLoadParams(std::uint32_t topFilter) : filter(topFilter) {}
+    constexpr TextureLoadParams(std::uint32_t topFilter, std::uint32_t lowerFilter, std::uint32_t extraLevels)
+        : filter(topFilter), mipFilter(lowerFilter), levelCount(extraLevels + 1) {}
+};
+
+// One cached texture and the name it was first loaded under.
+struct TextureEntry {
+    std::string fileName;
+    Ref<gpu::Texture> texture;
+};
+
+class TextureManager : public RefObject {
+public:
+    explicit TextureManager(gpu::Device& device);
+
+    // The cached texture of `fileName`, or the picture read (through
+    // `fileSystem`, or from disk when it is null), decoded and uploaded, then
+    // cached. The params of a name's first load decide its levels and filters.
+    // Null when the file is missing, of another kind, refused by its decoder,
+    // or the device cannot make the texture; one line on stderr says which.
+    Ref<gpu::Texture> loadTexture(FileSystem* fileSystem, std::string_view fileName,
+                                  const TextureLoadParams& params = TextureLoadParams());
+
+    // The decoded picture alone: nothing is cached and no texture is made.
+    std::optional<PixelBlock> loadPixels(FileSystem* fileSystem, std::string_view fileName);
+
+    // The first entry's texture whose name equals `fileName` ignoring case;
+    // slash and backslash are different characters here.
+    gpu::Texture* findTexture(std::string_view fileName) const;
+    void addTexture(std::string_view fileName, gpu::Texture* texture);
+    const std::vector<TextureEntry>& entries() const { return entries_; }
+
+    // A managed texture of (at least 1x1, at most the device's largest) size
+    // with the params' level count, in the device's nearest opaque format.
+    Ref<gpu::Texture> createTexture(std::uint32_t width, std::uint32_t height, const TextureLoadParams& params);
+
+private:
+    Ref<gpu::Device> device_;
+    std::vector<TextureEntry> entries_;
+};
+
+}  // namespace kelmar
