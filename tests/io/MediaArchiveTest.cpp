@@ -1,0 +1,176 @@
+// The media archive behind the streams: listing once, name matching, one
+// current entry, and no fallback to disk.
+
+#include "RarTestKit.h"
+
+#include "io/FileSystem.h"
+#include "io/rar/Crc32.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace kelmar {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+RarEntryHeader storedHeader(const std::string& name, const std::string& content) {
+    RarEntryHeader h;
+    h.name = name;
+    h.unpackedSize = content.size();
+    h.fileChecksum = crc32(content.data(), content.size());
+    h.fileTime = RarWriter::dosTime(1000000000);
+    return h;
+}
+
+RarEntryHeader folderHeader(const std::string& name) {
+    RarEntryHeader h;
+    h.name = name;
+    h.directory = true;
+    h.attributes = 0x10;
+    return h;
+}
+
+class MediaArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string script = "<demo/>", logo = "JPEGDATA";
+        archive = test::writeArchive(dir / "data.bin", {
+            {folderHeader("media"), {}},
+            {storedHeader("media\\zelmo.xml", script), Bytes(script.begin(), script.end())},
+            {folderHeader("media\\pics"), {}},
+            {storedHeader("media\\pics\\Logo.JPG", logo), Bytes(logo.begin(), logo.end())},
+            {storedHeader("abcdef", "x"), Bytes {'x'}},
+        });
+    }
+
+    std::string loadThrough(FileSystem& fs, const char* name) {
+        Ref<FileStream> stream = fs.createStream();
+        if (!stream->open(name, OpenExisting | AccessRead)) return "<no open>";
+        std::uint32_t size = 0;
+        HeapBlock data = stream->loadAll(size);
+        return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<no data>";
+    }
+
+    test::TempDir dir;
+    std::filesystem::path archive;
+};
+
+TEST_F(MediaArchiveTest, FoldersAreNeitherCountedNorNamed) {
+    auto media = makeRef<MediaArchive>();
+    ASSERT_TRUE(media->open(archive.c_str(), nullptr, 0));
+    EXPECT_EQ(media->entryCount(), 3);
+    char name[64];
+    ASSERT_TRUE(media->entryName(1, name, sizeof name));
+    EXPECT_STREQ(name, "media\\pics\\Logo.JPG");
+    EXPECT_FALSE(media->entryName(3, name, sizeof name));
+    EXPECT_FALSE(media->entryName(-1, name, sizeof name));
+    EXPECT_FALSE(media->openEntry("media"));
+}
+
+TEST_F(MediaArchiveTest, EntryNameIsCutToTheBuffer) {
+    auto media = makeRef<MediaArchive>();
+    ASSERT_TRUE(media->open(archive.c_str(), nullptr, 0));
+    char name[4] = {'?', '?', '?', '?'};
+    ASSERT_TRUE(media->entryName(2, name, 4));
+    EXPECT_STREQ(name, "abc");
+}
+
+TEST_F(MediaArchiveTest, NamesMatchIgnoringCaseAndSeparator) {
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    const char* names[] = {"media/zelmo.xml", "MEDIA\\ZELMO.XML", "Media/Zelmo.Xml"};
+    for (const char* name : names) EXPECT_EQ(loadThrough(*fs, name), "<demo/>") << name;
+    EXPECT_EQ(loadThrough(*fs, "media/pics/logo.jpg"), "JPEGDATA");
+}
+
+TEST_F(MediaArchiveTest, NoFallbackToDisk) {
+    test::writeFileText(dir / "media" / "only-on-disk.txt", "disk");
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open>");
+    // A failed archive still binds the streams: nothing comes from disk.
+    EXPECT_FALSE(fs->openArchive((dir / "missing.bin").c_str(), nullptr, 0));
+    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open>");
+    fs->closeArchive();
+    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "disk");
+}
+
+TEST_F(MediaArchiveTest, FailedOpenLeavesNoCurrentEntry) {
+    auto media = makeRef<MediaArchive>();
+    ASSERT_TRUE(media->open(archive.c_str(), nullptr, 0));
+    ASSERT_TRUE(media->openEntry("media/zelmo.xml"));
+    EXPECT_EQ(media->size(), 7);
+    EXPECT_FALSE(media->openEntry("media/nothing.xml"));
+    EXPECT_EQ(media->size(), -1);
+    EXPECT_TRUE(media->atEnd());
+    std::uint32_t size = 0;
+    EXPECT_FALSE(media->loadAll(size));
+}
+
+TEST_F(MediaArchiveTest, BoundStreamWithoutEntryAnswersLikeAClosedOne) {
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    Ref<FileStream> first = fs->createStream();
+    Ref<FileStream> second = fs->createStream();
+    ASSERT_TRUE(first->open("media/zelmo.xml", 5));
+    second->close();  // shares the archive's one current entry, and releases it
+    char byte;
+    EXPECT_TRUE(first->atEnd());
+    EXPECT_EQ(first->size(), -1);
+    EXPECT_EQ(first->read(&byte, 1), -1);
+    EXPECT_EQ(first->tell(), -1);
+    EXPECT_EQ(first->seek(0, SeekBegin), -1);
+}
+
+TEST_F(MediaArchiveTest, ContainerWithoutEntriesDoesNotOpen) {
+    const auto empty = test::writeArchive(dir / "empty.rar", {});
+    test::writeFileText(dir / "not-an-archive", "just text, no marker block");
+    for (const auto& path : {empty, dir / "not-an-archive", dir / "missing"}) {
+        auto media = makeRef<MediaArchive>();
+        EXPECT_FALSE(media->open(path.c_str(), nullptr, 0)) << path;
+        EXPECT_EQ(media->entryCount(), 0);
+    }
+    EXPECT_FALSE(makeRef<MediaArchive>()->open(nullptr, nullptr, 0));
+}
+
+TEST_F(MediaArchiveTest, ArchiveAppendedToAProgramIsFoundAtItsOffsetOrBySearch) {
+    Bytes program = test::pseudoRandomBytes(300000, 7);
+    const char fakeMarker[] = "Rar!\x1a\x07\x00 not an archive";  // a lookalike the search must skip
+    std::memcpy(program.data() + 1000, fakeMarker, sizeof fakeMarker);
+    const std::size_t offset = program.size();
+    const Bytes tail = test::readFileBytes(archive);
+    program.insert(program.end(), tail.begin(), tail.end());
+    test::writeFileBytes(dir / "player.exe", program);
+
+    for (std::uint32_t start : {static_cast<std::uint32_t>(offset), 0u, 12345u}) {
+        auto fs = makeRef<FileSystem>();
+        ASSERT_TRUE(fs->openArchive((dir / "player.exe").c_str(), nullptr, start)) << start;
+        EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<demo/>") << start;
+    }
+}
+
+TEST_F(MediaArchiveTest, EncryptedEntriesUseThePasswordSetting) {
+    test::writeFileText(dir / "src" / "media" / "zelmo.xml", "<secret-demo/>");
+    RarWriter writer;
+    ASSERT_TRUE(writer.create((dir / "enc.rar").string()));
+    ASSERT_TRUE(writer.addFile((dir / "src" / "media" / "zelmo.xml").string(), "media\\zelmo.xml", "tarn"));
+    ASSERT_TRUE(writer.finish());
+
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive((dir / "enc.rar").c_str(), "tarn", 0));
+    EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<secret-demo/>");
+    ASSERT_TRUE(fs->openArchive((dir / "enc.rar").c_str(), "qzx9", 0));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<no open>");
+    const std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("media\\zelmo.xml"), std::string::npos) << message;
+    EXPECT_NE(message.find("CRC"), std::string::npos) << message;
+    EXPECT_EQ(message.find("qzx9"), std::string::npos) << "the password must never be shown";
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+}  // namespace
+}  // namespace kelmar
