@@ -1,0 +1,82 @@
+#pragma once
+// A 640x480 device on an off-screen window, and pixel read-back, for tests
+// that draw with the real gpu layer.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Driver.h"
+#include "platform/window/Window.h"
+
+namespace kelmar::test {
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+};
+
+inline void expectNear(const Rgba& actual, const Rgba& expected, int tolerance, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " (red)";
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " (green)";
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " (blue)";
+}
+
+class DeviceTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 640, kHeight = 480;
+
+    void SetUp() override {
+        platform::WindowParams params;
+        params.title = "device test";
+        params.clientWidth = kWidth;
+        params.clientHeight = kHeight;
+        window_ = platform::Window::create(params);
+        ASSERT_TRUE(window_);
+        driver_ = gpu::createSystemDriver();
+        ASSERT_TRUE(driver_);
+        gpu::PresentParameters pp;
+        pp.backBufferWidth = kWidth;
+        pp.backBufferHeight = kHeight;
+        pp.backBufferFormat = gpu::Format::X8R8G8B8;
+        pp.deviceWindow = window_.get();
+        pp.enableAutoDepthStencil = true;
+        pp.autoDepthStencilFormat = gpu::Format::D24S8;
+        device_ = driver_->createDevice(0, gpu::DeviceType::Hardware, gpu::createflag::HardwareVertexProcessing, pp);
+        ASSERT_TRUE(device_);
+    }
+
+    void TearDown() override {
+        if (device_) device_->shutdown();
+        device_ = nullptr;
+        window_.reset();
+    }
+
+    // The back buffer as rows of packed ARGB values, top row first.
+    std::vector<std::uint32_t> readBack() {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        Ref<gpu::Surface> back = device_->getBackBuffer();
+        gpu::LockedRect locked;
+        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(&pixels[static_cast<std::size_t>(y) * kWidth],
+                        static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch, kWidth * 4);
+        back->unlockRect();
+        return pixels;
+    }
+
+    Rgba pixel(int x, int y) {
+        const std::uint32_t c = readBack()[static_cast<std::size_t>(y) * kWidth + x];
+        return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF),
+                static_cast<int>(c >> 24)};
+    }
+
+    std::unique_ptr<platform::Window> window_;
+    Ref<gpu::Driver> driver_;
+    Ref<gpu::Device> device_;
+};
+
+}  // namespace kelmar::test
