@@ -21,6 +21,8 @@
 #include "scene/SceneNull.h"
 #include "scene/Skybox.h"
 
+#include "gfx/TextureManager.h"
+
 namespace kelmar {
 
 class Scene : public RefObject {
@@ -66,6 +68,9 @@ public:
     Skybox* skybox() const { return skybox_.get(); }
     void setSkybox(Skybox* skybox) { skybox_ = skybox; }
     Frustum* frustum() const { return frustum_.get(); }
+    // The scene's own texture manager (null without a device), for loaders
+    // whose caller gives none.
+    TextureManager* textureManager() const { return textureManager_.get(); }
 
     // Drives activeCamera: its first value truncated toward zero.
     void setCameraChannel(Channel* channel) { cameraChannel_ = channel; }
@@ -114,6 +119,7 @@ private:
     std::int32_t activeCamera_ = 0;
     Ref<Channel> cameraChannel_;
     Ref<Frustum> frustum_;
+    Ref<TextureManager> textureManager_;
     Ref<Skybox> skybox_;
     bool reportedNoCamera_ = false;
 };
