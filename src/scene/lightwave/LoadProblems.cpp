@@ -4,6 +4,12 @@
 
 namespace kelmar {
 
+namespace {
+std::FILE* g_sink = nullptr;
+}
+
+void LoadProblems::setSink(std::FILE* sink) { g_sink = sink; }
+
 void LoadProblems::note(std::string_view problem) {
     for (Entry& e : pending_) {
         if (e.problem == problem) {
@@ -15,11 +21,12 @@ void LoadProblems::note(std::string_view problem) {
 }
 
 void LoadProblems::flush() {
+    std::FILE* out = g_sink ? g_sink : stderr;
     for (const Entry& e : pending_) {
         if (e.count > 1)
-            std::fprintf(stderr, "%s: %s (%zu times)\n", fileName_.c_str(), e.problem.c_str(), e.count);
+            std::fprintf(out, "%s: %s (%zu times)\n", fileName_.c_str(), e.problem.c_str(), e.count);
         else
-            std::fprintf(stderr, "%s: %s\n", fileName_.c_str(), e.problem.c_str());
+            std::fprintf(out, "%s: %s\n", fileName_.c_str(), e.problem.c_str());
     }
     pending_.clear();
 }

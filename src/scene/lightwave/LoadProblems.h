@@ -4,6 +4,7 @@
 // polygons refer to missing points") instead of a line per element.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     // Writes one line per kind of problem: "<file>: <problem>" with the count
     // when it happened more than once.
     void flush();
+
+    // Where reports go: standard error unless set (fuzzing silences them).
+    static void setSink(std::FILE* sink);
 
 private:
     struct Entry {
