@@ -1,0 +1,80 @@
+#pragma once
+// A Graphics object with a 640x480 windowed display on the off-screen video
+// driver, and read-back of its back buffer, for rendering tests.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
+
+namespace kelmar::test {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+inline void expectRgb(const Rgb& actual, const Rgb& expected, int tolerance, const std::string& what) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " (red)";
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " (green)";
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " (blue)";
+}
+
+class GraphicsTest : public ::testing::Test {
+protected:
+    void SetUp() override { open(640, 480); }
+    void TearDown() override { graphics_ = nullptr; }
+
+    void open(int width, int height) {
+        graphics_ = makeRef<Graphics>();
+        ASSERT_TRUE(graphics_->createDisplay(-1, width, height, -1, false, "graphics test"));
+    }
+
+    gpu::Device& device() { return *graphics_->device(); }
+
+    std::vector<std::uint32_t> readBack() {
+        const int w = graphics_->backBufferWidth(), h = graphics_->backBufferHeight();
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        Ref<gpu::Surface> back = device().getBackBuffer();
+        gpu::LockedRect locked;
+        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&pixels[static_cast<std::size_t>(y) * w], static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch,
+                        static_cast<std::size_t>(w) * 4);
+        back->unlockRect();
+        return pixels;
+    }
+
+    static Rgb rgbOf(std::uint32_t c) {
+        return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+    }
+
+    Rgb pixel(int x, int y) { return rgbOf(readBack()[static_cast<std::size_t>(y) * graphics_->backBufferWidth() + x]); }
+
+    // A managed texture from rows of ARGB values, top row first.
+    Ref<gpu::Texture> makeTexture(int width, int height, const std::vector<std::uint32_t>& texels) {
+        Ref<gpu::Texture> texture =
+            device().createTexture(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 1, 0,
+                                   gpu::Format::A8R8G8B8, gpu::Pool::Managed);
+        EXPECT_TRUE(texture);
+        gpu::LockedRect locked;
+        EXPECT_TRUE(texture->lockRect(0, locked, nullptr, 0));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch, &texels[static_cast<std::size_t>(y) * width],
+                        static_cast<std::size_t>(width) * 4);
+        texture->unlockRect(0);
+        return texture;
+    }
+
+    // Red, green / blue, white: each quadrant of a full-screen drawing shows one.
+    Ref<gpu::Texture> fourColourTexture() {
+        return makeTexture(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    }
+
+    Ref<Graphics> graphics_;
+};
+
+}  // namespace kelmar::test

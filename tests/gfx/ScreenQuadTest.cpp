@@ -1,0 +1,149 @@
+// The four screen quads on the virtual 640 x 480 screen (x right, y up).
+#include <cmath>
+
+#include "GraphicsFixture.h"
+
+namespace kelmar::test {
+namespace {
+
+using namespace gpu;
+
+const Vec3 kNoRotation{0, 0, 0};
+const Vec3 kUnitScale{1, 1, 1};
+const ColorF kWhite{1, 1, 1, 1};
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+};
+
+// The bounding box and number of the pixels that are not black.
+Box litBox(const std::vector<std::uint32_t>& pixels, int width) {
+    Box box;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if ((pixels[i] & 0x00FFFFFF) == 0) continue;
+        const int x = static_cast<int>(i % static_cast<std::size_t>(width)), y = static_cast<int>(i / static_cast<std::size_t>(width));
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+        ++box.count;
+    }
+    return box;
+}
+
+TEST_F(GraphicsTest, FullScreenQuadShowsTheTextureUpright) {
+    Ref<Texture> texture = fourColourTexture();
+    graphics_->drawQuad(texture.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    // Quadrant centres sample texel centres exactly.
+    expectRgb(pixel(160, 120), {255, 0, 0}, 1, "top-left");
+    expectRgb(pixel(480, 120), {0, 255, 0}, 1, "top-right");
+    expectRgb(pixel(160, 360), {0, 0, 255}, 1, "bottom-left");
+    expectRgb(pixel(480, 360), {255, 255, 255}, 1, "bottom-right");
+    EXPECT_EQ(graphics_->stateDepth(), 1);
+}
+
+TEST_F(GraphicsTest, BarCoversThePixelsOfTheVirtualScreen) {
+    graphics_->clear({0, 0, 0, 1}, 1.0f, 0, 1);
+    graphics_->drawQuad(nullptr, 62, 223, 100, 230, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    // 38 x 7 units; the lower edge 223 above the bottom: rows 480 - 230 = 250
+    // to 480 - 223 - 1 = 256.
+    const Box box = litBox(readBack(), 640);
+    EXPECT_EQ(box.left, 62);
+    EXPECT_EQ(box.right, 99);
+    EXPECT_EQ(box.top, 250);
+    EXPECT_EQ(box.bottom, 256);
+    EXPECT_EQ(box.count, 38 * 7);
+}
+
+TEST_F(GraphicsTest, RotationTurnsTheQuadAboutItsCentre) {
+    graphics_->clear({0, 0, 0, 1}, 1.0f, 0, 1);
+    Ref<Texture> texture = fourColourTexture();
+    // A 200-unit square about the screen centre, a quarter turn about z: the
+    // picture turns counter-clockwise, its top-left going to the bottom-left.
+    graphics_->drawQuad(texture.get(), 220, 140, 420, 340, 0, 0, 1, 1, {0, 0, 3.14159265f / 2}, kUnitScale, kWhite);
+    expectRgb(pixel(270, 190), {0, 255, 0}, 1, "top-left shows the top-right texel");
+    expectRgb(pixel(370, 190), {255, 255, 255}, 1, "top-right shows the bottom-right texel");
+    expectRgb(pixel(270, 290), {255, 0, 0}, 1, "bottom-left shows the top-left texel");
+    expectRgb(pixel(370, 290), {0, 0, 255}, 1, "bottom-right shows the bottom-left texel");
+    const Box box = litBox(readBack(), 640);
+    EXPECT_EQ(box.left, 220);
+    EXPECT_EQ(box.right, 419);
+}
+
+TEST_F(GraphicsTest, BlendModesFollowTheirFormulas) {
+    // Background (51, 102, 153); quad colour (76, 127, 25) = (0.3, 0.5, 0.1)
+    // truncated, alpha 0.5 -> 127.
+    const ColorF background{0.6f, 0.4f, 0.2f, 1};
+    const ColorF quad = ColorF::fromRgba(0.3f, 0.5f, 0.1f, 0.5f);
+    using Draw = void (Graphics::*)(Texture*, float, float, float, float, float, float, float, float, const Vec3&,
+                                    const Vec3&, const ColorF&);
+    struct Case {
+        const char* name;
+        Draw draw;
+        Rgb expected;
+    } cases[] = {
+        {"opaque", &Graphics::drawQuad, {76, 127, 25}},
+        // destination + source
+        {"add", &Graphics::drawQuadAdd, {127, 229, 178}},
+        // destination x (1 - source): 51 x 179/255, 102 x 128/255, 153 x 230/255
+        {"darken", &Graphics::drawQuadDarken, {36, 51, 138}},
+        // source x a + destination x (1 - a), a = 127/255
+        {"alpha", &Graphics::drawQuadAlpha, {63, 114, 89}},
+    };
+    for (const Case& c : cases) {
+        graphics_->clear(background, 1.0f, 0, 1);
+        (graphics_.get()->*c.draw)(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, quad);
+        expectRgb(pixel(320, 240), c.expected, 1, c.name);
+    }
+}
+
+TEST_F(GraphicsTest, AddSaturates) {
+    graphics_->clear({0, 0, 0.8f, 1}, 1.0f, 0, 1);  // red 204
+    graphics_->drawQuadAdd(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, {0, 0, 0.5f, 1});
+    expectRgb(pixel(320, 240), {255, 0, 0}, 0, "204 + 127");
+}
+
+TEST_F(GraphicsTest, RenderTargetPicturesAreNotFlipped) {
+    Ref<Texture> picture = fourColourTexture();
+    Ref<Texture> target = device().createTexture(320, 240, 1, usage::RenderTarget, Format::X8R8G8B8, Pool::Default);
+    ASSERT_TRUE(target);
+    Ref<Surface> targetSurface = target->getSurfaceLevel(0);
+    Ref<Surface> back = device().getRenderTarget();
+    Ref<Surface> depth = device().getDepthStencilSurface();
+
+    ASSERT_TRUE(device().setRenderTarget(targetSurface.get(), nullptr));
+    graphics_->drawQuad(picture.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    ASSERT_TRUE(device().setRenderTarget(back.get(), depth.get()));
+    graphics_->drawQuad(target.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+
+    // Two bilinear passes: the 640-pixel quadrant centre reads between
+    // target pixels 79 and 80, and pixel 79 got 0.6% of the wrapped
+    // neighbour texel (its centre sits 1/160 before u = 0.25).
+    expectRgb(pixel(160, 120), {255, 0, 0}, 3, "top-left");
+    expectRgb(pixel(480, 120), {0, 255, 0}, 3, "top-right");
+    expectRgb(pixel(160, 360), {0, 0, 255}, 3, "bottom-left");
+    expectRgb(pixel(480, 360), {255, 255, 255}, 3, "bottom-right");
+}
+
+class LargeBackBufferTest : public GraphicsTest {
+protected:
+    void SetUp() override { open(800, 600); }
+};
+
+TEST_F(LargeBackBufferTest, VirtualScreenCoversTheWholeBackBuffer) {
+    graphics_->clear({0, 0, 0, 1}, 1.0f, 0, 1);
+    graphics_->drawQuad(nullptr, 62, 223, 100, 230, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    // x 62 .. 100 -> 77.5 .. 125 pixels; y 223 .. 230 from the bottom -> rows
+    // 600 - 287.5 = 312.5 .. 600 - 278.75 = 321.25.
+    const Box box = litBox(readBack(), 800);
+    EXPECT_EQ(box.left, 78);
+    EXPECT_EQ(box.right, 124);
+    EXPECT_EQ(box.top, 313);
+    EXPECT_EQ(box.bottom, 321);
+
+    graphics_->drawQuad(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    EXPECT_EQ(litBox(readBack(), 800).count, 800 * 600);
+}
+
+}  // namespace
+}  // namespace kelmar::test
