@@ -72,6 +72,11 @@ std::intptr_t pointParam(int x, int y) {
 
 bool videoAvailable() { return startVideo(); }
 
+std::string videoDriver() {
+    const char* name = startVideo() ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
 int displayCount() { return startVideo() ? SDL_GetNumVideoDisplays() : 0; }
 
 std::string displayName(int display) {

@@ -88,6 +88,8 @@ struct VideoMode {
 };
 // Starts the video system when needed; false when it cannot start.
 bool videoAvailable();
+// The name of the video driver in use ("x11", "wayland", "offscreen", ...).
+std::string videoDriver();
 int displayCount();
 std::string displayName(int display);
 bool desktopMode(int display, VideoMode& out);
