@@ -15,11 +15,12 @@ const char* hostName(std::uint8_t host) {
     return host < 6 ? names[host] : "unknown";
 }
 
-// MS-DOS date and time as "YYYY-MM-DD hh:mm:ss".
-std::string dosTimeText(std::uint32_t t) {
+// MS-DOS date and time as "YYYY-MM-DD hh:mm:ss", with the whole seconds of
+// any extended precision added (an odd second).
+std::string dosTimeText(std::uint32_t t, std::uint32_t extra100ns) {
     char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (t >> 25), (t >> 21) & 15, (t >> 16) & 31,
-                  (t >> 11) & 31, (t >> 5) & 63, (t & 31) * 2);
+                  (t >> 11) & 31, (t >> 5) & 63, (t & 31) * 2 + extra100ns / 10000000);
     return text;
 }
 
@@ -64,12 +65,12 @@ void printJson(const std::string& path, const RarArchive& archive) {
     for (const RarEntry& entry : archive.entries()) {
         const ArchiveEntryInfo& e = entry.info;
         std::printf("%s\n  {\"name\": %s, \"name_length\": %u, \"packed_size\": %llu, \"unpacked_size\": %llu, "
-                    "\"host_os\": %u, \"host_os_name\": \"%s\", \"crc32\": %u, \"dos_time\": %u, \"time\": \"%s\", "
+                    "\"host_os\": %u, \"host_os_name\": \"%s\", \"crc32\": %u, \"dos_time\": %u, \"time\": \"%s\", \"time_extra_100ns\": %u, "
                     "\"unpack_version\": %u, \"method\": %d, \"attributes\": %u, \"flags\": %u, "
                     "\"encrypted\": %s, \"directory\": %s, \"solid\": %s}",
                     separator, jsonString(e.name).c_str(), e.nameLength, static_cast<unsigned long long>(e.packedSize),
                     static_cast<unsigned long long>(e.unpackedSize), e.hostSystem, hostName(e.hostSystem),
-                    e.fileChecksum, e.fileTime, dosTimeText(e.fileTime).c_str(), e.unpackVersion, e.method - '0',
+                    e.fileChecksum, e.fileTime, dosTimeText(e.fileTime, e.fileTimeExtra).c_str(), e.fileTimeExtra, e.unpackVersion, e.method - '0',
                     e.attributes, e.headerFlags, e.encrypted ? "true" : "false", e.directory ? "true" : "false",
                     e.solid ? "true" : "false");
         separator = ",";
@@ -86,7 +87,7 @@ void printTable(const std::string& path, const RarArchive& archive) {
         const ArchiveEntryInfo& e = entry.info;
         std::printf("%12llu %12llu %-8s %3u %4d %08x %-19s %08x %s%s%s%s\n", static_cast<unsigned long long>(e.unpackedSize),
                     static_cast<unsigned long long>(e.packedSize), hostName(e.hostSystem), e.unpackVersion,
-                    e.method - '0', e.fileChecksum, dosTimeText(e.fileTime).c_str(), e.attributes, e.name.c_str(),
+                    e.method - '0', e.fileChecksum, dosTimeText(e.fileTime, e.fileTimeExtra).c_str(), e.attributes, e.name.c_str(),
                     e.directory ? "  [folder]" : "", e.encrypted ? "  [encrypted]" : "", e.solid ? "  [solid]" : "");
     }
 }

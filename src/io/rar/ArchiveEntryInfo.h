@@ -15,6 +15,7 @@ struct ArchiveEntryInfo {
     std::uint8_t hostSystem = 0;     // 0 MS-DOS, 1 OS/2, 2 Windows, 3 Unix, 4 Mac OS, 5 BeOS
     std::uint32_t fileChecksum = 0;  // CRC-32 of the unpacked data
     std::uint32_t fileTime = 0;      // MS-DOS date and time
+    std::uint32_t fileTimeExtra = 0; // 100 ns units beyond the MS-DOS time (RAR 3 extended times)
     std::uint8_t unpackVersion = 0;  // format version needed to unpack: 15, 20, 26, 29, 50 ...
     std::uint8_t method = 0;         // '0' (0x30) stored ... '5' (0x35) best compression
     std::uint32_t attributes = 0;    // host file attributes (DOS bits or a Unix mode)

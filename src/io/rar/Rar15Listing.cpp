@@ -64,19 +64,31 @@ bool readHeader(const ByteSource& source, std::uint64_t offset, std::vector<std:
 // Host systems whose attributes are MS-DOS bits.
 bool dosAttributes(std::uint8_t host) { return host <= 2; }
 
-// How much of a file header its checksum covers when an old-style comment
-// is embedded after the fixed fields: the fields, name, salt and times.
-std::size_t fileFieldsEnd(const std::vector<std::uint8_t>& h, std::size_t nameEnd, std::uint16_t flags) {
+// Walks the fields after the name: salt and extended times. Returns where
+// they end (what a header's checksum covers when an old-style comment is
+// embedded after them) and the modification time's precision beyond MS-DOS
+// time, in 100 ns units.
+std::size_t readTrailingFields(const std::vector<std::uint8_t>& h, std::size_t nameEnd, std::uint16_t flags,
+                               std::uint32_t& timeExtra) {
+    timeExtra = 0;
     std::size_t end = nameEnd;
     if (flags & kFileSalt) end += 8;
     if ((flags & kFileExtTime) && end + 2 <= h.size()) {
         const std::uint16_t timeFlags = get16(h.data() + end);
         end += 2;
+        // Modification, creation, access and archive times: 4 bits each, the
+        // first without its own MS-DOS time.
         for (int i = 0; i < 4; ++i) {
             const std::uint32_t mode = timeFlags >> ((3 - i) * 4);
             if (!(mode & 8)) continue;
             if (i != 0) end += 4;
-            end += mode & 3;
+            const std::uint32_t count = mode & 3;
+            if (i == 0 && end + count <= h.size()) {
+                std::uint32_t fraction = 0;
+                for (std::uint32_t j = 0; j < count; ++j) fraction |= std::uint32_t(h[end + j]) << ((j + 3 - count) * 8);
+                timeExtra = ((mode & 4) ? 10000000u : 0u) + fraction;
+            }
+            end += count;
         }
     }
     return end;
@@ -147,7 +159,8 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
                 listing.problem = "damaged file header at offset " + std::to_string(pos);
                 break;
             }
-            const std::size_t fieldsEnd = fileFieldsEnd(h, fixedEnd + nameSize, flags);
+            std::uint32_t timeExtra = 0;
+            const std::size_t fieldsEnd = readTrailingFields(h, fixedEnd + nameSize, flags, timeExtra);
             if (!checksumHolds(h, h.size()) && !((flags & kFileComment) && checksumHolds(h, fieldsEnd))) {
                 listing.problem = "file header at offset " + std::to_string(pos) + " fails its checksum";
                 break;
@@ -169,6 +182,7 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
                 e.hostSystem = h[15];
                 e.fileChecksum = get32(h.data() + 16);
                 e.fileTime = get32(h.data() + 20);
+                e.fileTimeExtra = timeExtra;
                 e.unpackVersion = h[24];
                 e.method = h[25];
                 e.attributes = get32(h.data() + 28);

@@ -17,7 +17,6 @@ namespace kelmar {
 namespace {
 
 constexpr std::uint8_t kMarker[] = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
-constexpr std::uint8_t kHostMsDos = 0;
 constexpr std::uint16_t kMainSolid = 0x0008;
 constexpr std::uint16_t kFilePassword = 0x0004;
 constexpr std::uint16_t kFileSolid = 0x0010;
@@ -118,7 +117,7 @@ bool RarWriter::writeHeader(const RarEntryHeader& h, std::uint64_t at) {
     std::vector<std::uint8_t> block = blockStart(0x74, flags);
     put32(block, static_cast<std::uint32_t>(h.packedSize));
     put32(block, static_cast<std::uint32_t>(h.unpackedSize));
-    block.push_back(kHostMsDos);
+    block.push_back(h.hostSystem);
     put32(block, h.fileChecksum);
     put32(block, h.fileTime);
     block.push_back(h.unpackVersion);

@@ -21,6 +21,7 @@ struct RarEntryHeader {
     std::uint8_t unpackVersion = 20;
     std::uint8_t method = '0';
     std::uint32_t attributes = 0x20;  // MS-DOS "archive"
+    std::uint8_t hostSystem = 0;      // MS-DOS
     bool encrypted = false;
     bool directory = false;
     bool solid = false;
