@@ -193,6 +193,10 @@ bool Device::present() {
     return true;
 }
 
+void Device::finish() {
+    if (!shutDown_) glFinish();
+}
+
 // ---------------------------------------------------------------- state
 
 void Device::setRenderState(RenderState state, std::uint32_t value) {

@@ -51,6 +51,8 @@ public:
     bool clear(std::uint32_t flags, Color color, float z, std::uint32_t stencil);
     // Shows the back buffer in the window (scaled, 4:3 with bars).
     bool present();
+    // Waits until everything asked of the card so far is drawn.
+    void finish();
 
     // -- state --
     void setRenderState(RenderState state, std::uint32_t value);

@@ -580,6 +580,24 @@ void Renderer::bindVertices(std::uint32_t vertexFormat, const VertexSource& sour
     enabledAttributes_ = enabled;
 }
 
+namespace {
+
+// Writes into a part of a streaming buffer that no queued draw reads (the
+// streams only append, and start over in fresh storage), so the write need
+// not wait for the card.
+void appendUnsynchronised(GLenum target, std::uintptr_t offset, const void* data, std::size_t bytes) {
+    void* destination = glMapBufferRange(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (destination) {
+        std::memcpy(destination, data, bytes);
+        glUnmapBuffer(target);
+    } else {
+        glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
+}  // namespace
+
 std::uintptr_t Renderer::streamVertices(const void* data, std::size_t bytes) {
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     if (streamVboUsed_ + bytes > kStreamBytes || bytes > kStreamBytes) {
@@ -589,7 +607,7 @@ std::uintptr_t Renderer::streamVertices(const void* data, std::size_t bytes) {
         attributes_ = {};
     }
     const std::uintptr_t offset = streamVboUsed_;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    appendUnsynchronised(GL_ARRAY_BUFFER, offset, data, bytes);
     streamVboUsed_ += (bytes + 15) & ~std::size_t{15};
     return offset;
 }
@@ -602,7 +620,7 @@ std::uintptr_t Renderer::streamIndices(const void* data, std::size_t bytes) {
         streamIboUsed_ = 0;
     }
     const std::uintptr_t offset = streamIboUsed_;
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    appendUnsynchronised(GL_ELEMENT_ARRAY_BUFFER, offset, data, bytes);
     streamIboUsed_ += (bytes + 15) & ~std::size_t{15};
     return offset;
 }
