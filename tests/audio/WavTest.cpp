@@ -41,7 +41,7 @@ std::vector<std::uint8_t> wave(const Header& h, const std::vector<std::uint8_t>&
     tag(v, "WAVE");
     tag(v, "LIST");
     put32(v, 3);
-    v.insert(v.end(), {'a', 'b', 'c', 0});
+    for (std::uint8_t b : {'a', 'b', 'c', '\0'}) v.push_back(b);
     tag(v, "fmt ");
     put32(v, h.extensible ? 40 : 16);
     put16(v, h.extensible ? 0xFFFE : h.format);
@@ -56,11 +56,11 @@ std::vector<std::uint8_t> wave(const Header& h, const std::vector<std::uint8_t>&
         put16(v, h.bits);
         put32(v, 3);
         put16(v, h.format);  // sub-format GUID, first two bytes
-        v.insert(v.end(), 14, 0);
+        for (int i = 0; i < 14; ++i) v.push_back(0);
     }
     tag(v, "data");
     put32(v, static_cast<std::uint32_t>(static_cast<int>(data.size()) + h.dataSizeDelta));
-    v.insert(v.end(), data.begin(), data.end());
+    for (std::uint8_t b : data) v.push_back(b);
     return v;
 }
 
