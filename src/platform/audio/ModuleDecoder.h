@@ -34,7 +34,8 @@ private:
     openmpt_module* module_;
     int rate_;
     std::int64_t length_ = 0;
-    // Counted here: libopenmpt reports its position only to the row.
+    // In whole frames: where the last seek landed (the start of a row) plus
+    // the frames rendered since.
     std::int64_t position_ = 0;
 };
 
