@@ -1,0 +1,102 @@
+#include "scene/lightwave/LightWave5ObjectLoader.h"
+
+#include <cstdio>
+
+#include "base/Text.h"
+#include "scene/lightwave/LightWave6ObjectLoader.h"
+#include "scene/lightwave/MediaPaths.h"
+#include "scene/lightwave/ObjectMesh.h"
+
+namespace kelmar {
+
+bool LightWave5ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
+    object_ = nullptr;
+    path_ = path;
+    FileBytes bytes = readWholeFile(fileSystem, path_);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot read the object file\n", path_.c_str());
+        return false;
+    }
+    object_ = readLightWave5Object(bytes.data.get(), bytes.size, path_);
+    return object_ != nullptr;
+}
+
+Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, FileSystem* fileSystem,
+                                                   TextureManager* textures, const TextureLoadParams& params) const {
+    auto m = makeRef<Material>();
+    m->setName(s.name);
+    // Colours are on a 0..255 scale and divided by 256.
+    const float r = s.colour[0] * 0.00390625f, g = s.colour[1] * 0.00390625f, b = s.colour[2] * 0.00390625f;
+    m->setDiffuse(ColorF::fromRgba(r, g, b, 1));
+    m->setAmbient(ColorF::fromRgba(r, g, b, 1));
+    m->setEmissive(ColorF::fromRgba(r * s.luminosity, g * s.luminosity, b * s.luminosity, 1));
+    m->setSpecular(ColorF::fromRgba(r * s.specular, g * s.specular, b * s.specular, 1));
+    m->setPower(s.glossiness);
+    m->setSpecularOn((s.flags & SURFACE_COLOUR_HIGHLIGHTS) != 0);
+    m->setSmooth(s.smoothingAngle != 0.0f);
+    m->setBlendMode(!(s.flags & SURFACE_ADDITIVE) ? 0 : (s.flags & SURFACE_SHARP_TERMINATOR) ? 2 : 1);
+    m->setCullMode((s.flags & SURFACE_DOUBLE_SIDED) ? 1 : 3);
+    const auto image = [&](int slot) -> Ref<gpu::Texture> {
+        const LightWave5Texture* t = s.texture(slot);
+        return t ? loadObjectTexture(t->imageName, path_, fileSystem, textures, params) : nullptr;
+    };
+    m->setBaseTexture(image(s.colourTexture).get());
+    m->setEnvTexture(image(s.reflectionTexture).get());
+    m->setOpacityTexture(image(s.transparencyTexture).get());
+    return m;
+}
+
+Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* scene, TextureManager* textures,
+                                                 const TextureLoadParams& params) {
+    if (!object_) return nullptr;
+    if (!textures && scene) textures = scene->textureManager();
+
+    std::vector<Ref<Material>> ownMaterials;
+    const auto findMaterial = [&](std::string_view name) -> Material* {
+        if (scene) return scene->findMaterial(name);
+        for (const Ref<Material>& m : ownMaterials)
+            if (equalsIgnoreCase(m->name(), name)) return m.get();
+        return nullptr;
+    };
+    for (const LightWave5Surface& s : object_->surfaces) {
+        if (findMaterial(s.name)) continue;
+        Ref<Material> m = materialFrom(s, fileSystem, textures, params);
+        if (scene) scene->addMaterial(m.get());
+        ownMaterials.push_back(m);
+    }
+
+    const auto& surfaces = object_->surfaces;
+    std::vector<LwobSurfacePlan> plan(surfaces.size());
+    std::vector<Material*> surfaceMaterials(surfaces.size(), nullptr);
+    for (std::size_t j = 0; j < surfaces.size(); ++j) {
+        Material* m = findMaterial(surfaces[j].name);
+        surfaceMaterials[j] = m;
+        if (!m) continue;
+        plan[j].drawn = true;
+        const ColorF& d = m->diffuse();
+        plan[j].colour = packColour(d.r, d.g, d.b, d.a);
+        // A textured material takes its coordinates from the last surface of
+        // its name that has a colour texture.
+        if (!m->baseTexture()) continue;
+        for (std::size_t k = surfaces.size(); k-- > 0;) {
+            const LightWave5Texture* t = surfaces[k].texture(surfaces[k].colourTexture);
+            if (t && equalsIgnoreCase(surfaces[k].name, m->name())) {
+                plan[j].texture = ImageProjection::fromTexture(*t);
+                break;
+            }
+        }
+    }
+    const ObjectGeometry geometry = lightWave5Geometry(*object_, plan);
+    std::vector<Material*> partMaterials;
+    for (const ObjectGeometry::Part& part : geometry.parts) partMaterials.push_back(surfaceMaterials[part.surface]);
+    Ref<SceneMesh> mesh = meshFromGeometry(geometry, partMaterials);
+    if (!mesh) {
+        std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path_.c_str());
+        return nullptr;
+    }
+    if (!scene)
+        for (const Ref<Material>& m : ownMaterials) mesh->addMeshMaterial(m.get());
+    return mesh;
+}
+
+}  // namespace kelmar

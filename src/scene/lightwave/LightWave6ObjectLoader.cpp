@@ -1,0 +1,109 @@
+#include "scene/lightwave/LightWave6ObjectLoader.h"
+
+#include <cstdio>
+
+#include "base/Text.h"
+
+#include "scene/lightwave/MediaPaths.h"
+#include "scene/lightwave/ObjectMesh.h"
+
+namespace kelmar {
+
+Ref<gpu::Texture> loadObjectTexture(std::string_view imageName, std::string_view objectPath, FileSystem* fileSystem,
+                                    TextureManager* textures, const TextureLoadParams& params) {
+    if (!textures || imageName.empty()) return nullptr;
+    for (const std::string& path : candidatePaths(imageName, objectPath))
+        if (Ref<gpu::Texture> texture = textures->loadTexture(fileSystem, path, params)) return texture;
+    return nullptr;
+}
+
+bool LightWave6ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
+    object_ = nullptr;
+    path_ = path;
+    FileBytes bytes = readWholeFile(fileSystem, path_);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot read the object file\n", path_.c_str());
+        return false;
+    }
+    object_ = readLightWave6Object(bytes.data.get(), bytes.size, path_);
+    return object_ != nullptr;
+}
+
+Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surface, std::uint32_t channel,
+                                                     FileSystem* fileSystem, TextureManager* textures,
+                                                     const TextureLoadParams& params) const {
+    const TextureBlock* block = surface.imageBlock(channel);
+    const ImageClip* clip = block ? object_->findClip(block->image) : nullptr;
+    // A reference clip stands for the clip it names (followed a few steps at most).
+    for (int step = 0; clip && clip->kind == CLIP_REFERENCE && step < 8; ++step)
+        clip = object_->findClip(clip->referencedIndex);
+    return clip ? loadObjectTexture(clip->fileName, path_, fileSystem, textures, params) : nullptr;
+}
+
+Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileSystem* fileSystem,
+                                                   TextureManager* textures, const TextureLoadParams& params) const {
+    auto m = makeRef<Material>();
+    m->setName(s.name);
+    // Colour times each factor, alpha (1) included.
+    const auto scaled = [&](float f) { return ColorF::fromRgba(s.colour[0] * f, s.colour[1] * f, s.colour[2] * f, f); };
+    m->setDiffuse(scaled(s.diffuse));
+    m->setSpecular(scaled(s.specular));
+    m->setEmissive(scaled(s.luminosity));
+    m->setAmbient(ColorF::fromRgba(1, 1, 1, 1));
+    m->setCullMode(s.sides <= 1 ? 3 : 1);
+    m->setSmooth(s.smoothingAngle >= 0.0f);
+    m->setBlendMode(s.additiveTransparency >= 0.1f ? 1 : 0);
+    m->setBaseTexture(blockImage(s, iffId("COLR"), fileSystem, textures, params).get());
+    m->setEnvTexture(blockImage(s, iffId("REFL"), fileSystem, textures, params).get());
+    return m;
+}
+
+Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fileSystem, Scene* scene,
+                                                 TextureManager* textures, const TextureLoadParams& params) {
+    if (!object_) return nullptr;
+    if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= object_->layers.size()) {
+        std::fprintf(stderr, "%s: no layer %d (the object has %zu)\n", path_.c_str(), layerIndex + 1,
+                     object_->layers.size());
+        return nullptr;
+    }
+    const ObjectLayer& layer = object_->layers[static_cast<std::size_t>(layerIndex)];
+    if (layer.points.empty() || layer.polygonLists.empty()) return nullptr;
+
+    // Materials: a surface whose name already has one (in the scene, or in
+    // this mesh without a scene) uses that one.
+    std::vector<Ref<Material>> ownMaterials;
+    const auto findMaterial = [&](std::string_view name) -> Material* {
+        if (scene) return scene->findMaterial(name);
+        for (const Ref<Material>& m : ownMaterials)
+            if (equalsIgnoreCase(m->name(), name)) return m.get();
+        return nullptr;
+    };
+    for (const ObjectSurface& s : object_->surfaces) {
+        if (findMaterial(s.name)) continue;
+        Ref<Material> m = materialFrom(s, fileSystem, textures, params);
+        if (scene) scene->addMaterial(m.get());
+        ownMaterials.push_back(m);
+    }
+
+    std::vector<Lwo2SurfacePlan> plan(object_->surfaces.size());
+    std::vector<Material*> surfaceMaterials(object_->surfaces.size(), nullptr);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        Material* m = findMaterial(object_->surfaces[i].name);
+        surfaceMaterials[i] = m;
+        // A flat surface still smooths within 20 degrees (380 has the cosine of 20).
+        plan[i] = {m != nullptr, m && m->smooth() ? object_->surfaces[i].smoothingAngle * 57.29577951308232f : 380.0f};
+    }
+    const ObjectGeometry geometry = lightWave6Geometry(*object_, layer, plan);
+    std::vector<Material*> partMaterials;
+    for (const ObjectGeometry::Part& part : geometry.parts) partMaterials.push_back(surfaceMaterials[part.surface]);
+    Ref<SceneMesh> mesh = meshFromGeometry(geometry, partMaterials);
+    if (!mesh) {
+        std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path_.c_str());
+        return nullptr;
+    }
+    if (!scene)
+        for (const Ref<Material>& m : ownMaterials) mesh->addMeshMaterial(m.get());
+    return mesh;
+}
+
+}  // namespace kelmar

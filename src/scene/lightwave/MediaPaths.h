@@ -1,0 +1,38 @@
+#pragma once
+// File names found inside LightWave files (objects named by scenes, images
+// named by objects) and how they are looked for. Such names are often
+// absolute paths of the machine that made the file ("C:\Objects\ship.lwo");
+// they are never used as absolute paths here: the drive and leading
+// separators are dropped, and a name that climbs out with ".." is not tried.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/Stream.h"
+
+namespace kelmar {
+
+class FileSystem;
+
+// The folder part of a path, with its trailing separator ("" when none).
+std::string_view folderOf(std::string_view path);
+// The name and extension at the end of a path (after '/', '\' or ':').
+std::string_view baseNameOf(std::string_view path);
+
+// Where to look for `name` named inside the file at `ownerPath`, in order:
+// the name as a relative path, then the name's base name in the owner's
+// folder. Duplicates are left out.
+std::vector<std::string> candidatePaths(std::string_view name, std::string_view ownerPath);
+
+// The whole file at `path`, through the file system (or from disk without
+// one). Empty `data` when it cannot be read.
+struct FileBytes {
+    HeapBlock data;
+    std::uint32_t size = 0;
+    explicit operator bool() const { return data != nullptr; }
+};
+FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);
+
+}  // namespace kelmar

@@ -1,0 +1,20 @@
+#pragma once
+// Turns object geometry into a SceneMesh on the device: the vertices into
+// vertex buffers, each part into an index buffer drawn with its material.
+
+#include <vector>
+
+#include "scene/Material.h"
+#include "scene/SceneMesh.h"
+#include "scene/lightwave/ObjectGeometry.h"
+
+namespace kelmar {
+
+// One material per geometry part. Indices are 16-bit, so a mesh of more than
+// 65536 vertices gets several vertex buffers, each part split where they
+// meet; the mesh's own buffer is then the one holding its farthest vertex, so
+// that its radius is that of the whole mesh. None when the device cannot make
+// the buffers.
+Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& partMaterials);
+
+}  // namespace kelmar
