@@ -1,8 +1,8 @@
 #pragma once
 // A tracker-module soundtrack (MOD, S3M, XM, IT, ...), rendered as it plays.
-// The file is not kept: the module is built from it at load. Like the
-// player this engine was first written for, it reports no length; unlike
-// that player it seeks, so it follows the demo clock when the viewer seeks.
+// The file is not kept: the module is built from it at load. A song
+// reports no length; it does seek, so it follows the demo clock when the
+// viewer seeks.
 
 #include "sound/MusicTrack.h"
 
