@@ -10,6 +10,8 @@
 
 #include "base/RefObject.h"
 #include "gfx/ColorF.h"
+#include "gfx/IndexBuffer.h"
+#include "gfx/VertexBuffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceState.h"
 #include "platform/math/Matrix.h"
@@ -21,8 +23,6 @@ class Window;
 
 namespace kelmar {
 
-class VertexBuffer;
-class IndexBuffer;
 class TextureManager;
 
 // Stacked state blocks; pushes beyond the last slot overwrite it.
