@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace kelmar {
@@ -12,6 +13,8 @@ namespace kelmar {
 namespace {
 
 constexpr int kRounds = 32;
+// Below this many blocks a second thread costs more than it saves.
+constexpr std::size_t kParallelBlocks = 16384;
 constexpr std::size_t kPasswordBufferSize = 128;  // the password is zero-padded to this size
 
 // The format's initial substitution permutation, shuffled by the password.
@@ -78,13 +81,13 @@ std::uint32_t Rar20Cipher::substitute(std::uint32_t v) const {
     return lane_[0][v & 0xFF] | lane_[1][(v >> 8) & 0xFF] | lane_[2][(v >> 16) & 0xFF] | lane_[3][v >> 24];
 }
 
-void Rar20Cipher::stirKeys(const std::uint8_t* cipherBlock) {
+void Rar20Cipher::stirKeys(Keys& keys, const std::uint8_t* cipherBlock) {
     const std::uint32_t* crc = crc32Table();
     for (int i = 0; i < 16; i += 4) {
-        key_[0] ^= crc[cipherBlock[i]];
-        key_[1] ^= crc[cipherBlock[i + 1]];
-        key_[2] ^= crc[cipherBlock[i + 2]];
-        key_[3] ^= crc[cipherBlock[i + 3]];
+        keys[0] ^= crc[cipherBlock[i]];
+        keys[1] ^= crc[cipherBlock[i + 1]];
+        keys[2] ^= crc[cipherBlock[i + 2]];
+        keys[3] ^= crc[cipherBlock[i + 3]];
     }
 }
 
@@ -106,7 +109,7 @@ void Rar20Cipher::encryptBlock(std::uint8_t* block) {
     store32(block + 4, d ^ key_[1]);
     store32(block + 8, a ^ key_[2]);
     store32(block + 12, b ^ key_[3]);
-    stirKeys(block);
+    stirKeys(key_, block);
 }
 
 void Rar20Cipher::encrypt(std::uint8_t* data, std::size_t size) {
@@ -114,16 +117,69 @@ void Rar20Cipher::encrypt(std::uint8_t* data, std::size_t size) {
 }
 
 void Rar20Cipher::decrypt(std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i + kBlockSize <= size; i += kBlockSize) {
-        std::uint8_t* block = data + i;
-        std::uint8_t cipherBlock[kBlockSize];
-        std::memcpy(cipherBlock, block, kBlockSize);
-        std::uint32_t a = load32(block) ^ key_[0];
-        std::uint32_t b = load32(block + 4) ^ key_[1];
-        std::uint32_t c = load32(block + 8) ^ key_[2];
-        std::uint32_t d = load32(block + 12) ^ key_[3];
+    const std::size_t blocks = size / kBlockSize;
+    if (blocks < kParallelBlocks) {
+        decryptBlocks(key_, data, blocks);
+        return;
+    }
+    // The keys at any block follow from the ciphertext before it alone, so
+    // the second half can start at once on another thread.
+    const std::size_t half = blocks / 2;
+    Keys secondKeys;
+    std::memcpy(secondKeys, key_, sizeof key_);
+    for (std::size_t i = 0; i < half; ++i) stirKeys(secondKeys, data + i * kBlockSize);
+    std::thread second([&] { decryptBlocks(secondKeys, data + half * kBlockSize, blocks - half); });
+    decryptBlocks(key_, data, half);
+    second.join();
+    std::memcpy(key_, secondKeys, sizeof key_);
+}
+
+void Rar20Cipher::decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t blocks) const {
+    // Each block's keys follow from the ciphertext before it, so several
+    // blocks can run through the rounds side by side; their round chains are
+    // independent and the processor overlaps them.
+    constexpr std::size_t kLanes = 4;
+    std::size_t block = 0;
+    for (; block + kLanes <= blocks; block += kLanes) {
+        std::uint8_t* group = data + block * kBlockSize;
+        std::uint32_t laneKeys[kLanes][4];
+        std::uint32_t a[kLanes], b[kLanes], c[kLanes], d[kLanes];
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            std::uint8_t* p = group + lane * kBlockSize;
+            std::memcpy(laneKeys[lane], keys, sizeof keys);
+            a[lane] = load32(p) ^ keys[0];
+            b[lane] = load32(p + 4) ^ keys[1];
+            c[lane] = load32(p + 8) ^ keys[2];
+            d[lane] = load32(p + 12) ^ keys[3];
+            stirKeys(keys, p);
+        }
         for (int round = kRounds - 1; round >= 0; --round) {
-            const std::uint32_t k = key_[round & 3];
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const std::uint32_t k = laneKeys[lane][round & 3];
+                const std::uint32_t na = a[lane] ^ substitute((c[lane] + std::rotl(d[lane], 11)) ^ k);
+                const std::uint32_t nb = b[lane] ^ substitute((d[lane] ^ std::rotl(c[lane], 17)) + k);
+                a[lane] = c[lane];
+                b[lane] = d[lane];
+                c[lane] = na;
+                d[lane] = nb;
+            }
+        }
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            std::uint8_t* p = group + lane * kBlockSize;
+            store32(p, c[lane] ^ laneKeys[lane][0]);
+            store32(p + 4, d[lane] ^ laneKeys[lane][1]);
+            store32(p + 8, a[lane] ^ laneKeys[lane][2]);
+            store32(p + 12, b[lane] ^ laneKeys[lane][3]);
+        }
+    }
+    for (; block < blocks; ++block) {
+        std::uint8_t* p = data + block * kBlockSize;
+        std::uint32_t a = load32(p) ^ keys[0];
+        std::uint32_t b = load32(p + 4) ^ keys[1];
+        std::uint32_t c = load32(p + 8) ^ keys[2];
+        std::uint32_t d = load32(p + 12) ^ keys[3];
+        for (int round = kRounds - 1; round >= 0; --round) {
+            const std::uint32_t k = keys[round & 3];
             const std::uint32_t na = a ^ substitute((c + std::rotl(d, 11)) ^ k);
             const std::uint32_t nb = b ^ substitute((d ^ std::rotl(c, 17)) + k);
             a = c;
@@ -131,11 +187,13 @@ void Rar20Cipher::decrypt(std::uint8_t* data, std::size_t size) {
             c = na;
             d = nb;
         }
-        store32(block, c ^ key_[0]);
-        store32(block + 4, d ^ key_[1]);
-        store32(block + 8, a ^ key_[2]);
-        store32(block + 12, b ^ key_[3]);
-        stirKeys(cipherBlock);
+        std::uint8_t cipherBlock[kBlockSize];
+        std::memcpy(cipherBlock, p, kBlockSize);
+        store32(p, c ^ keys[0]);
+        store32(p + 4, d ^ keys[1]);
+        store32(p + 8, a ^ keys[2]);
+        store32(p + 12, b ^ keys[3]);
+        stirKeys(keys, cipherBlock);
     }
 }
 

@@ -15,12 +15,18 @@ public:
     explicit Rar20Cipher(std::string_view password);
 
     // Whole blocks only: size is rounded down to a multiple of kBlockSize.
+    // Large decryptions use a second thread.
     void encrypt(std::uint8_t* data, std::size_t size);
     void decrypt(std::uint8_t* data, std::size_t size);
 
 private:
+    using Keys = std::uint32_t[4];
+
     void encryptBlock(std::uint8_t* block);
-    void stirKeys(const std::uint8_t* cipherBlock);
+    // Decrypts `blocks` whole blocks starting with `keys`, which end as the
+    // keys for the block after them.
+    void decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t blocks) const;
+    static void stirKeys(Keys& keys, const std::uint8_t* cipherBlock);
     std::uint32_t substitute(std::uint32_t value) const;
     void buildSubstitutionLookups();
 

@@ -203,7 +203,8 @@ bool Unpack20::run(LzHistory& lz, PackedInput& input, bool solid) {
         } else if (symbol == kRepeatLast) {
             copy(lz, lz.lastLength, lz.lastDistance);
         } else if (symbol < kFirstShortMatch) {
-            const std::uint32_t distance = lz.oldDistance[(lz.oldDistancePtr - (symbol - kRepeatLast)) & 3];
+            // 257 is the latest distance, 260 the oldest of the four kept.
+            const std::uint32_t distance = lz.oldDistance[(lz.oldDistancePtr - 1 - (symbol - kFirstOldDistance)) & 3];
             const std::uint32_t slot = repeat_.decode(input);
             std::uint32_t length = kLengthBase[slot] + 2 + extraBits(input, kLengthBits[slot]);
             if (distance >= 0x101) {
