@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/Graphics.h"
+#include "gfx/GraphicsFixture.h"
 #include "gfx/TextureManager.h"
 #include "gfx/image/Jpeg.h"
 #include "gfx/image/Tga.h"
@@ -19,14 +19,17 @@
 namespace kelmar {
 namespace {
 
-class TextureManagerTest : public ::testing::Test {
+class TextureManagerTest : public test::GraphicsTest {
 protected:
     void SetUp() override {
-        graphics_ = makeRef<Graphics>();
-        ASSERT_TRUE(graphics_->createDisplay(-1, 640, 480, -1, false, "texture manager test"))
-            << "no device: run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1";
+        test::GraphicsTest::SetUp();
+        if (HasFatalFailure()) return;
         textures_ = graphics_->createTextureManager();
         ASSERT_TRUE(textures_);
+    }
+    void TearDown() override {
+        textures_ = nullptr;
+        test::GraphicsTest::TearDown();
     }
 
     std::string writeTga(const std::string& name, const PixelBlock& picture) {
@@ -51,7 +54,6 @@ protected:
     }
 
     test::TempDir dir_;
-    Ref<Graphics> graphics_;
     Ref<TextureManager> textures_;
 };
 
