@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace kelmar::inspect {
@@ -47,6 +48,34 @@ JsonWriter& JsonWriter::beginObject() {
 JsonWriter& JsonWriter::endObject() {
     text_ += '}';
     hasMember_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::beginArray() {
+    beforeValue();
+    text_ += '[';
+    hasMember_.push_back(false);
+    return *this;
+}
+
+JsonWriter& JsonWriter::endArray() {
+    text_ += ']';
+    hasMember_.pop_back();
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(double number) {
+    if (!std::isfinite(number)) return null();
+    beforeValue();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", number);
+    text_ += text;
+    return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+    beforeValue();
+    text_ += "null";
     return *this;
 }
 

@@ -13,11 +13,16 @@ class JsonWriter {
 public:
     JsonWriter& beginObject();
     JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
     // The name of the next member of the current object.
     JsonWriter& key(std::string_view name);
     JsonWriter& value(std::string_view text);
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
     JsonWriter& value(std::int64_t number);
+    // Shortest form that reads back as the same float; null when not finite.
+    JsonWriter& value(double number);
+    JsonWriter& null();
 
     const std::string& text() const { return text_; }
 
@@ -26,7 +31,7 @@ private:
     void appendString(std::string_view text);
 
     std::string text_;
-    // One entry per open object: whether it has a member yet.
+    // One entry per open object or array: whether it has a member yet.
     std::vector<bool> hasMember_;
     bool afterKey_ = false;
 };

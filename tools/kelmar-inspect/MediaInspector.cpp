@@ -14,6 +14,8 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {".jpg", inspectPicture},
     {".tga", inspectPicture},
+    {".lwo", inspectLightWaveObject},
+    {".lws", inspectLightWaveScene},
 };
 
 }  // namespace

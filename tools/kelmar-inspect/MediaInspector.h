@@ -14,6 +14,7 @@ namespace kelmar::inspect {
 struct MediaFile {
     std::string name;  // as given on the command line
     std::vector<std::uint8_t> bytes;
+    std::vector<double> times;  // --at: where animated media are sampled
 };
 
 // Writes the summary of `file` as one JSON object; false with the reason in
@@ -29,5 +30,14 @@ std::string knownExtensions();
 // {"kind":"jpeg"|"tga","width":W,"height":H,"crc32":"<hex>"}, the CRC-32 of
 // the decoded pixels as little-endian 32-bit values.
 bool inspectPicture(const MediaFile& file, JsonWriter& json, std::string& error);
+
+// LightWave objects: {"kind":"lwo2"|"lwob","layers":[{"name","points",
+// "polygons"}],"surfaces":[names],"mesh":{"vertices","parts":[{"material",
+// "triangles"}],"bbox":[min xyz, max xyz],"radius"}} (the first layer's mesh).
+bool inspectLightWaveObject(const MediaFile& file, JsonWriter& json, std::string& error);
+// LightWave scenes, built as the player builds them: {"kind":"lws","version",
+// "objects":[{"name","kind","parent","vertices","triangles","samples":[{"t",
+// "world":[16 numbers, row-major]}]}]}, one sample per --at time.
+bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string& error);
 
 }  // namespace kelmar::inspect

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "MediaInspector.h"
@@ -36,13 +38,30 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, st
     return true;
 }
 
+// "1,2.5,3" as numbers; false when an entry is not one.
+bool parseTimes(const std::string& list, std::vector<double>& times) {
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string item = list.substr(at, comma - at);
+        char* end = nullptr;
+        const double t = std::strtod(item.c_str(), &end);
+        if (item.empty() || *end != '\0') return false;
+        times.push_back(t);
+        at = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace kelmar::inspect;
-    if (argc != 2) return fail("usage: kelmar-inspect FILE");
+    const bool withTimes = argc == 4 && std::string(argv[2]) == "--at";
+    if (argc != 2 && !withTimes) return fail("usage: kelmar-inspect FILE [--at T1,T2,...]");
 
-    MediaFile file{argv[1], {}};
+    MediaFile file{argv[1], {}, {}};
+    if (withTimes && !parseTimes(argv[3], file.times)) return fail(std::string("--at: not a list of numbers: ") + argv[3]);
     const Inspector inspect = inspectorFor(file.name);
     if (!inspect) return fail(file.name + ": not a kind of media this tool reads (" + knownExtensions() + ")");
     std::string error;

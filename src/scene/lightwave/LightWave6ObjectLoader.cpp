@@ -90,8 +90,7 @@ Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fil
     for (std::size_t i = 0; i < plan.size(); ++i) {
         Material* m = findMaterial(object_->surfaces[i].name);
         surfaceMaterials[i] = m;
-        // A flat surface still smooths within 20 degrees (380 has the cosine of 20).
-        plan[i] = {m != nullptr, m && m->smooth() ? object_->surfaces[i].smoothingAngle * 57.29577951308232f : 380.0f};
+        if (m) plan[i] = lightWave6SurfacePlan(object_->surfaces[i], m->smooth());
     }
     const ObjectGeometry geometry = lightWave6Geometry(*object_, layer, plan);
     std::vector<Material*> partMaterials;

@@ -110,6 +110,10 @@ std::uint32_t packColour(float red, float green, float blue, float alpha) {
     return byte(alpha) << 24 | byte(red) << 16 | byte(green) << 8 | byte(blue);
 }
 
+Lwo2SurfacePlan lightWave6SurfacePlan(const ObjectSurface& surface, bool smooth) {
+    return {true, smooth ? surface.smoothingAngle * 57.29577951308232f : 380.0f};
+}
+
 ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLayer& layer,
                                   const std::vector<Lwo2SurfacePlan>& plan) {
     ObjectGeometry g;

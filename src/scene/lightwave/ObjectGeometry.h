@@ -31,6 +31,10 @@ struct Lwo2SurfacePlan {
     float smoothingDegrees = 0;  // corners within this angle share a normal
 };
 
+// A drawn surface smoothed as its material says: within the surface's angle
+// when smooth, else within 20 degrees (380 has the cosine of 20).
+Lwo2SurfacePlan lightWave6SurfacePlan(const ObjectSurface& surface, bool smooth);
+
 // The FACE polygons of `layer` that SURF tags give to the planned surfaces,
 // in surface order and, within a surface, tag order. Texture coordinates come
 // from the surface's first colour image block; v is flipped to run down.

@@ -1,0 +1,51 @@
+// kelmar-inspect on LightWave objects and scenes, run as a program.
+
+#include <gtest/gtest.h>
+
+#include "lightwave/IffWriter.h"
+#include "support/TestSupport.h"
+
+namespace kelmar {
+namespace {
+
+const std::filesystem::path kTool = std::filesystem::path(KELMAR_BINARY_DIR) / "tools/kelmar-inspect/kelmar-inspect";
+
+TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
+    ASSERT_TRUE(std::filesystem::exists(kTool)) << kTool << " is not built";
+    test::TempDir dir;
+    // One quad of surface "Top" in the y = 1 plane: two triangles.
+    test::IffWriter c;
+    c.chunk("TAGS", test::IffWriter().s0("Top"));
+    c.chunk("LAYR", test::IffWriter().u2(0).u2(0).vec(0, 0, 0).s0("lid"));
+    c.chunk("PNTS", test::IffWriter().vec(-1, 1, -1).vec(-1, 1, 1).vec(1, 1, 1).vec(1, 1, -1));
+    c.chunk("POLS", test::IffWriter().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3));
+    c.chunk("PTAG", test::IffWriter().id("SURF").vx(0).u2(0));
+    c.chunk("SURF", test::IffWriter().s0("Top").s0(""));
+    test::writeFileBytes(dir / "lid.lwo", test::IffWriter::form("LWO2", c));
+    const test::ProgramRun run = test::runProgram(dir, kTool, {(dir / "lid.lwo").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "{\"kind\":\"lwo2\",\"layers\":[{\"name\":\"lid\",\"points\":4,\"polygons\":1}],\"surfaces\":[\"Top\"],"
+              "\"mesh\":{\"vertices\":6,\"parts\":[{\"material\":\"Top\",\"triangles\":2}],"
+              "\"bbox\":[-1,1,-1,1,1,1],\"radius\":1.73205078}}\n");
+}
+
+TEST(LightWaveInspectTool, SceneSamplesWorldMatricesAtTheGivenTimes) {
+    KELMAR_REQUIRE_FIXTURES("lws");
+    test::TempDir dir;
+    const test::ProgramRun run =
+        test::runProgram(dir, kTool, {(test::fixturesDir() / "lws/move_xz_linear.lws").string(), "--at", "0,2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("{\"kind\":\"lws\",\"version\":5,\"objects\":[{\"name\":\"/simple_cube.lwo\",\"kind\":\"mesh\","
+                            "\"parent\":null,\"vertices\":36,\"triangles\":12,\"samples\":[{\"t\":0,\"world\":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]},"
+                            "{\"t\":2,\"world\":[1,0,0,0,0,1,0,0,0,0,1,0,-0.523003459,0,",
+                            0),
+              0u)
+        << run.out;
+    const test::ProgramRun bad = test::runProgram(dir, kTool, {(test::fixturesDir() / "lws/move_x.lws").string(), "--at", "x"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.out, "");
+}
+
+}  // namespace
+}  // namespace kelmar
