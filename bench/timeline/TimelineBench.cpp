@@ -71,7 +71,7 @@ void TimelineFrame(benchmark::State& state) {
     }
     float clock = 0.0f;
     for (auto _ : state) {
-        engine.setClock(clock);
+        engine.setClockValue(clock);
         engine.renderLayers();
         clock += 0.02f;
         if (clock > 19.0f) clock = 0.0f;

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzEngine engine(data, size);
     engine.loadScript("fuzz.xml");
     for (float clock : {0.0f, 1.0f, 7.5f}) {
-        engine.setClock(clock);
+        engine.setClockValue(clock);
         engine.renderLayers();
     }
     return 0;

@@ -29,6 +29,7 @@ void FileStream::attachArchive(MediaArchive* archive) { archive_ = archive; }
 bool FileStream::open(const char* path, std::uint32_t mode) {
     close();
     if (archive_) return archive_->openEntry(path);
+    if (path && !diskFolder_.empty()) return openOnDisk((diskFolder_ + "/" + path).c_str(), mode);
     return openOnDisk(path, mode);
 }
 

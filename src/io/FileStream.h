@@ -7,6 +7,8 @@
 #include "io/MediaArchive.h"
 #include "io/Stream.h"
 
+#include <string>
+
 namespace kelmar {
 
 class FileStream : public Stream {
@@ -16,6 +18,8 @@ public:
 
     // Binds the stream to an archive (or unbinds it with null).
     void attachArchive(MediaArchive* archive);
+    // Disk names are looked up under this folder (empty: as given).
+    void setDiskFolder(std::string folder) { diskFolder_ = std::move(folder); }
 
     // Bound: makes the named archive entry current. Unbound: opens the disk
     // file with the disposition and access bits of mode (see OpenMode); false
@@ -36,6 +40,7 @@ private:
     bool openOnDisk(const char* path, std::uint32_t mode);
 
     Ref<MediaArchive> archive_;
+    std::string diskFolder_;
     int fd_ = -1;
 };
 

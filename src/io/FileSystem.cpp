@@ -11,7 +11,10 @@ void FileSystem::closeArchive() { archive_ = nullptr; }
 
 Ref<FileStream> FileSystem::createStream() {
     auto stream = makeRef<FileStream>();
-    if (archive_) stream->attachArchive(archive_.get());
+    if (archive_)
+        stream->attachArchive(archive_.get());
+    else
+        stream->setDiskFolder(mediaDirectory_);
     return stream;
 }
 

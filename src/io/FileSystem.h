@@ -20,11 +20,16 @@ public:
     void closeArchive();
     MediaArchive* archive() const { return archive_.get(); }
 
+    // Without an archive, disk names are looked up under this folder
+    // (authoring a production from loose files); empty: as given.
+    void setMediaDirectory(std::string folder) { mediaDirectory_ = std::move(folder); }
+
     // A new stream owned by the caller, bound to the archive when one is held.
     Ref<FileStream> createStream();
 
 private:
     Ref<MediaArchive> archive_;
+    std::string mediaDirectory_;
 };
 
 }  // namespace kelmar

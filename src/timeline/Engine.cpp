@@ -1,12 +1,71 @@
 #include "timeline/Engine.h"
 
-#include <fstream>
-#include <iterator>
+#include <cmath>
 
 #include "base/Text.h"
+#include "gfx/ColorF.h"
+#include "gfx/TextOverlay.h"
+#include "gfx/TextureManager.h"
 #include "timeline/ScriptLoader.h"
 
 namespace kelmar {
+
+Engine::Engine() : fileSystem_(makeRef<FileSystem>()) {}
+
+Engine::~Engine() = default;
+
+bool Engine::initEngine(const Settings* settings) {
+    if (settings) {
+        if (!settings->archiveFile.empty())
+            fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
+                                     settings->archiveOffset);
+        if (!createDisplay(settings->displayEntry, settings->width, settings->height, settings->bitsPerPixel,
+                           settings->fullscreen, settings->title.c_str(), settings->hostWindow))
+            return false;
+        if (settings->soundDriver != -1) {
+            musicPlayer_ = makeRef<MusicPlayer>();
+            musicPlayer_->init(settings->soundDriver);
+            musicPlayer_->setMasterVolume(0.0f);
+            if (!settings->musicFile.empty())
+                musicTrack_ = musicPlayer_->createTrack(mediaReader(), settings->musicFile);
+        }
+        if (!settings->overlayFont.empty()) {
+            overlay_ = makeRef<TextOverlay>(this);
+            overlay_->setFont(settings->overlayFont.c_str());
+        }
+        loop_ = settings->loop;
+        endTime_ = settings->endTime;
+    } else if (!createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
+        return false;
+    }
+    textureManager_ = createTextureManager();
+    timer_ = makeRef<HiResTimer>();
+    timer_->init();
+    return true;
+}
+
+void Engine::setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
+    musicPlayer_ = std::move(player);
+    musicTrack_ = std::move(track);
+}
+
+bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) {
+    Ref<FileStream> stream = fileSystem_->createStream();
+    if (!stream || !stream->open(name.c_str(), OpenExisting | AccessRead)) return false;
+    if (stream->size() == 0) {
+        bytes.clear();
+        return true;
+    }
+    std::uint32_t size = 0;
+    HeapBlock block = stream->loadAll(size);
+    if (!block) return false;
+    bytes.assign(block.get(), block.get() + size);
+    return true;
+}
+
+MediaReader Engine::mediaReader() {
+    return [this](const std::string& name, std::vector<unsigned char>& bytes) { return readMediaFile(name, bytes); };
+}
 
 void Engine::registerEffect(Ref<EffectType> type) {
     if (type) effectTypes_.push_back(std::move(type));
@@ -23,23 +82,88 @@ void Engine::addLayer(Ref<Layer> layer) {
 }
 
 void Engine::renderLayers() {
+    const float delta = frameStep();
     for (const auto& layer : layers_)
-        if (layer->isActiveAt(clock_)) layer->renderActive(clock_, frameDelta_);
+        if (layer->isActiveAt(clock_)) layer->renderActive(clock_, delta);
 }
 
 bool Engine::loadScript(const std::string& path) {
-    ScriptLoader loader(*this, [this](const std::string& name, std::vector<unsigned char>& bytes) {
-        return readMediaFile(name, bytes);
-    });
+    ScriptLoader loader(*this, mediaReader());
     return loader.load(path);
 }
 
-bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+float Engine::frameStep() const {
+    return timer_ ? static_cast<float>(timer_->step()) : frameDelta_;
+}
+
+void Engine::startPlayback() {
+    if (!timer_) return;
+    if (musicTrack_) {
+        musicTrack_->setTime(0.0f);
+        musicTrack_->play();
+    }
+    clock_ = 0.0f;
+    timer_->start();
+}
+
+bool Engine::frame() {
+    if (loop_) {
+        if (clock_ >= endTime_) restartRequest_ = true;
+        clock_ = std::fmod(clock_, endTime_);
+    } else if (clock_ >= endTime_) {
+        return false;
+    }
+    if (!playing()) {
+        pumpMessages();
+        return true;
+    }
+    if (restartRequest_ && musicTrack_) {
+        musicTrack_->setTime(0.0f);
+        musicTrack_->play();
+    }
+
+    renderLayers();
+
+    timer_->update();
+    clock_ += static_cast<float>(timer_->step());
+    if (clock_ < 0.0f) clock_ = 0.0f;
+
+    ++framesSinceMeasure_;
+    if (clock_ - clockAtMeasure_ >= 1.0f) {
+        frameRate_ = static_cast<float>(framesSinceMeasure_) / (clock_ - clockAtMeasure_);
+        clockAtMeasure_ = clock_;
+        framesSinceMeasure_ = 0;
+    }
+    if (overlay_) {
+        const ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
+        overlay_->print(0.01f, 0.01f, &white, "TIME: %f, FPS: %f, DELTA: %f", static_cast<double>(clock_),
+                        static_cast<double>(frameRate_), timer_->step());
+    }
+    restartRequest_ = false;
+    return true;
+}
+
+void Engine::seekBy(float seconds) {
+    if (!playing()) return;
+    setClock(clock_ + seconds);
+}
+
+void Engine::setClock(float seconds) {
+    if (!playing()) return;
+    clock_ = seconds;
+    if (musicTrack_) musicTrack_->setTime(seconds * 1000.0f);
+}
+
+void Engine::pausePlayback() {
+    if (!timer_) return;
+    if (musicTrack_) musicTrack_->pause();
+    timer_->pause();
+}
+
+void Engine::resumePlayback() {
+    if (!timer_) return;
+    if (musicTrack_) musicTrack_->play();
+    timer_->resume();
 }
 
 }  // namespace kelmar
-

@@ -1,39 +1,73 @@
 #pragma once
-// The engine object: the effect registry, the layered timeline and the demo
-// clock, and the services effects reach through it. The application object
+// The engine object: on top of the graphics object it holds the file system,
+// the timer, the music, the effect registry and the layered timeline, and
+// runs playback (the demo clock, seeking, pausing). The application object
 // grows from it.
 
+#include <cfloat>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/RefObject.h"
+#include "gfx/Graphics.h"
+#include "io/FileSystem.h"
+#include "io/HiResTimer.h"
+#include "sound/MediaReader.h"
+#include "sound/MusicPlayer.h"
+#include "sound/MusicTrack.h"
 #include "timeline/EffectType.h"
 #include "timeline/Layer.h"
+#include "timeline/OffscreenTargets.h"
+#include "timeline/Settings.h"
 
 namespace kelmar {
 
-class MusicPlayer;
+class TextOverlay;
+class TextureManager;
 
-class Engine {
+class Engine : public Graphics {
 public:
-    Engine() = default;
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
-    virtual ~Engine() = default;
+    Engine();
+    ~Engine() override;
 
-    // Effect registry, in registration order.
+    // Opens the archive, the display, the sound, the overlay and the timer
+    // from `settings` (none: a 640x480 window and nothing else). False when
+    // the display cannot be opened.
+    virtual bool initEngine(const Settings* settings);
+
+    FileSystem* fileSystem() const { return fileSystem_.get(); }
+    HiResTimer* timer() const { return timer_.get(); }
+    MusicPlayer* musicPlayer() const { return musicPlayer_.get(); }
+    MusicTrack* musicTrack() const { return musicTrack_.get(); }
+    TextOverlay* overlay() const { return overlay_.get(); }
+    TextureManager* textureManager() const { return textureManager_.get(); }
+    // The off-screen targets, when the application made them.
+    virtual OffscreenTargets* offscreenTargets() { return nullptr; }
+
+    // Replace the parts initEngine makes: a fixed-step clock for capture and
+    // tests, an offline player, or none.
+    void setTimer(Ref<HiResTimer> timer) { timer_ = std::move(timer); }
+    void setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track);
+
+    // -- media --
+    // Reads a whole media file through the file system; false when it cannot
+    // be opened.
+    virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes);
+    // readMediaFile as a callable for the loaders below the engine.
+    MediaReader mediaReader();
+
+    // -- effect registry, in registration order --
     void registerEffect(Ref<EffectType> type);
     // The first registered type whose name equals `name` ignoring ASCII case.
     EffectType* findEffect(std::string_view name) const;
     std::size_t effectTypeCount() const { return effectTypes_.size(); }
     EffectType* effectTypeAt(std::size_t index) const { return effectTypes_[index].get(); }
 
-    // The timeline, in script order.
+    // -- the timeline, in script order --
     void addLayer(Ref<Layer> layer);
     std::size_t layerCount() const { return layers_.size(); }
     Layer* layerAt(std::size_t index) const { return layers_[index].get(); }
-
     // Draws every layer active at the demo clock, in order.
     void renderLayers();
 
@@ -44,25 +78,66 @@ public:
     virtual void onLayerLoad(int /*layerCount*/, int /*layerIndex*/) {}
     // Called after each instance's load in the post-load pass.
     virtual void onLoadProgress(int /*total*/, int /*index*/) {}
-    // Reads a whole media file; false when it cannot be opened.
-    virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes);
 
-    // The demo clock in seconds, and the step of the latest frame.
-    float clock() const { return clock_; }
-    void setClock(float seconds) { clock_ = seconds; }
-    float frameDelta() const { return frameDelta_; }
+    // -- playback --
+    // Music to 0 and playing, clock 0, timer started.
+    void startPlayback();
+    // One frame: the timeline drawn at the clock, then the clock advanced by
+    // the timer's step. False once the end time is reached (without loop).
+    bool frame();
+    float clockValue() const { return clock_; }
+    // The latest timer step: the frame delta effects are given.
+    float frameStep() const;
+    // Moves the clock (and the music) by `seconds`, only while running.
+    void seekBy(float seconds);
+    void setClock(float seconds);
+    void pausePlayback();
+    void resumePlayback();
+    bool playing() const { return timer_ && timer_->running(); }
+
+    // Sets the clock without touching timer or music (capture, tests).
+    void setClockValue(float seconds) { clock_ = seconds; }
+    // The step handed to effects when no timer runs (capture, tests).
     void setFrameDelta(float seconds) { frameDelta_ = seconds; }
 
-    // The soundtrack's player; none when sound is off.
-    MusicPlayer* musicPlayer() const { return musicPlayer_; }
-    void setMusicPlayer(MusicPlayer* player) { musicPlayer_ = player; }
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    float endTime() const { return endTime_; }
+    bool looping() const { return loop_; }
+    void setLoop(bool loop, float endTime) {
+        loop_ = loop;
+        endTime_ = endTime;
+    }
+    // The show ends when the clock reaches this (253 s unless the script's
+    // "demo" element gives a length).
+    float showLength() const { return showLength_; }
+    void setShowLength(float seconds) { showLength_ = seconds; }
+
+    // The frame rate last measured on the demo clock.
+    float measuredFrameRate() const { return frameRate_; }
 
 private:
+    Ref<FileSystem> fileSystem_;
+    Ref<HiResTimer> timer_;
+    Ref<MusicPlayer> musicPlayer_;
+    Ref<MusicTrack> musicTrack_;
+    Ref<TextOverlay> overlay_;
+    Ref<TextureManager> textureManager_;
+
     std::vector<Ref<EffectType>> effectTypes_;
     std::vector<Ref<Layer>> layers_;
+
     float clock_ = 0.0f;
     float frameDelta_ = 0.0f;
-    MusicPlayer* musicPlayer_ = nullptr;
+    float endTime_ = FLT_MAX;
+    float showLength_ = 253.0f;
+    bool loop_ = false;
+    bool quitRequested_ = false;
+    bool restartRequest_ = true;
+    int framesSinceMeasure_ = 0;
+    float clockAtMeasure_ = 0.0f;
+    float frameRate_ = 0.0f;
 };
 
 }  // namespace kelmar

@@ -78,6 +78,12 @@ bool ScriptLoader::load(const std::string& path) {
         return false;
     }
 
+    // The top-level script may say how long the show is.
+    if (includeStack_.empty()) {
+        float length = 0.0f;
+        if (floatAttribute(*demo, "length", length) && length > 0.0f) engine_.setShowLength(length);
+    }
+
     int layerCount = 0;
     for (auto* e = demo->FirstChildElement(); e; e = e->NextSiblingElement())
         if (isElement(*e, "layer")) ++layerCount;

@@ -1,6 +1,7 @@
 #pragma once
-// The application's settings: the engine's defaults, the production's values,
-// and what the command line and the setup dialog change.
+// The settings the engine is initialised with: display, sound, archive and
+// playback choices. The production fills in its values; the command line and
+// the setup dialog change them.
 
 #include <cfloat>
 #include <cstdint>
@@ -39,7 +40,5 @@ struct Settings {
 
 // The engine's own defaults.
 Settings engineDefaults();
-// The production's values.
-Settings productionSettings();
 
 }  // namespace kelmar

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ProductionSettings.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
 #include "support/Xvfb.h"

@@ -72,7 +72,7 @@ protected:
     }
     std::vector<Call> drawAt(float clock) {
         log_.clear();
-        engine_.setClock(clock);
+        engine_.setClockValue(clock);
         engine_.renderLayers();
         return log_;
     }

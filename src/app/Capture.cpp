@@ -1,0 +1,166 @@
+#include "app/Capture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/DemoApp.h"
+#include "app/PngWriter.h"
+#include "app/Screenshot.h"
+#include "platform/audio/WavEncoder.h"
+
+extern char** environ;
+
+namespace kelmar {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clock that advances by exactly one frame of the capture rate.
+class FixedStepTimer : public HiResTimer {
+public:
+    explicit FixedStepTimer(double step) : step_(step) {}
+    bool init() override { return true; }
+    void start() override { running_ = true; }
+    void update() override {}
+    void pause() override { running_ = false; }
+    void resume() override { running_ = true; }
+    double step() const override { return step_; }
+    double time() const override { return 0.0; }
+    bool running() const override { return running_; }
+
+private:
+    double step_;
+    bool running_ = true;
+};
+
+std::string frameName(long index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06ld.png", index);
+    return name;
+}
+
+void showProgress(long done, long total) {
+    const int width = 40;
+    const int filled = total > 0 ? static_cast<int>(width * done / total) : width;
+    std::fprintf(stderr, "\rcapturing [%s%s] %ld/%ld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), done, total);
+    if (done == total) std::fputc('\n', stderr);
+}
+
+bool programOnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs = path;
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Muxes the frames and the soundtrack with ffmpeg, run directly (no shell).
+bool writeVideo(const fs::path& directory, int fps, const std::string& video) {
+    if (!programOnPath("ffmpeg")) {
+        std::fputs("kelmar: --video needs ffmpeg, which is not installed; the frames and the WAV are written\n",
+                   stderr);
+        return false;
+    }
+    const std::string rate = std::to_string(fps);
+    const std::string frames = (directory / "frame_%06d.png").string();
+    const std::string sound = (directory / "soundtrack.wav").string();
+    std::vector<std::string> args = {"ffmpeg", "-v",   "error", "-y",      "-framerate", rate,          "-i",
+                                     frames,   "-i",   sound,   "-c:v",    "libx264",   "-pix_fmt",   "yuv420p",
+                                     "-c:a",   "aac",  "-shortest", video};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "kelmar: %s: ffmpeg could not write the video\n", video.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runCapture(DemoApp& app, const CaptureOptions& options) {
+    const fs::path directory = options.directory;
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) {
+        std::fprintf(stderr, "kelmar: %s: cannot make the capture folder: %s\n", directory.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+
+    Settings& settings = app.settings();
+    const std::string musicFile = settings.musicFile;
+    settings.fullscreen = false;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.soundDriver = -1;  // sound is mixed offline below, never played
+    if (!app.initDemo()) return 1;
+
+    // Offline music: the same inputs always mix the same samples.
+    auto player = makeRef<MusicPlayer>();
+    player->initOffline(MusicPlayer::kSampleRate);
+    player->setMasterVolume(0.0f);
+    Ref<MusicTrack> track = musicFile.empty() ? nullptr : player->createTrack(app.mediaReader(), musicFile);
+    app.setMusic(player, track);
+    const double step = 1.0 / options.fps;
+    app.setTimer(makeRef<FixedStepTimer>(step));
+    if (track) {
+        track->setTime(options.from * 1000.0f);
+        track->play();
+    }
+
+    long total = 0;
+    while (static_cast<float>(options.from + total * step) < options.to) ++total;
+
+    const int rate = player->sampleRate();
+    std::vector<float> soundtrack;
+    std::vector<float> chunk;
+    for (long k = 0; k < total; ++k) {
+        app.setClockValue(static_cast<float>(options.from + k * step));
+        app.renderLayers();
+        const PixelBlock frame = readBackBuffer(*app.device());
+        if (!writePngFile(directory / frameName(k), frame)) {
+            std::fprintf(stderr, "\nkelmar: %s: cannot write the frame\n", (directory / frameName(k)).c_str());
+            return 1;
+        }
+        app.present();
+        // This frame's share of the sound, at the volume the script set now.
+        const auto first = static_cast<long>(std::llround(k * step * rate));
+        const auto next = static_cast<long>(std::llround((k + 1) * step * rate));
+        chunk.assign(static_cast<std::size_t>(next - first) * 2, 0.0f);
+        if (!chunk.empty()) player->renderOffline(chunk.data(), static_cast<int>(next - first));
+        soundtrack.insert(soundtrack.end(), chunk.begin(), chunk.end());
+        showProgress(k + 1, total);
+    }
+
+    const auto wav = audio::encodeWav16(soundtrack.data(), soundtrack.size() / 2, 2, rate);
+    std::ofstream out(directory / "soundtrack.wav", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "kelmar: %s: cannot write the soundtrack\n", (directory / "soundtrack.wav").c_str());
+        return 1;
+    }
+    if (!options.video.empty() && !writeVideo(directory, options.fps, options.video)) return 1;
+    return 0;
+}
+
+}  // namespace kelmar

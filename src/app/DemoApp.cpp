@@ -1,0 +1,207 @@
+#include "app/DemoApp.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/Screenshot.h"
+#include "app/setup/Cp437.h"
+#include "app/setup/SetupDialog.h"
+#include "effects/builtin/BuiltinEffects.h"
+#include "gfx/DisplayEnumeration.h"
+#include "gfx/TextureManager.h"
+#include "platform/window/Messages.h"
+#include "platform/window/Window.h"
+
+namespace kelmar {
+
+namespace {
+
+// Steps of the last frame that a seek covers.
+constexpr float kSeekSteps = 50.0f;
+constexpr float kWheelSteps = 250.0f;
+
+std::string readInfoText() {
+    std::ifstream in("kelmar.nfo", std::ios::binary);
+    if (!in) return {};
+    return cp437ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+}  // namespace
+
+DemoApp::DemoApp(Settings settings) : settings_(std::move(settings)) {
+    fileSystem()->setMediaDirectory(settings_.mediaDir);
+}
+
+bool DemoApp::showSetup() {
+    SetupDialogContent content;
+    content.infoText = readInfoText();
+    if (!settings_.archiveFile.empty())
+        fileSystem()->openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
+                                  settings_.archiveOffset);
+    DisplayEnumeration displays;
+    if (displays.enumerate())
+        for (const std::string& entry : displays.entryTexts()) content.displays.push_back(entry);
+    if (const auto drivers = MusicPlayer().listDrivers())
+        for (const DriverEntry& driver : *drivers) content.soundDrivers.push_back(driver.name);
+    return runSetupDialog(settings_, content) != SetupResult::Exit;
+}
+
+bool DemoApp::initEngine(const Settings* settings) {
+    if (!Engine::initEngine(settings)) return false;
+    registerBuiltinEffects(*this);
+    return true;
+}
+
+bool DemoApp::initDemo() {
+    // Every media file comes from the archive: without it nothing can load,
+    // so say so before any window opens.
+    if (!settings_.archiveFile.empty() &&
+        !fileSystem()->openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
+                                   settings_.archiveOffset)) {
+        std::fprintf(stderr, "kelmar: %s: no readable media archive in it\n", settings_.archiveFile.c_str());
+        return false;
+    }
+    if (!initEngine(&settings_)) {
+        std::fputs("kelmar: the display could not be opened\n", stderr);
+        return false;
+    }
+    loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
+    if (!loadingPicture_) {
+        std::fputs("kelmar: media/loading.jpg: the loading picture could not be read\n", stderr);
+        return false;
+    }
+    if (!loadScript(settings_.scriptFile)) return false;
+    if (!createOffscreenTargets()) {
+        std::fputs("kelmar: the off-screen render targets could not be made\n", stderr);
+        return false;
+    }
+    return true;
+}
+
+bool DemoApp::createOffscreenTargets() {
+    gpu::Device& d = *device();
+    targets_.mainRenderTarget = d.getRenderTarget();
+    targets_.mainDepthSurface = d.getDepthStencilSurface();
+    targets_.mainViewport = d.getViewport();
+    if (!targets_.mainRenderTarget) return false;
+
+    gpu::Format format = targets_.mainRenderTarget->desc().format;
+    for (int i = 0; i < 3; ++i) {
+        targets_.textures[i] = d.createTexture(320, 240, 1, gpu::usage::RenderTarget, format, gpu::Pool::Default);
+        if (!targets_.textures[i]) return false;
+        targets_.surfaces[i] = targets_.textures[i]->getSurfaceLevel(0);
+        if (!targets_.surfaces[i]) return false;
+        format = targets_.surfaces[i]->desc().format;
+    }
+    const gpu::SurfaceDesc& last = targets_.surfaces[2]->desc();
+    const gpu::Format depthFormat =
+        targets_.mainDepthSurface ? targets_.mainDepthSurface->desc().format : gpu::Format::D24S8;
+    targets_.depthSurface = d.createDepthStencilSurface(last.width, last.height, depthFormat);
+    if (!targets_.depthSurface) return false;
+    targets_.viewport = targets_.mainViewport;
+    targets_.viewport.width = last.width;
+    targets_.viewport.height = last.height;
+    return true;
+}
+
+void DemoApp::onLoadProgress(int total, int index) {
+    if (total <= 0) return;
+    clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
+    const Vec3 still{0.0f, 0.0f, 0.0f};
+    const Vec3 unit{1.0f, 1.0f, 1.0f};
+    drawQuad(loadingPicture_.get(), 0, 0, 640, 480, 0, 0, 1, 1, still, unit, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+    const float x2 = 62.0f + (512.0f / static_cast<float>(total)) * static_cast<float>(index + 1);
+    drawQuadAdd(nullptr, 62, 223, x2, 230, 0, 0, 1, 1, still, unit, ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f));
+    present();
+}
+
+void DemoApp::run() {
+    startPlayback();
+    if (settings_.startTime != 0.0f) setClock(settings_.startTime);
+    while (!quitRequested()) {
+        frame();
+        present();
+        if (clockValue() >= showLength()) requestQuit();
+    }
+}
+
+void DemoApp::togglePause() {
+    if (!timer()) return;
+    if (timer()->running())
+        pausePlayback();
+    else
+        resumePlayback();
+}
+
+std::string DemoApp::nextScreenshotName() {
+    return "screen0" + std::to_string(screenshotCounter_++) + ".jpg";
+}
+
+bool DemoApp::saveScreenshot(const std::string& fileName) {
+    return device() && writeScreenshot(*device(), fileName);
+}
+
+std::intptr_t DemoApp::onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
+                                 std::intptr_t lparam) {
+    namespace msg = platform::msg;
+    namespace vk = platform::vk;
+    static_cast<void>(lparam);
+    // A held button seeks once for every message that arrives.
+    if (leftButtonHeld_ && timer()) seekBy(frameStep() * -kSeekSteps);
+    if (rightButtonHeld_ && timer()) seekBy(frameStep() * kSeekSteps);
+
+    switch (message) {
+        case msg::Close:
+            requestQuit();
+            return 0;
+        case msg::SetCursor:
+            window.setCursorVisible(false);
+            return 1;
+        case msg::KeyDown:
+            switch (wparam) {
+                case vk::F1:
+                    if (timer()) seekBy(frameStep() * -kSeekSteps);
+                    return 1;
+                case vk::F2:
+                    if (timer()) seekBy(frameStep() * kSeekSteps);
+                    return 1;
+                case vk::F3:
+                    togglePause();
+                    return 1;
+                case vk::F4:
+                    saveScreenshot(nextScreenshotName());
+                    return 1;
+                default:
+                    requestQuit();
+                    return 1;
+            }
+        case msg::LButtonDown:
+            leftButtonHeld_ = true;
+            return 0;
+        case msg::LButtonUp:
+            leftButtonHeld_ = false;
+            return 0;
+        case msg::RButtonDown:
+            rightButtonHeld_ = true;
+            return 0;
+        case msg::RButtonUp:
+            rightButtonHeld_ = false;
+            return 0;
+        case msg::MButtonDown:
+            togglePause();
+            return 0;
+        case msg::MouseWheel:
+            // Exactly one notch with no modifier or button down.
+            if (wparam == platform::wheelParam(platform::kWheelDelta, 0))
+                seekBy(frameStep() * kWheelSteps);
+            else if (wparam == platform::wheelParam(-platform::kWheelDelta, 0))
+                seekBy(frameStep() * -kWheelSteps);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace kelmar

@@ -1,0 +1,52 @@
+#pragma once
+// The production: the engine with the production's settings, its effects,
+// its loading screen, its controls and its off-screen render targets.
+
+#include <string>
+
+#include "base/RefObject.h"
+#include "timeline/Engine.h"
+#include "timeline/OffscreenTargets.h"
+#include "timeline/Settings.h"
+
+namespace kelmar {
+
+class DemoApp : public Engine {
+public:
+    explicit DemoApp(Settings settings);
+
+    Settings& settings() { return settings_; }
+
+    // The setup dialog; true to go on (Run, or no display to show it on).
+    bool showSetup();
+    // Opens the engine, registers the effects, loads the loading picture and
+    // the script with its media, and makes the off-screen targets. False with
+    // one line on standard error on any failure.
+    bool initDemo();
+    // Plays until the show's end or a quit request.
+    void run();
+
+    bool initEngine(const Settings* settings) override;
+    std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
+                            std::intptr_t lparam) override;
+    void onLoadProgress(int total, int index) override;
+    OffscreenTargets* offscreenTargets() override { return targets_.textures[0] ? &targets_ : nullptr; }
+
+    // Writes the picture on screen as a JPEG file.
+    bool saveScreenshot(const std::string& fileName);
+    // The name of the next screenshot: "screen0%d.jpg" with a running count.
+    std::string nextScreenshotName();
+
+private:
+    bool createOffscreenTargets();
+    void togglePause();
+
+    Settings settings_;
+    Ref<gpu::Texture> loadingPicture_;
+    OffscreenTargets targets_;
+    int screenshotCounter_ = 0;
+    bool leftButtonHeld_ = false;
+    bool rightButtonHeld_ = false;
+};
+
+}  // namespace kelmar

@@ -1,0 +1,82 @@
+#include "app/Player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Capture.h"
+#include "app/CommandLine.h"
+#include "app/DemoApp.h"
+#include "app/ProductionSettings.h"
+
+namespace kelmar {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The original release's data file and where its archive starts.
+constexpr const char* kOriginalContainer = "kelmar.exe";
+constexpr std::uint32_t kOriginalOffset = 296448;
+
+std::string ownExecutable() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
+
+// Folds the command line and the environment into the production's settings.
+void applyCommandLine(const CommandLine& cl, Settings& s) {
+    if (cl.fullscreen) s.fullscreen = *cl.fullscreen;
+    if (cl.noSound) s.soundDriver = -1;
+    if (cl.status) s.overlayFont = "monospace";
+    if (cl.script) s.scriptFile = *cl.script;
+    if (cl.music) s.musicFile = *cl.music;
+    if (cl.start) s.startTime = *cl.start;
+    if (const char* password = std::getenv("KELMAR_PASSWORD")) s.archivePassword = password;
+    if (cl.password) s.archivePassword = *cl.password;
+
+    if (cl.mediaDir) {
+        s.mediaDir = *cl.mediaDir;
+        s.archiveFile.clear();
+    } else if (cl.data) {
+        s.archiveFile = *cl.data;
+        s.archiveOffset = cl.offset.value_or(0);
+    } else if (fs::is_regular_file(kOriginalContainer)) {
+        s.archiveFile = kOriginalContainer;
+        s.archiveOffset = cl.offset.value_or(kOriginalOffset);
+    } else {
+        // The archive the build appended to this very program.
+        s.archiveFile = ownExecutable();
+        s.archiveOffset = cl.offset.value_or(0);
+    }
+}
+
+}  // namespace
+
+int runPlayer(const std::vector<std::string>& args) {
+    CommandLine cl;
+    std::string error;
+    if (!parseCommandLine(args, cl, error)) {
+        std::fprintf(stderr, "kelmar: %s\n", error.c_str());
+        return 1;
+    }
+    if (cl.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+
+    Settings settings = productionSettings();
+    applyCommandLine(cl, settings);
+    if (cl.capture) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    // Held by reference like every engine object; it lives to the end.
+    auto app = makeRef<DemoApp>(settings);
+    if (cl.showSetup && !cl.capture && !app->showSetup()) return 1;
+    if (cl.capture) return runCapture(*app, *cl.capture);
+    if (!app->initDemo()) return 1;
+    app->run();
+    return 0;
+}
+
+}  // namespace kelmar

@@ -1,0 +1,44 @@
+#include "app/Screenshot.h"
+
+#include <cstring>
+
+#include "gfx/image/Jpeg.h"
+#include "platform/gpu/Device.h"
+
+namespace kelmar {
+
+namespace {
+
+// Copies a locked A8R8G8B8 / X8R8G8B8 surface into an opaque picture.
+PixelBlock copySurface(gpu::Surface& surface) {
+    const gpu::SurfaceDesc& desc = surface.desc();
+    gpu::LockedRect locked;
+    if (!surface.lockRect(locked, nullptr, gpu::lock::ReadOnly)) return {};
+    PixelBlock picture{desc.width, desc.height, std::vector<std::uint32_t>(std::size_t{desc.width} * desc.height)};
+    const auto* bytes = static_cast<const std::uint8_t*>(locked.bits);
+    for (std::uint32_t y = 0; y < desc.height; ++y) {
+        std::uint32_t* row = picture.pixels.data() + std::size_t{y} * desc.width;
+        std::memcpy(row, bytes + static_cast<std::size_t>(locked.pitch) * y, std::size_t{desc.width} * 4);
+        for (std::uint32_t x = 0; x < desc.width; ++x) row[x] |= 0xFF000000u;
+    }
+    surface.unlockRect();
+    return picture;
+}
+
+}  // namespace
+
+bool writeScreenshot(gpu::Device& device, const std::string& fileName) {
+    gpu::DisplayMode mode;
+    if (!device.getDisplayMode(mode) || mode.width == 0 || mode.height == 0) return false;
+    Ref<gpu::Surface> surface = device.createImageSurface(mode.width, mode.height, gpu::Format::A8R8G8B8);
+    if (!surface || !device.getFrontBuffer(surface.get())) return false;
+    const PixelBlock picture = copySurface(*surface);
+    return !picture.pixels.empty() && writeJpegFile(fileName, picture, 50);
+}
+
+PixelBlock readBackBuffer(gpu::Device& device) {
+    Ref<gpu::Surface> back = device.getBackBuffer();
+    return back ? copySurface(*back) : PixelBlock{};
+}
+
+}  // namespace kelmar

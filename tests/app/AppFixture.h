@@ -1,0 +1,72 @@
+#pragma once
+// A DemoApp with an off-screen 640x480 display, a clock the test steps by
+// hand, and an effect that records the clock of every frame it draws.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/DemoApp.h"
+#include "app/ProductionSettings.h"
+#include "platform/window/Messages.h"
+
+namespace kelmar::test {
+
+class ManualTimer : public HiResTimer {
+public:
+    bool init() override { return true; }
+    void start() override { running_ = true; }
+    void update() override {}
+    void pause() override { running_ = false; }
+    void resume() override { running_ = true; }
+    double step() const override { return step_; }
+    double time() const override { return 0.0; }
+    bool running() const override { return running_; }
+
+    double step_ = 0.01;
+    bool running_ = false;
+};
+
+// Draws nothing; remembers the demo clock of each frame it was drawn in.
+class ClockRecorder : public EffectType {
+public:
+    ClockRecorder(Engine& engine, std::vector<float>& drawn) : EffectType(engine), drawn_(drawn) {}
+    const char* name() const override { return "recorder"; }
+    Ref<EffectInstance> createInstance() override { return makeRef<EffectInstance>(*this); }
+    void render(const FrameContext*, EffectInstance*) override { drawn_.push_back(engine().clockValue()); }
+
+private:
+    std::vector<float>& drawn_;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        Settings s = productionSettings();
+        s.fullscreen = false;
+        s.soundDriver = -1;
+        s.archiveFile.clear();
+        app_ = makeRef<DemoApp>(s);
+        ASSERT_TRUE(app_->initEngine(&app_->settings()));
+        timer_ = makeRef<ManualTimer>();
+        app_->setTimer(timer_);
+
+        auto layer = makeRef<Layer>();
+        layer->end = 1000.0f;
+        auto recorder = makeRef<ClockRecorder>(*app_, drawn_);
+        auto instance = recorder->createInstance();
+        instance->end = 1000.0f;
+        layer->addInstance(instance);
+        app_->addLayer(layer);
+    }
+
+    void key(std::uint32_t code) { app_->onMessage(*app_->window(), platform::msg::KeyDown, code, 1); }
+
+    Ref<DemoApp> app_;
+    Ref<ManualTimer> timer_;
+    std::vector<float> drawn_;
+};
+
+}  // namespace kelmar::test

@@ -1,0 +1,84 @@
+// The loading screen: a grey bar over the loading picture that grows as the
+// script's effects load.
+
+#include <gtest/gtest.h>
+
+#include "app/AppFixture.h"
+#include "app/Screenshot.h"
+#include "gfx/image/Jpeg.h"
+#include "support/TestSupport.h"
+
+namespace kelmar::test {
+namespace {
+
+class BarRecordingApp : public DemoApp {
+public:
+    using DemoApp::DemoApp;
+    void onLoadProgress(int total, int index) override {
+        DemoApp::onLoadProgress(total, index);
+        const PixelBlock screen = readBackBuffer(*device());
+        // The bar is the only grey on the black picture: find its extent.
+        int right = -1, top = 480, bottom = -1;
+        for (std::uint32_t y = 0; y < screen.height; ++y) {
+            for (std::uint32_t x = 0; x < screen.width; ++x) {
+                if ((screen.at(x, y) & 0xFF) < 40) continue;
+                right = std::max(right, static_cast<int>(x));
+                top = std::min(top, static_cast<int>(y));
+                bottom = std::max(bottom, static_cast<int>(y));
+            }
+        }
+        bars.push_back({right + 1, top, bottom + 1, static_cast<int>(screen.at(100, (top + bottom) / 2) & 0xFF)});
+    }
+    struct Bar {
+        int end, top, bottom, grey;
+    };
+    std::vector<Bar> bars;
+};
+
+TEST(LoadingScreen, FourInstancesDrawFourGrowingBars) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TempDir media;
+    PixelBlock black{64, 48, std::vector<std::uint32_t>(64 * 48, 0xFF000000)};
+    std::filesystem::create_directories(media / "media");
+    ASSERT_TRUE(writeJpegFile(media / "media/loading.jpg", black, 90));
+    writeFileText(media / "media/zelmo.xml",
+                  "<demo><layer end='1'>"
+                  "<effect id='clearscreen' end='1'/><effect id='fadescreen' end='1'/>"
+                  "</layer><layer end='1'><effect id='clearscreen' end='1'/><effect id='volume' end='1'/>"
+                  "</layer></demo>");
+
+    Settings s = productionSettings();
+    s.fullscreen = false;
+    s.soundDriver = -1;
+    s.archiveFile.clear();
+    s.mediaDir = media.path().string();
+    auto app = makeRef<BarRecordingApp>(s);
+    ASSERT_TRUE(app->initDemo());
+
+    ASSERT_EQ(app->bars.size(), 4u);
+    const int ends[] = {190, 318, 446, 574};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(app->bars[i].end, ends[i]) << "bar " << i;
+        EXPECT_EQ(app->bars[i].bottom - app->bars[i].top, 7) << "bar " << i;
+        EXPECT_NEAR(app->bars[i].grey, 63, 1) << "bar " << i;  // 0.25 added to black
+    }
+    EXPECT_NE(app->offscreenTargets(), nullptr);
+}
+
+TEST(LoadingScreen, MissingMediaFailsWithOneLine) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TempDir media;
+    Settings s = productionSettings();
+    s.fullscreen = false;
+    s.soundDriver = -1;
+    s.archiveFile.clear();
+    s.mediaDir = media.path().string();
+    auto app = makeRef<DemoApp>(s);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(app->initDemo());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("media/loading.jpg"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace kelmar::test

@@ -1,0 +1,115 @@
+// The run loop, the controls and the end of the show, with a clock stepped by
+// hand.
+
+#include <gtest/gtest.h>
+
+#include "app/AppFixture.h"
+#include "platform/window/Messages.h"
+
+namespace kelmar::test {
+namespace {
+
+namespace msg = platform::msg;
+namespace vk = platform::vk;
+
+TEST_F(AppTest, TheLoopEndsAfterTheFrameThatReachedTheShowLength) {
+    timer_->step_ = 0.5;
+    app_->setShowLength(10.0f);
+    app_->run();
+    ASSERT_FALSE(drawn_.empty());
+    EXPECT_LT(drawn_.back(), 10.0f);  // the last frame was drawn before the end
+    EXPECT_GE(app_->clockValue(), 10.0f);
+    EXPECT_EQ(drawn_.size(), 20u);
+    EXPECT_EQ(drawn_.front(), 0.0f);
+}
+
+TEST_F(AppTest, PauseTwiceResumesAtThePausedClock) {
+    timer_->step_ = 0.25;
+    app_->startPlayback();
+    for (int i = 0; i < 3; ++i) app_->frame();
+    const float paused = app_->clockValue();
+    key(vk::F3);
+    EXPECT_FALSE(app_->playing());
+    drawn_.clear();
+    app_->frame();
+    app_->frame();
+    EXPECT_TRUE(drawn_.empty());  // paused frames draw nothing
+    EXPECT_EQ(app_->clockValue(), paused);
+    key(vk::F2);  // seeking does nothing while paused
+    EXPECT_EQ(app_->clockValue(), paused);
+    app_->onMessage(*app_->window(), msg::MButtonDown, 0, 0);  // the middle button toggles too
+    EXPECT_TRUE(app_->playing());
+    app_->frame();
+    ASSERT_EQ(drawn_.size(), 1u);
+    EXPECT_EQ(drawn_[0], paused);
+}
+
+TEST_F(AppTest, SeekingScalesWithTheFrameStep) {
+    timer_->step_ = 0.01;
+    app_->startPlayback();
+    app_->setClock(10.0f);
+    key(vk::F1);
+    EXPECT_NEAR(app_->clockValue(), 9.5f, 1e-4f);
+    key(vk::F2);
+    EXPECT_NEAR(app_->clockValue(), 10.0f, 1e-4f);
+
+    const struct {
+        const char* what;
+        std::uintptr_t wparam;
+        float moved;
+    } wheels[] = {
+        {"one notch away", platform::wheelParam(120, 0), 2.5f},
+        {"one notch back", platform::wheelParam(-120, 0), -2.5f},
+        {"with shift", platform::wheelParam(120, platform::mk::Shift), 0.0f},
+        {"two notches at once", platform::wheelParam(240, 0), 0.0f},
+        {"with a button held", platform::wheelParam(-120, platform::mk::LButton), 0.0f},
+    };
+    for (const auto& w : wheels) {
+        const float before = app_->clockValue();
+        app_->onMessage(*app_->window(), msg::MouseWheel, w.wparam, 0);
+        EXPECT_NEAR(app_->clockValue() - before, w.moved, 1e-3f) << w.what;
+    }
+
+    // A held left button rewinds once per message that arrives.
+    const float before = app_->clockValue();
+    app_->onMessage(*app_->window(), msg::LButtonDown, 0, 0);
+    for (int i = 0; i < 3; ++i) app_->onMessage(*app_->window(), msg::MouseMove, 0, 0);
+    app_->onMessage(*app_->window(), msg::LButtonUp, 0, 0);
+    app_->onMessage(*app_->window(), msg::MouseMove, 0, 0);
+    EXPECT_NEAR(app_->clockValue(), before - 4 * 0.5f, 1e-3f);
+}
+
+TEST_F(AppTest, KeysQuitAndTheWindowCloses) {
+    EXPECT_FALSE(app_->quitRequested());
+    key(vk::F4 + 1);
+    EXPECT_TRUE(app_->quitRequested());
+}
+
+TEST_F(AppTest, ScreenshotNamesCount) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 11; ++i) names.push_back(app_->nextScreenshotName());
+    EXPECT_EQ(names[0], "screen00.jpg");
+    EXPECT_EQ(names[2], "screen02.jpg");
+    EXPECT_EQ(names[10], "screen010.jpg");
+}
+
+TEST_F(AppTest, LoopWrapsTheClockAndWithoutLoopTheEndDrawsNothing) {
+    timer_->step_ = 0.1;
+    app_->setLoop(true, 10.0f);
+    app_->startPlayback();
+    app_->setClock(10.2f);
+    drawn_.clear();
+    app_->frame();
+    ASSERT_EQ(drawn_.size(), 1u);
+    EXPECT_NEAR(drawn_[0], 0.2f, 1e-4f);
+
+    app_->setLoop(false, 10.0f);
+    app_->setClock(10.0f);
+    drawn_.clear();
+    EXPECT_FALSE(app_->frame());
+    EXPECT_TRUE(drawn_.empty());
+    EXPECT_EQ(app_->clockValue(), 10.0f);
+}
+
+}  // namespace
+}  // namespace kelmar::test
