@@ -37,7 +37,9 @@ function(kelmar_test_suite name)
     return()
   endif()
   set(target test_${name})
-  add_executable(${target} ${sources})
+  # Every suite may open a device; under LeakSanitizer the GL driver must
+  # stay loaded to the end (see the file).
+  add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/KeepGlDriverLoaded.cpp)
   target_compile_options(${target} PRIVATE ${KELMAR_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport GTest::gtest GTest::gmock GTest::gtest_main)

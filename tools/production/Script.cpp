@@ -93,11 +93,11 @@ std::string demoScript() {
     <effect id="image" start="0.5" end="12">
       <property filename="media/emblem.tga"/>
       <property destrect="224,144,416,336"/>
-      <property blend="3"/>
-      <property color="1,1,1,0">
+      <property blend="1"/>
+      <property color="0,0,0,1">
         <keyframe channels="4">
-          <key time="0" interp="3" channel="1,1,1,0"/>
-          <key time="1.5" interp="3" channel="1,1,1,0.85"/>
+          <key time="0" interp="3" channel="0,0,0,1"/>
+          <key time="1.5" interp="3" channel="1,1,1,1"/>
         </keyframe>
       </property>
       <property rotation="0,0,0">
