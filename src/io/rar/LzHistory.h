@@ -12,8 +12,9 @@ namespace kelmar {
 
 class LzHistory {
 public:
-    // Four times the largest RAR 2.0 match distance (1 MiB).
-    static constexpr std::uint32_t kWindowSize = 0x400000;
+    // The largest RAR 2.0 match distance: a match that far back reads the
+    // slot about to be overwritten, which still holds that byte.
+    static constexpr std::uint32_t kWindowSize = 0x100000;
     static constexpr std::uint32_t kWindowMask = kWindowSize - 1;
 
     LzHistory() : window_(kWindowSize + kMargin, 0) {}
@@ -87,7 +88,7 @@ public:
 
 private:
     static constexpr std::uint32_t kMargin = 512;
-    static constexpr std::uint32_t kFlushThreshold = 0x100000;
+    static constexpr std::uint32_t kFlushThreshold = 0x40000;  // well below the window size
 
     void deliver(const std::uint8_t* data, std::uint64_t size) {
         if (size > outputLeft_) size = outputLeft_;  // a final match may run past the end
