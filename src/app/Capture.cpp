@@ -127,8 +127,9 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
         track->play();
     }
 
+    const float to = options.to.value_or(app.showLength());
     long total = 0;
-    while (static_cast<float>(options.from + total * step) < options.to) ++total;
+    while (static_cast<float>(options.from + total * step) < to) ++total;
 
     const int rate = player->sampleRate();
     std::vector<float> soundtrack;

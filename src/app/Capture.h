@@ -8,7 +8,8 @@ namespace kelmar {
 
 class DemoApp;
 
-// Frame k is drawn at clock from + k / fps for every such clock below `to`;
+// Frame k is drawn at clock from + k / fps for every such clock below `to`
+// (default: the show's length);
 // effects get 1 / fps as their step. Returns the process exit code.
 int runCapture(DemoApp& app, const CaptureOptions& options);
 

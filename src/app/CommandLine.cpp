@@ -115,7 +115,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!parseSeconds(v, capture.from)) return bad(v);
         } else if (arg == "--to") {
             if (!value(v)) return false;
-            if (!parseSeconds(v, capture.to)) return bad(v);
+            float to = 0.0f;
+            if (!parseSeconds(v, to)) return bad(v);
+            capture.to = to;
         } else if (arg == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, capture.width, capture.height)) return bad(v);

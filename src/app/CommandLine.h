@@ -15,7 +15,7 @@ struct CaptureOptions {
     std::string directory;
     int fps = 0;
     float from = 0.0f;
-    float to = 253.0f;
+    std::optional<float> to;  // default: the show's length
     int width = 640;
     int height = 480;
     std::string video;  // an .mp4 to mux frames and sound into, when set

@@ -51,7 +51,7 @@ TEST(CommandLine, LongOptions) {
     EXPECT_EQ(capture.capture->height, 240);
     const CommandLine defaults = parse({"--capture", "out", "--fps", "25"});
     EXPECT_EQ(defaults.capture->from, 0.0f);
-    EXPECT_EQ(defaults.capture->to, 253.0f);
+    EXPECT_FALSE(defaults.capture->to.has_value());
     EXPECT_EQ(defaults.capture->width, 640);
 }
 

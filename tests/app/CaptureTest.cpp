@@ -1,0 +1,106 @@
+// Headless capture, run as a user runs it: frames and soundtrack of a span,
+// the same bytes every time, frame k at clock from + k / fps.
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "gfx/image/Jpeg.h"
+#include "platform/audio/WavEncoder.h"
+#include "support/TestSupport.h"
+
+namespace kelmar::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeLoadingPicture(const fs::path& file) {
+    ASSERT_TRUE(writeJpegFile(file, PixelBlock{8, 8, std::vector<std::uint32_t>(64, 0xFF000000)}, 90));
+}
+
+// A production whose clear colour's red rises from 0 at 0 s to 1 at 20 s,
+// with a quiet tone that a volume effect turns up.
+void writeProduction(const fs::path& root) {
+    fs::create_directories(root / "media");
+    writeFileText(root / "media/zelmo.xml", R"(<demo length="20"><layer end="20">
+      <effect id="clearscreen" end="20"><property color="0,0,0,1">
+        <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,1"/><key time="20" interp="3" channel="1,0,0,1"/></keyframe>
+      </property></effect>
+      <effect id="volume" end="20"><property volume="0.5"/></effect>
+    </layer></demo>)");
+    std::vector<float> tone(44100 * 2 * 2);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 2 % 100 < 50) ? 0.25f : -0.25f;
+    writeFileBytes(root / "media/zelmo.wav", audio::encodeWav16(tone.data(), tone.size() / 2, 2, 44100));
+    writeLoadingPicture(root / "media/loading.jpg");
+}
+
+int runKelmar(const std::string& arguments) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(KELMAR_BINARY_DIR) +
+                                "/src/kelmar " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int redOfFirstPixel(const fs::path& png) {
+    std::FILE* f = std::fopen(png.c_str(), "rb");
+    if (!f) return -1;
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    int red = -1;
+    if (!setjmp(png_jmpbuf(read))) {
+        png_init_io(read, f);
+        png_read_info(read, info);
+        std::vector<png_byte> row(png_get_rowbytes(read, info));
+        png_read_row(read, row.data(), nullptr);
+        red = row[0];
+    }
+    png_destroy_read_struct(&read, &info, nullptr);
+    std::fclose(f);
+    return red;
+}
+
+std::size_t countFrames(const fs::path& dir) {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) n += entry.path().extension() == ".png";
+    return n;
+}
+
+TEST(Capture, FramesAndSoundtrackOfASpanWithoutADisplayServer) {
+    TempDir work;
+    writeProduction(work / "show");
+    const std::string common = "--media-dir " + (work / "show").string() + " --music media/zelmo.wav --fps 30 ";
+
+    ASSERT_EQ(runKelmar(common + "--capture " + (work / "a").string() + " --to 2"), 0);
+    EXPECT_EQ(countFrames(work / "a"), 60u);
+    EXPECT_TRUE(fs::exists(work / "a/frame_000059.png"));
+    // Two seconds of 16-bit stereo after the 44-byte header.
+    EXPECT_EQ(fs::file_size(work / "a/soundtrack.wav"), 44u + 2u * 44100u * 4u);
+    EXPECT_EQ(redOfFirstPixel(work / "a/frame_000000.png"), 0);
+
+    ASSERT_EQ(runKelmar(common + "--capture " + (work / "b").string() + " --to 2"), 0);
+    for (const char* name : {"frame_000000.png", "frame_000031.png", "frame_000059.png", "soundtrack.wav"})
+        EXPECT_EQ(readFileBytes(work / "a" / name), readFileBytes(work / "b" / name)) << name;
+
+    ASSERT_EQ(runKelmar(common + "--capture " + (work / "c").string() + " --from 10 --to 11"), 0);
+    EXPECT_EQ(countFrames(work / "c"), 30u);
+    EXPECT_NEAR(redOfFirstPixel(work / "c/frame_000000.png"), 127, 1);  // 0.5 at 10 s
+}
+
+TEST(Capture, AMissingScriptFailsWithExitCodeOne) {
+    TempDir work;
+    fs::create_directories(work / "empty/media");
+    writeLoadingPicture(work / "empty/media/loading.jpg");
+    EXPECT_EQ(runKelmar("--media-dir " + (work / "empty").string() + " --capture " + (work / "out").string() +
+                        " --fps 10 --to 1"),
+              1);
+    EXPECT_EQ(runKelmar("--data " + (work / "nothing.bin").string() + " --capture " + (work / "out").string() +
+                        " --fps 10 --to 1"),
+              1);
+}
+
+}  // namespace
+}  // namespace kelmar::test
