@@ -95,8 +95,11 @@ std::string_view withoutItemId(std::string_view rest, int version) {
 // The object path as the scene names the object: a "/" goes in front of the
 // folder part (after a drive letter).
 std::string objectItemName(std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':') return std::string(path.substr(0, 2)) + "/" + std::string(path.substr(2));
-    return "/" + std::string(path);
+    const std::size_t drive = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    std::string name;
+    name.reserve(path.size() + 1);
+    name.append(path.substr(0, drive)).append(1, '/').append(path.substr(drive));
+    return name;
 }
 
 class Lw6SceneReader {

@@ -135,6 +135,9 @@ ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLa
     for (std::size_t p = 0; p < faces->polygonCount(); ++p) faceNormals[p] = faceNormal(points, faces->polygon(p));
     const PointPolygons pp = pointPolygons(*faces, points.size());
     std::map<float, std::vector<Float3>> normalsByAngle;
+    // Room for every polygon's fan once, the usual case.
+    if (faces->corners.size() > 2 * faces->polygonCount())
+        g.vertices.reserve(3 * (faces->corners.size() - 2 * faces->polygonCount()));
 
     for (std::size_t s = 0; s < object.surfaces.size() && s < plan.size(); ++s) {
         if (!plan[s].drawn) continue;
