@@ -39,6 +39,10 @@ constexpr std::uint8_t kInitialSubstitution[256] = {
 
 constexpr std::uint32_t kInitialKeys[4] = {0xD3A3B879u, 0x3F6D12F7u, 0x7515A235u, 0xA4E7F123u};
 
+inline std::uint32_t substitute(const std::uint16_t* pairs, std::uint32_t v) {
+    return pairs[v & 0xFFFF] | (static_cast<std::uint32_t>(pairs[v >> 16]) << 16);
+}
+
 std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -73,12 +77,9 @@ Rar20Cipher::Rar20Cipher(std::string_view password) {
 }
 
 void Rar20Cipher::buildSubstitutionLookups() {
-    for (int lane = 0; lane < 4; ++lane)
-        for (int b = 0; b < 256; ++b) lane_[lane][b] = static_cast<std::uint32_t>(substitution_[b]) << (8 * lane);
-}
-
-std::uint32_t Rar20Cipher::substitute(std::uint32_t v) const {
-    return lane_[0][v & 0xFF] | lane_[1][(v >> 8) & 0xFF] | lane_[2][(v >> 16) & 0xFF] | lane_[3][v >> 24];
+    pairs_.reset(new std::uint16_t[65536]);
+    for (std::uint32_t v = 0; v < 65536; ++v)
+        pairs_[v] = static_cast<std::uint16_t>(substitution_[v & 0xFF] | (substitution_[v >> 8] << 8));
 }
 
 void Rar20Cipher::stirKeys(Keys& keys, const std::uint8_t* cipherBlock) {
@@ -92,14 +93,15 @@ void Rar20Cipher::stirKeys(Keys& keys, const std::uint8_t* cipherBlock) {
 }
 
 void Rar20Cipher::encryptBlock(std::uint8_t* block) {
+    const std::uint16_t* pairs = pairs_.get();
     std::uint32_t a = load32(block) ^ key_[0];
     std::uint32_t b = load32(block + 4) ^ key_[1];
     std::uint32_t c = load32(block + 8) ^ key_[2];
     std::uint32_t d = load32(block + 12) ^ key_[3];
     for (int round = 0; round < kRounds; ++round) {
         const std::uint32_t k = key_[round & 3];
-        const std::uint32_t na = a ^ substitute((c + std::rotl(d, 11)) ^ k);
-        const std::uint32_t nb = b ^ substitute((d ^ std::rotl(c, 17)) + k);
+        const std::uint32_t na = a ^ substitute(pairs, (c + std::rotl(d, 11)) ^ k);
+        const std::uint32_t nb = b ^ substitute(pairs, (d ^ std::rotl(c, 17)) + k);
         a = c;
         b = d;
         c = na;
@@ -138,7 +140,8 @@ void Rar20Cipher::decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t bloc
     // Each block's keys follow from the ciphertext before it, so several
     // blocks can run through the rounds side by side; their round chains are
     // independent and the processor overlaps them.
-    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kLanes = 8;
+    const std::uint16_t* pairs = pairs_.get();  // a local: stores to data may alias members
     std::size_t block = 0;
     for (; block + kLanes <= blocks; block += kLanes) {
         std::uint8_t* group = data + block * kBlockSize;
@@ -156,8 +159,8 @@ void Rar20Cipher::decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t bloc
         for (int round = kRounds - 1; round >= 0; --round) {
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 const std::uint32_t k = laneKeys[lane][round & 3];
-                const std::uint32_t na = a[lane] ^ substitute((c[lane] + std::rotl(d[lane], 11)) ^ k);
-                const std::uint32_t nb = b[lane] ^ substitute((d[lane] ^ std::rotl(c[lane], 17)) + k);
+                const std::uint32_t na = a[lane] ^ substitute(pairs, (c[lane] + std::rotl(d[lane], 11)) ^ k);
+                const std::uint32_t nb = b[lane] ^ substitute(pairs, (d[lane] ^ std::rotl(c[lane], 17)) + k);
                 a[lane] = c[lane];
                 b[lane] = d[lane];
                 c[lane] = na;
@@ -180,8 +183,8 @@ void Rar20Cipher::decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t bloc
         std::uint32_t d = load32(p + 12) ^ keys[3];
         for (int round = kRounds - 1; round >= 0; --round) {
             const std::uint32_t k = keys[round & 3];
-            const std::uint32_t na = a ^ substitute((c + std::rotl(d, 11)) ^ k);
-            const std::uint32_t nb = b ^ substitute((d ^ std::rotl(c, 17)) + k);
+            const std::uint32_t na = a ^ substitute(pairs, (c + std::rotl(d, 11)) ^ k);
+            const std::uint32_t nb = b ^ substitute(pairs, (d ^ std::rotl(c, 17)) + k);
             a = c;
             b = d;
             c = na;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace kelmar {
@@ -27,14 +28,13 @@ private:
     // keys for the block after them.
     void decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t blocks) const;
     static void stirKeys(Keys& keys, const std::uint8_t* cipherBlock);
-    std::uint32_t substitute(std::uint32_t value) const;
     void buildSubstitutionLookups();
 
     std::uint32_t key_[4];
     std::uint8_t substitution_[256];
-    // substitution_ placed in each byte lane, so a word is substituted with
-    // four look-ups and no shifts.
-    std::uint32_t lane_[4][256];
+    // substitution_ applied to both bytes of every 16-bit value, so a word is
+    // substituted with two look-ups (twice as fast as four byte look-ups).
+    std::unique_ptr<std::uint16_t[]> pairs_;
 };
 
 }  // namespace kelmar
