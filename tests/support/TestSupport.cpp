@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kelmar::test {
@@ -46,25 +44,5 @@ void writeFileText(const std::filesystem::path& file, const std::string& text) {
     writeFileBytes(file, std::vector<unsigned char>(text.begin(), text.end()));
 }
 
-ProgramRun runProgram(const TempDir& dir, const std::filesystem::path& program, const std::vector<std::string>& args) {
-    const auto quoted = [](const std::string& word) {
-        std::string q = "'";
-        for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
-    std::string command = quoted(program.string());
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " >" + quoted((dir / "out.txt").string()) + " 2>" + quoted((dir / "err.txt").string());
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto text = [](const std::filesystem::path& p) {
-        const auto bytes = readFileBytes(p);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    run.out = text(dir / "out.txt");
-    run.err = text(dir / "err.txt");
-    return run;
-}
 
 }  // namespace kelmar::test

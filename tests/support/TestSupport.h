@@ -33,15 +33,6 @@ std::filesystem::path fixturesDir();
             GTEST_SKIP() << "fixtures folder " << (sub) << " not present";            \
     } while (0)
 
-// Runs a program with arguments (no shell words are interpreted in them),
-// collecting its exit code and what it wrote; `dir` holds the captures.
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-ProgramRun runProgram(const TempDir& dir, const std::filesystem::path& program, const std::vector<std::string>& args);
-
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 void writeFileText(const std::filesystem::path& file, const std::string& text);

@@ -1,0 +1,166 @@
+// An LWO2 cube with a planar-projected picture, loaded, lit and drawn on the
+// real device: the picture's quadrants land on the front face where the
+// projection formulas put them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gfx/image/Tga.h"
+#include "lightwave/DeviceFixture.h"
+#include "lightwave/IffWriter.h"
+#include "scene/SceneCamera.h"
+#include "scene/SceneLight.h"
+#include "scene/SceneNull.h"
+#include "scene/lightwave/LightWave6ObjectLoader.h"
+#include "support/TestSupport.h"
+
+namespace kelmar {
+namespace {
+
+using test::IffWriter;
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// A cube of half size 1 whose quads wind clockwise seen from outside, one
+// smooth surface (SMAN 0 keeps every corner on its face normal) with a planar
+// image block along z covering the cube (size 2, centre 0).
+std::vector<unsigned char> texturedCube() {
+    IffWriter c;
+    c.chunk("TAGS", IffWriter().s0("Box"));
+    c.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
+    IffWriter points;
+    for (int i = 0; i < 8; ++i) points.vec(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+    c.chunk("PNTS", points);
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    IffWriter pols;
+    pols.id("FACE");
+    for (const auto& q : quads) pols.u2(4).vx(q[0]).vx(q[1]).vx(q[2]).vx(q[3]);
+    c.chunk("POLS", pols);
+    IffWriter tags;
+    tags.id("SURF");
+    for (int i = 0; i < 6; ++i) tags.vx(i).u2(0);
+    c.chunk("PTAG", tags);
+    c.chunk("CLIP", IffWriter().u4(1).sub("STIL", IffWriter().s0("C:\\Textures\\quadrants.tga")));
+    IffWriter block;
+    block.sub("IMAP", IffWriter().s0("\x80").sub("CHAN", IffWriter().id("COLR")))
+        .sub("TMAP", IffWriter().sub("CNTR", IffWriter().vec(0, 0, 0).vx(0)).sub("SIZE", IffWriter().vec(2, 2, 2).vx(0)))
+        .sub("PROJ", IffWriter().u2(PROJECTION_PLANAR))
+        .sub("AXIS", IffWriter().u2(2))
+        .sub("IMAG", IffWriter().vx(1));
+    c.chunk("SURF", IffWriter()
+                        .s0("Box")
+                        .s0("")
+                        .sub("COLR", IffWriter().vec(1, 1, 1).vx(0))
+                        .sub("DIFF", IffWriter().f4(1).vx(0))
+                        .sub("SMAN", IffWriter().f4(0))
+                        .sub("BLOK", block));
+    return IffWriter::form("LWO2", c);
+}
+
+// 64 x 64: red top left, green top right, blue bottom left, white bottom
+// right (row 0 is the top).
+std::vector<std::uint8_t> quadrantsPicture() {
+    PixelBlock p;
+    p.width = p.height = 64;
+    for (std::uint32_t y = 0; y < 64; ++y)
+        for (std::uint32_t x = 0; x < 64; ++x) {
+            const bool right = x >= 32, bottom = y >= 32;
+            p.pixels.push_back(!bottom ? (right ? packPixel(0, 255, 0) : packPixel(255, 0, 0))
+                                       : (right ? packPixel(255, 255, 255) : packPixel(0, 0, 255)));
+        }
+    return encodeTga(p);
+}
+
+class LightWaveRender : public test::DeviceTest {
+protected:
+    struct Rgb {
+        int r, g, b;
+    };
+    Rgb pixel(int x, int y) {
+        Ref<gpu::Surface> back = graphics_->device()->getBackBuffer();
+        gpu::LockedRect locked;
+        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
+        std::uint32_t c = 0;
+        std::memcpy(&c, static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
+        back->unlockRect();
+        return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
+    }
+    // Where a world point lands on the back buffer through the scene's camera.
+    static void project(const Scene& scene, const Vec3& p, int& x, int& y) {
+        const SceneCamera& c = *scene.currentCamera();
+        const Vec3 ndc =
+            vec3TransformCoord(p, c.world() * matrixPerspectiveFovLH(c.fov(), c.aspect(), c.nearPlane(), c.farPlane()));
+        x = static_cast<int>((ndc.x + 1) * 0.5f * kWidth);
+        y = static_cast<int>((1 - ndc.y) * 0.5f * kHeight);
+    }
+};
+
+TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
+    test::TempDir dir;
+    test::writeFileBytes(dir / "cube.lwo", texturedCube());
+    std::vector<unsigned char> picture;
+    for (std::uint8_t b : quadrantsPicture()) picture.push_back(b);
+    test::writeFileBytes(dir / "quadrants.tga", picture);
+
+    Ref<Scene> scene = makeRef<Scene>();
+    scene->setUseLighting(true);
+    auto loader = makeRef<LightWave6ObjectLoader>();
+    ASSERT_TRUE(loader->load(nullptr, (dir / "cube.lwo").string()));
+    Ref<TextureManager> textures = graphics_->createTextureManager();
+    // The clip names a Windows path: the picture is found beside the object.
+    testing::internal::CaptureStderr();
+    Ref<SceneMesh> mesh = loader->buildMesh(0, nullptr, scene.get(), textures.get(), TextureLoadParams());
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(mesh);
+    ASSERT_NE(scene->findMaterial("box"), nullptr);
+    ASSERT_NE(scene->findMaterial("box")->baseTexture(), nullptr);
+    scene->addMesh(mesh.get());
+    scene->addRoot(mesh.get());
+
+    // Camera on -z looking at the origin; a directional light along +z (no
+    // rotation) lights the front face (normal -z) fully: white vertex colour x
+    // light 1 = 1, so the picture shows as it is.
+    Ref<SceneNull> target = makeRef<SceneNull>();
+    Ref<SceneCamera> camera = makeRef<SceneCamera>();
+    camera->setPosition({0, 0, -4});
+    camera->setTarget(target.get());
+    scene->addNull(target.get());
+    scene->addRoot(target.get());
+    scene->addCamera(camera.get());
+    scene->addRoot(camera.get());
+    Ref<SceneLight> light = makeRef<SceneLight>();
+    scene->addLight(light.get());
+    scene->addRoot(light.get());
+
+    graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+    FrameContext ctx;
+    scene->render(ctx);
+
+    // Planar along z: u = x/2 + 0.5, v = 0.5 - y/2, then v flipped to 1 - v =
+    // 0.5 + y/2. So the upper half of the face (y > 0) samples the lower half
+    // of the picture, the left half (x < 0) its left half.
+    struct Case {
+        float x, y;
+        Rgb expected;
+        const char* what;
+    } cases[] = {
+        {-0.5f, 0.5f, {0, 0, 255}, "upper left: blue"},
+        {0.5f, 0.5f, {255, 255, 255}, "upper right: white"},
+        {-0.5f, -0.5f, {255, 0, 0}, "lower left: red"},
+        {0.5f, -0.5f, {0, 255, 0}, "lower right: green"},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        project(*scene, {c.x, c.y, -1}, x, y);
+        const Rgb got = pixel(x, y);
+        EXPECT_NEAR(got.r, c.expected.r, 2) << c.what;
+        EXPECT_NEAR(got.g, c.expected.g, 2) << c.what;
+        EXPECT_NEAR(got.b, c.expected.b, 2) << c.what;
+    }
+    const Rgb background = pixel(2, 2);
+    EXPECT_EQ(background.r + background.g + background.b, 0);
+}
+
+}  // namespace
+}  // namespace kelmar
