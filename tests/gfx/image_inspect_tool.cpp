@@ -19,28 +19,10 @@
 namespace kelmar {
 namespace {
 
-const std::filesystem::path kTool = std::filesystem::path(KELMAR_BINARY_DIR) / "tools/kelmar-inspect/kelmar-inspect";
+const std::filesystem::path kTool = test::inspectTool();
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun runTool(const test::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "'" + kTool.string() + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto text = [](const std::filesystem::path& p) {
-        const auto bytes = test::readFileBytes(p);
-        return std::string(bytes.begin(), bytes.end());
-    };
-    run.out = text(dir / "out.txt");
-    run.err = text(dir / "err.txt");
-    return run;
+test::ProgramRun runTool(const test::TempDir& dir, const std::vector<std::string>& args) {
+    return test::runProgram(kTool, args, dir);
 }
 
 // The build makes the tool before this suite.
@@ -53,7 +35,7 @@ TEST(InspectTool, SummarisesATgaWithTheCrcOfItsPixels) {
     // FF030201 FF030201 written little-endian is 1ff2fad2.
     test::writeFileBytes(dir / "pic.TGA", {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0,
                                            0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9});
-    const ToolRun run = runTool(dir, {(dir / "pic.TGA").string()});
+    const test::ProgramRun run = runTool(dir, {(dir / "pic.TGA").string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "{\"kind\":\"tga\",\"width\":2,\"height\":2,\"crc32\":\"1ff2fad2\"}\n");
     EXPECT_EQ(run.err, "");
@@ -71,7 +53,7 @@ TEST(InspectTool, SummarisesAJpeg) {
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", crc32(decoded.picture.pixels.data(), decoded.picture.pixels.size() * 4));
 
-    const ToolRun run = runTool(dir, {(dir / "pic.jpg").string()});
+    const test::ProgramRun run = runTool(dir, {(dir / "pic.jpg").string()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, std::string("{\"kind\":\"jpeg\",\"width\":35,\"height\":19,\"crc32\":\"") + crc + "\"}\n");
 }
@@ -100,7 +82,7 @@ TEST(InspectTool, FailuresAreOneLineOnStandardErrorAndExitCode2) {
         {{"a.jpg", "b.jpg"}, "usage"},
     };
     for (const auto& c : cases) {
-        const ToolRun run = runTool(dir, c.args);
+        const test::ProgramRun run = runTool(dir, c.args);
         EXPECT_EQ(run.exitCode, 2) << c.mentions;
         EXPECT_EQ(run.out, "") << c.mentions;
         EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kelmar::test {
@@ -26,6 +27,27 @@ TempDir::~TempDir() {
 std::filesystem::path fixturesDir() {
     if (const char* env = std::getenv("KELMAR_FIXTURES_DIR"); env && *env) return env;
     return KELMAR_FIXTURES_DIR;
+}
+
+ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const TempDir& dir) {
+    std::string command = "'" + program.string() + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto text = [](const std::filesystem::path& p) {
+        const auto bytes = readFileBytes(p);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    run.out = text(dir / "out.txt");
+    run.err = text(dir / "err.txt");
+    return run;
+}
+
+std::filesystem::path inspectTool() {
+    return std::filesystem::path(KELMAR_BINARY_DIR) / "tools/kelmar-inspect/kelmar-inspect";
 }
 
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& file) {

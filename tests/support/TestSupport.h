@@ -33,6 +33,18 @@ std::filesystem::path fixturesDir();
             GTEST_SKIP() << "fixtures folder " << (sub) << " not present";            \
     } while (0)
 
+// What a program run by a test printed and returned.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+// Runs `program` with `args` (each quoted), its output captured in `dir`.
+ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const TempDir& dir);
+// The media inspection tool of this build.
+std::filesystem::path inspectTool();
+
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, const std::vector<unsigned char>& bytes);
 void writeFileText(const std::filesystem::path& file, const std::string& text);

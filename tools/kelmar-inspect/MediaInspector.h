@@ -40,4 +40,9 @@ bool inspectLightWaveObject(const MediaFile& file, JsonWriter& json, std::string
 // "world":[16 numbers, row-major]}]}]}, one sample per --at time.
 bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string& error);
 
+// Demo scripts, loaded as the player loads them with the built-in effects:
+// {"kind":"script","layers":[{"start","end","effects":[{"id","start","end",
+// "properties":{name: text}}]}],"skipped":[unknown effect ids]}.
+bool inspectScript(const MediaFile& file, JsonWriter& json, std::string& error);
+
 }  // namespace kelmar::inspect
