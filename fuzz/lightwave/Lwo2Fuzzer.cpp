@@ -1,21 +1,13 @@
 // Any bytes read as an LWO2 object and turned into mesh geometry.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "scene/lightwave/LightWave6Object.h"
-#include "scene/lightwave/LoadProblems.h"
 #include "scene/lightwave/ObjectGeometry.h"
+#include "QuietReports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Damage reports are expected; keep them off the fuzzer's output (crash
-    // reports still go to standard error).
-    static std::FILE* const quiet = [] {
-        std::FILE* sink = std::fopen("/dev/null", "w");
-        kelmar::LoadProblems::setSink(sink);
-        return sink;
-    }();
-    (void)quiet;
+    silenceLoadReports();
     kelmar::Ref<kelmar::LightWave6Object> object = kelmar::readLightWave6Object(data, size, "fuzz.lwo");
     if (!object) return 0;
     // Every layer with every surface drawn, smoothed within 45 degrees.

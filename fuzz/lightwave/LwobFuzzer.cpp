@@ -1,21 +1,13 @@
 // Any bytes read as an LWOB object and turned into mesh geometry.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "scene/lightwave/LightWave5Object.h"
-#include "scene/lightwave/LoadProblems.h"
 #include "scene/lightwave/ObjectGeometry.h"
+#include "QuietReports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Damage reports are expected; keep them off the fuzzer's output (crash
-    // reports still go to standard error).
-    static std::FILE* const quiet = [] {
-        std::FILE* sink = std::fopen("/dev/null", "w");
-        kelmar::LoadProblems::setSink(sink);
-        return sink;
-    }();
-    (void)quiet;
+    silenceLoadReports();
     kelmar::Ref<kelmar::LightWave5Object> object = kelmar::readLightWave5Object(data, size, "fuzz.lwo");
     if (!object) return 0;
     // Every surface drawn with its colour texture's projection.

@@ -9,6 +9,7 @@
 #include "gfx/image/Tga.h"
 #include "lightwave/DeviceFixture.h"
 #include "lightwave/IffWriter.h"
+#include "lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneLight.h"
 #include "scene/SceneNull.h"
@@ -22,40 +23,23 @@ using test::IffWriter;
 
 constexpr int kWidth = 640, kHeight = 480;
 
-// A cube of half size 1 whose quads wind clockwise seen from outside, one
-// smooth surface (SMAN 0 keeps every corner on its face normal) with a planar
-// image block along z covering the cube (size 2, centre 0).
+// A cube of half size 1 with one smooth surface (SMAN 0 keeps every corner
+// on its face normal) and a planar image block along z covering the cube
+// (size 2, centre 0) whose clip names a Windows path.
 std::vector<unsigned char> texturedCube() {
-    IffWriter c;
-    c.chunk("TAGS", IffWriter().s0("Box"));
-    c.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
-    IffWriter points;
-    for (int i = 0; i < 8; ++i) points.vec(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
-    c.chunk("PNTS", points);
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    IffWriter pols;
-    pols.id("FACE");
-    for (const auto& q : quads) pols.u2(4).vx(q[0]).vx(q[1]).vx(q[2]).vx(q[3]);
-    c.chunk("POLS", pols);
-    IffWriter tags;
-    tags.id("SURF");
-    for (int i = 0; i < 6; ++i) tags.vx(i).u2(0);
-    c.chunk("PTAG", tags);
-    c.chunk("CLIP", IffWriter().u4(1).sub("STIL", IffWriter().s0("C:\\Textures\\quadrants.tga")));
     IffWriter block;
     block.sub("IMAP", IffWriter().s0("\x80").sub("CHAN", IffWriter().id("COLR")))
         .sub("TMAP", IffWriter().sub("CNTR", IffWriter().vec(0, 0, 0).vx(0)).sub("SIZE", IffWriter().vec(2, 2, 2).vx(0)))
         .sub("PROJ", IffWriter().u2(PROJECTION_PLANAR))
         .sub("AXIS", IffWriter().u2(2))
         .sub("IMAG", IffWriter().vx(1));
-    c.chunk("SURF", IffWriter()
-                        .s0("Box")
-                        .s0("")
-                        .sub("COLR", IffWriter().vec(1, 1, 1).vx(0))
-                        .sub("DIFF", IffWriter().f4(1).vx(0))
-                        .sub("SMAN", IffWriter().f4(0))
-                        .sub("BLOK", block));
-    return IffWriter::form("LWO2", c);
+    return test::cubeObject(1.0f,
+                            IffWriter()
+                                .sub("COLR", IffWriter().vec(1, 1, 1).vx(0))
+                                .sub("DIFF", IffWriter().f4(1).vx(0))
+                                .sub("SMAN", IffWriter().f4(0))
+                                .sub("BLOK", block),
+                            IffWriter().chunk("CLIP", IffWriter().u4(1).sub("STIL", IffWriter().s0("C:\\Textures\\quadrants.tga"))));
 }
 
 // 64 x 64: red top left, green top right, blue bottom left, white bottom

@@ -8,6 +8,7 @@
 
 #include "lightwave/DeviceFixture.h"
 #include "lightwave/IffWriter.h"
+#include "lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneLight.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
@@ -33,25 +34,9 @@ protected:
     }
 };
 
-// A unit cube of six quads on surface "Box", as an LWO2 file.
+// A unit cube on one red surface.
 std::vector<unsigned char> cubeObject() {
-    IffWriter c;
-    c.chunk("TAGS", IffWriter().s0("Box"));
-    c.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
-    IffWriter points;
-    for (int i = 0; i < 8; ++i) points.vec(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-    c.chunk("PNTS", points);
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    IffWriter pols;
-    pols.id("FACE");
-    for (const auto& q : quads) pols.u2(4).vx(q[0]).vx(q[1]).vx(q[2]).vx(q[3]);
-    c.chunk("POLS", pols);
-    IffWriter tags;
-    tags.id("SURF");
-    for (int i = 0; i < 6; ++i) tags.vx(i).u2(0);
-    c.chunk("PTAG", tags);
-    c.chunk("SURF", IffWriter().s0("Box").s0("").sub("COLR", IffWriter().vec(1, 0, 0).vx(0)).sub("DIFF", IffWriter().f4(1).vx(0)));
-    return IffWriter::form("LWO2", c);
+    return test::cubeObject(0.5f, IffWriter().sub("COLR", IffWriter().vec(1, 0, 0).vx(0)).sub("DIFF", IffWriter().f4(1).vx(0)));
 }
 
 TEST_F(LightWaveSceneLoader, EveryRealSceneBuildsItsThreeItems) {

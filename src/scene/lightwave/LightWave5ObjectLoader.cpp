@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
+#include "scene/lightwave/LoaderMaterials.h"
 #include "scene/lightwave/MediaPaths.h"
 #include "scene/lightwave/ObjectMesh.h"
 
@@ -12,11 +13,8 @@ namespace kelmar {
 bool LightWave5ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
     object_ = nullptr;
     path_ = path;
-    FileBytes bytes = readWholeFile(fileSystem, path_);
-    if (!bytes) {
-        std::fprintf(stderr, "%s: cannot read the object file\n", path_.c_str());
-        return false;
-    }
+    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
+    if (!bytes) return false;
     object_ = readLightWave5Object(bytes.data.get(), bytes.size, path_);
     return object_ != nullptr;
 }
@@ -51,25 +49,15 @@ Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* 
     if (!object_) return nullptr;
     if (!textures && scene) textures = scene->textureManager();
 
-    std::vector<Ref<Material>> ownMaterials;
-    const auto findMaterial = [&](std::string_view name) -> Material* {
-        if (scene) return scene->findMaterial(name);
-        for (const Ref<Material>& m : ownMaterials)
-            if (equalsIgnoreCase(m->name(), name)) return m.get();
-        return nullptr;
-    };
-    for (const LightWave5Surface& s : object_->surfaces) {
-        if (findMaterial(s.name)) continue;
-        Ref<Material> m = materialFrom(s, fileSystem, textures, params);
-        if (scene) scene->addMaterial(m.get());
-        ownMaterials.push_back(m);
-    }
+    LoaderMaterials materials(scene);
+    for (const LightWave5Surface& s : object_->surfaces)
+        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params).get());
 
     const auto& surfaces = object_->surfaces;
     std::vector<LwobSurfacePlan> plan(surfaces.size());
     std::vector<Material*> surfaceMaterials(surfaces.size(), nullptr);
     for (std::size_t j = 0; j < surfaces.size(); ++j) {
-        Material* m = findMaterial(surfaces[j].name);
+        Material* m = materials.find(surfaces[j].name);
         surfaceMaterials[j] = m;
         if (!m) continue;
         plan[j].drawn = true;
@@ -87,15 +75,12 @@ Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* 
         }
     }
     const ObjectGeometry geometry = lightWave5Geometry(*object_, plan);
-    std::vector<Material*> partMaterials;
-    for (const ObjectGeometry::Part& part : geometry.parts) partMaterials.push_back(surfaceMaterials[part.surface]);
-    Ref<SceneMesh> mesh = meshFromGeometry(geometry, partMaterials);
+    Ref<SceneMesh> mesh = meshFromGeometry(geometry, surfaceMaterials);
     if (!mesh) {
         std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path_.c_str());
         return nullptr;
     }
-    if (!scene)
-        for (const Ref<Material>& m : ownMaterials) mesh->addMeshMaterial(m.get());
+    materials.giveTo(*mesh);
     return mesh;
 }
 

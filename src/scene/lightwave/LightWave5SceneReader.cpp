@@ -1,6 +1,7 @@
 // Reading LightWave 5 scene text into a LightWave5Scene.
 
 #include "scene/lightwave/LightWaveScene.h"
+#include "scene/lightwave/SceneTextValues.h"
 
 namespace kelmar {
 namespace {
@@ -45,33 +46,9 @@ enum LightStatement {
     LIGHT_BEHAVIOURS,
 };
 
-float readFloatAfterKeyword(LineReader& r) {
-    float v = 0.0f;
-    r.skipToken();
-    r.readFloat(v);
-    return v;
-}
-
-std::int32_t readIntAfterKeyword(LineReader& r) {
-    std::int32_t v = 0;
-    r.skipToken();
-    r.readInt(v);
-    return v;
-}
-
-Float3 readByteColour(LineReader& r) {
-    Float3 c{};
-    r.skipToken();
-    for (float& v : c) {
-        r.readFloat(v);
-        v *= kByteToUnit;
-    }
-    return c;
-}
-
 void readValue(LineReader& r, LightWave5Value& out) {
     if (r.hasEnvelopeMarker()) out.envelope = readLightWave5Envelope(r);
-    else out.value = readFloatAfterKeyword(r);
+    else out.value = floatAfterKeyword(r);
 }
 
 // A motion of format 2: the channel count, then per channel the key count and
@@ -139,18 +116,18 @@ private:
 
     void statement(LineReader& r, int index) {
         switch (index) {
-        case FIRST_FRAME: s_.firstFrame = readFloatAfterKeyword(r); break;
-        case LAST_FRAME: s_.lastFrame = readFloatAfterKeyword(r); break;
-        case FRAME_STEP: s_.frameStep = readFloatAfterKeyword(r); break;
-        case FRAMES_PER_SECOND: s_.framesPerSecond = readFloatAfterKeyword(r); break;
-        case AMBIENT_COLOR: s_.ambientColour = readByteColour(r); break;
+        case FIRST_FRAME: s_.firstFrame = floatAfterKeyword(r); break;
+        case LAST_FRAME: s_.lastFrame = floatAfterKeyword(r); break;
+        case FRAME_STEP: s_.frameStep = floatAfterKeyword(r); break;
+        case FRAMES_PER_SECOND: s_.framesPerSecond = floatAfterKeyword(r); break;
+        case AMBIENT_COLOR: s_.ambientColour = colourAfterKeyword(r, kByteToUnit); break;
         case AMB_INTENSITY: readValue(r, s_.ambIntensity); break;
-        case FOG_TYPE: s_.fogType = readIntAfterKeyword(r); break;
+        case FOG_TYPE: s_.fogType = intAfterKeyword(r); break;
         case FOG_MIN_DIST: readValue(r, s_.fogMinDist); break;
         case FOG_MAX_DIST: readValue(r, s_.fogMaxDist); break;
         case FOG_MIN_AMOUNT: readValue(r, s_.fogMinAmount); break;
         case FOG_MAX_AMOUNT: readValue(r, s_.fogMaxAmount); break;
-        case FOG_COLOR: s_.fogColour = readByteColour(r); break;
+        case FOG_COLOR: s_.fogColour = colourAfterKeyword(r, kByteToUnit); break;
         case LOAD_OBJECT: {
             const std::string_view line = r.line();
             const std::size_t space = line.find(' ');
@@ -191,13 +168,13 @@ private:
             switch (index) {
             case OBJECT_MOTION: readMotion(r, item); break;
             case PARENT_OBJECT:
-                if (!boneCurrent) item.parentIndex = readIntAfterKeyword(r);
+                if (!boneCurrent) item.parentIndex = intAfterKeyword(r);
                 break;
-            case TARGET_OBJECT: item.targetIndex = readIntAfterKeyword(r); break;
-            case UNSEEN_BY_CAMERA: item.unseenByCamera = readIntAfterKeyword(r); break;
-            case UNAFFECTED_BY_FOG: item.unaffectedByFog = readIntAfterKeyword(r); break;
-            case UNSEEN_BY_RAYS: item.unseenByRays = readIntAfterKeyword(r); break;
-            case SHADOW_OPTIONS: item.shadowOptions = readIntAfterKeyword(r); break;
+            case TARGET_OBJECT: item.targetIndex = intAfterKeyword(r); break;
+            case UNSEEN_BY_CAMERA: item.unseenByCamera = intAfterKeyword(r); break;
+            case UNAFFECTED_BY_FOG: item.unaffectedByFog = intAfterKeyword(r); break;
+            case UNSEEN_BY_RAYS: item.unseenByRays = intAfterKeyword(r); break;
+            case SHADOW_OPTIONS: item.shadowOptions = intAfterKeyword(r); break;
             case PIVOT_POINT:
                 r.skipToken();
                 for (float& v : item.pivot) r.readFloat(v);
@@ -220,8 +197,8 @@ private:
             LightWave5Item& item = s_.items[itemIndex];
             switch (index) {
             case CAMERA_MOTION: readMotion(r, item); break;
-            case CAMERA_PARENT: item.parentIndex = readIntAfterKeyword(r); break;
-            case CAMERA_TARGET: item.targetIndex = readIntAfterKeyword(r); break;
+            case CAMERA_PARENT: item.parentIndex = intAfterKeyword(r); break;
+            case CAMERA_TARGET: item.targetIndex = intAfterKeyword(r); break;
             case ZOOM_FACTOR: readValue(r, item.zoomFactor); break;
             case CAMERA_BEHAVIOURS: readBehaviours(r, item.channelMotion); break;
             default: break;
@@ -234,22 +211,22 @@ private:
             LightWave5Item& item = s_.items[itemIndex];
             switch (index) {
             case LIGHT_MOTION: readMotion(r, item); break;
-            case LIGHT_PARENT: item.parentIndex = readIntAfterKeyword(r); break;
-            case LIGHT_TARGET: item.targetIndex = readIntAfterKeyword(r); break;
+            case LIGHT_PARENT: item.parentIndex = intAfterKeyword(r); break;
+            case LIGHT_TARGET: item.targetIndex = intAfterKeyword(r); break;
             case LIGHT_NAME:
                 r.skipToken();
                 r.readString(item.name);
                 break;
-            case LIGHT_TYPE: item.lightType = readIntAfterKeyword(r); break;
-            case LIGHT_COLOR: item.colour = readByteColour(r); break;
+            case LIGHT_TYPE: item.lightType = intAfterKeyword(r); break;
+            case LIGHT_COLOR: item.colour = colourAfterKeyword(r, kByteToUnit); break;
             case LGT_INTENSITY: readValue(r, item.intensity); break;
-            case LIGHT_FALLOFF: item.falloff = readIntAfterKeyword(r); break;
+            case LIGHT_FALLOFF: item.falloff = intAfterKeyword(r); break;
             case LIGHT_RANGE: readValue(r, item.range); break;
             case CONE_ANGLE: readValue(r, item.coneAngle); break;
             case EDGE_ANGLE: readValue(r, item.edgeAngle); break;
-            case SHADOW_TYPE: item.shadowType = readIntAfterKeyword(r); break;
-            case NO_DIFFUSE: item.noDiffuse = readIntAfterKeyword(r); break;
-            case NO_SPECULAR: item.noSpecular = readIntAfterKeyword(r); break;
+            case SHADOW_TYPE: item.shadowType = intAfterKeyword(r); break;
+            case NO_DIFFUSE: item.noDiffuse = intAfterKeyword(r); break;
+            case NO_SPECULAR: item.noSpecular = intAfterKeyword(r); break;
             case LIGHT_BEHAVIOURS: readBehaviours(r, item.channelMotion); break;
             default: break;
             }

@@ -4,6 +4,7 @@
 
 #include "base/Text.h"
 
+#include "scene/lightwave/LoaderMaterials.h"
 #include "scene/lightwave/MediaPaths.h"
 #include "scene/lightwave/ObjectMesh.h"
 
@@ -20,11 +21,8 @@ Ref<gpu::Texture> loadObjectTexture(std::string_view imageName, std::string_view
 bool LightWave6ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
     object_ = nullptr;
     path_ = path;
-    FileBytes bytes = readWholeFile(fileSystem, path_);
-    if (!bytes) {
-        std::fprintf(stderr, "%s: cannot read the object file\n", path_.c_str());
-        return false;
-    }
+    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
+    if (!bytes) return false;
     object_ = readLightWave6Object(bytes.data.get(), bytes.size, path_);
     return object_ != nullptr;
 }
@@ -71,37 +69,24 @@ Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fil
 
     // Materials: a surface whose name already has one (in the scene, or in
     // this mesh without a scene) uses that one.
-    std::vector<Ref<Material>> ownMaterials;
-    const auto findMaterial = [&](std::string_view name) -> Material* {
-        if (scene) return scene->findMaterial(name);
-        for (const Ref<Material>& m : ownMaterials)
-            if (equalsIgnoreCase(m->name(), name)) return m.get();
-        return nullptr;
-    };
-    for (const ObjectSurface& s : object_->surfaces) {
-        if (findMaterial(s.name)) continue;
-        Ref<Material> m = materialFrom(s, fileSystem, textures, params);
-        if (scene) scene->addMaterial(m.get());
-        ownMaterials.push_back(m);
-    }
+    LoaderMaterials materials(scene);
+    for (const ObjectSurface& s : object_->surfaces)
+        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params).get());
 
     std::vector<Lwo2SurfacePlan> plan(object_->surfaces.size());
     std::vector<Material*> surfaceMaterials(object_->surfaces.size(), nullptr);
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        Material* m = findMaterial(object_->surfaces[i].name);
+        Material* m = materials.find(object_->surfaces[i].name);
         surfaceMaterials[i] = m;
         if (m) plan[i] = lightWave6SurfacePlan(object_->surfaces[i], m->smooth());
     }
     const ObjectGeometry geometry = lightWave6Geometry(*object_, layer, plan);
-    std::vector<Material*> partMaterials;
-    for (const ObjectGeometry::Part& part : geometry.parts) partMaterials.push_back(surfaceMaterials[part.surface]);
-    Ref<SceneMesh> mesh = meshFromGeometry(geometry, partMaterials);
+    Ref<SceneMesh> mesh = meshFromGeometry(geometry, surfaceMaterials);
     if (!mesh) {
         std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path_.c_str());
         return nullptr;
     }
-    if (!scene)
-        for (const Ref<Material>& m : ownMaterials) mesh->addMeshMaterial(m.get());
+    materials.giveTo(*mesh);
     return mesh;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "scene/lightwave/LightWaveScene.h"
+#include "scene/lightwave/SceneTextValues.h"
 
 namespace kelmar {
 namespace {
@@ -24,31 +25,10 @@ enum Statement {
     LIGHT_MOTION, CAMERA_MOTION, CAMERA_NAME, LIGHT_NAME, FOG_MIN_DISTANCE, FOG_MAX_DISTANCE,
 };
 
-float readFloatAfterKeyword(LineReader& r) {
-    float v = 0.0f;
-    r.skipToken();
-    r.readFloat(v);
-    return v;
-}
-
-std::int32_t readIntAfterKeyword(LineReader& r) {
-    std::int32_t v = 0;
-    r.skipToken();
-    r.readInt(v);
-    return v;
-}
-
-Float3 readColourAfterKeyword(LineReader& r) {
-    Float3 c{};
-    r.skipToken();
-    for (float& v : c) r.readFloat(v);
-    return c;
-}
-
 // A number on the line, or the envelope block that follows it.
 void readValue(LineReader& r, EnvelopedValue& out) {
     if (r.hasEnvelopeMarker()) out.envelope = readEnvelope(r);
-    else out.value = readFloatAfterKeyword(r);
+    else out.value = floatAfterKeyword(r);
 }
 
 // Up to four hexadecimal digits, stopping at the first other character.
@@ -131,10 +111,10 @@ private:
         LightWave6Item* light = current(s_.lightItems);
         LightWave6Item* camera = current(s_.cameraItems);
         switch (index) {
-        case FIRST_FRAME: s_.firstFrame = readFloatAfterKeyword(r); break;
-        case LAST_FRAME: s_.lastFrame = readFloatAfterKeyword(r); break;
-        case FRAME_STEP: s_.frameStep = readFloatAfterKeyword(r); break;
-        case FRAMES_PER_SECOND: s_.framesPerSecond = readFloatAfterKeyword(r); break;
+        case FIRST_FRAME: s_.firstFrame = floatAfterKeyword(r); break;
+        case LAST_FRAME: s_.lastFrame = floatAfterKeyword(r); break;
+        case FRAME_STEP: s_.frameStep = floatAfterKeyword(r); break;
+        case FRAMES_PER_SECOND: s_.framesPerSecond = floatAfterKeyword(r); break;
         case PARENT_ITEM: {
             std::string id;
             r.skipToken();
@@ -148,7 +128,7 @@ private:
             break;
         }
         case TARGET_OBJECT:
-            if (LightWave6Item* item = last()) item->targetIndex = readIntAfterKeyword(r);
+            if (LightWave6Item* item = last()) item->targetIndex = intAfterKeyword(r);
             break;
         case LOAD_OBJECT_LAYER: {
             const std::string_view line = r.line();
@@ -165,7 +145,7 @@ private:
             item.name = std::string(withoutItemId(afterSpace(r.line(), 1), s_.version));
             break;
         }
-        case AMBIENT_COLOR: s_.ambientColour = readColourAfterKeyword(r); break;
+        case AMBIENT_COLOR: s_.ambientColour = colourAfterKeyword(r); break;
         case AMBIENT_INTENSITY: readValue(r, s_.ambientIntensity); break;
         case GLOBAL_LIGHT_INTENSITY: readValue(r, s_.globalLightIntensity); break;
         case ADD_LIGHT: add(LW6_LIGHT, s_.lightItems); break;
@@ -175,26 +155,26 @@ private:
                 for (int k = 0; k < 3; ++k) colour.push_back(readEnvelope(r));
                 if (light) light->colourEnvelopes = std::move(colour);
             } else if (light) {
-                light->colour = readColourAfterKeyword(r);
+                light->colour = colourAfterKeyword(r);
             }
             break;
         case LIGHT_INTENSITY: readItemValue(r, light, &LightWave6Item::intensity); break;
         case LIGHT_TYPE:
-            if (light) light->lightType = readIntAfterKeyword(r);
+            if (light) light->lightType = intAfterKeyword(r);
             break;
         case LIGHT_QUALITY:
-            if (light) light->quality = readIntAfterKeyword(r);
+            if (light) light->quality = intAfterKeyword(r);
             break;
         case ADD_CAMERA: add(LW6_CAMERA, s_.cameraItems); break;
         case ZOOM_FACTOR: readItemValue(r, camera, &LightWave6Item::zoomFactor); break;
-        case FOG_TYPE: s_.fogType = readIntAfterKeyword(r); break;
+        case FOG_TYPE: s_.fogType = intAfterKeyword(r); break;
         case FOG_MIN_DIST:
         case FOG_MIN_DISTANCE: readValue(r, s_.fogMinDist); break;
         case FOG_MAX_DIST:
         case FOG_MAX_DISTANCE: readValue(r, s_.fogMaxDist); break;
         case FOG_MIN_AMOUNT: readValue(r, s_.fogMinAmount); break;
         case FOG_MAX_AMOUNT: readValue(r, s_.fogMaxAmount); break;
-        case FOG_COLOR: s_.fogColour = readColourAfterKeyword(r); break;
+        case FOG_COLOR: s_.fogColour = colourAfterKeyword(r); break;
         case LIGHT_FALLOFF_TYPE: break;  // the range is not used, so neither is its falloff
         case LIGHT_RANGE: readItemValue(r, light, &LightWave6Item::range); break;
         case LIGHT_CONE_ANGLE: readItemValue(r, light, &LightWave6Item::coneAngle); break;

@@ -5,6 +5,7 @@
 
 #include "base/Text.h"
 #include "scene/lightwave/LightWaveScene.h"
+#include "scene/lightwave/SceneTextValues.h"
 
 namespace kelmar {
 
@@ -14,6 +15,30 @@ int lightWaveSceneVersion(std::string_view text) {
     if (!reader.readLine() || !reader.readString(magic) || magic != "LWSC" || !reader.readLine()) return -1;
     std::int32_t version = -1;
     return reader.readInt(version) ? version : -1;
+}
+
+float floatAfterKeyword(LineReader& r) {
+    float v = 0.0f;
+    r.skipToken();
+    r.readFloat(v);
+    return v;
+}
+
+std::int32_t intAfterKeyword(LineReader& r) {
+    std::int32_t v = 0;
+    r.skipToken();
+    r.readInt(v);
+    return v;
+}
+
+Float3 colourAfterKeyword(LineReader& r, float scale) {
+    Float3 c{};
+    r.skipToken();
+    for (float& v : c) {
+        r.readFloat(v);
+        v *= scale;
+    }
+    return c;
 }
 
 namespace {

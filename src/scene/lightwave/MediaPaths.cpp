@@ -1,6 +1,7 @@
 #include "scene/lightwave/MediaPaths.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "io/FileStream.h"
 #include "io/FileSystem.h"
@@ -56,6 +57,12 @@ FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path) {
     if (!stream || !stream->open(path.c_str(), OpenExisting | AccessRead)) return bytes;
     bytes.data = stream->loadAll(bytes.size);
     stream->close();
+    return bytes;
+}
+
+FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what) {
+    FileBytes bytes = readWholeFile(fileSystem, path);
+    if (!bytes) std::fprintf(stderr, "%s: cannot read the %s file\n", path.c_str(), what);
     return bytes;
 }
 

@@ -34,5 +34,8 @@ struct FileBytes {
     explicit operator bool() const { return data != nullptr; }
 };
 FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);
+// The same, saying "<path>: cannot read the <what> file" on standard error
+// when it cannot be read.
+FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what);
 
 }  // namespace kelmar

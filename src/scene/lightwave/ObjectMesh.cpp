@@ -27,7 +27,7 @@ float lengthSquared(const MeshVertex& v) { return v.x * v.x + v.y * v.y + v.z * 
 
 }  // namespace
 
-Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& partMaterials) {
+Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials) {
     auto mesh = makeRef<SceneMesh>();
     const auto total = static_cast<std::uint32_t>(geometry.vertices.size());
     if (total == 0) return mesh;
@@ -59,7 +59,7 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
             const std::uint32_t chunkEnd = std::min(end, (chunk + 1) * chunkSize);
             const std::uint32_t count = chunkEnd - at;
             auto part = makeRef<MeshPart>();
-            part->setMaterial(p < partMaterials.size() ? partMaterials[p] : nullptr);
+            part->setMaterial(range.surface < surfaceMaterials.size() ? surfaceMaterials[range.surface] : nullptr);
             part->setVertexBuffer(chunks[chunk].get());
             void* data = nullptr;
             if (!part->createIndexBuffer(count) || !part->indexBuffer()->lock(0, 0, &data, 0) || !data)

@@ -10,11 +10,11 @@
 
 namespace kelmar {
 
-// One material per geometry part. Indices are 16-bit, so a mesh of more than
+// Each part draws with the material of its surface (surfaceMaterials[part.surface]). Indices are 16-bit, so a mesh of more than
 // 65536 vertices gets several vertex buffers, each part split where they
 // meet; the mesh's own buffer is then the one holding its farthest vertex, so
 // that its radius is that of the whole mesh. None when the device cannot make
 // the buffers.
-Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& partMaterials);
+Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials);
 
 }  // namespace kelmar
