@@ -103,11 +103,21 @@ TEST_F(RarDecoderTest, Rar20LongDistancesReachAcrossTheWindow) {
     w.match(100, 0x4FF00);  // distance >= 0x40000 adds two to the length
     w.match(50, 0x2000);
     const Bytes packed = w.finish();
-    const auto archive = test::writeArchive(dir / "far.rar", {{compressedHeader("far.bin", w.expected()), packed}});
-    const Extracted ours = extractWithUs(archive, 0);
-    ASSERT_TRUE(ours.ok);
-    EXPECT_EQ(ours.data, w.expected());
-    expectUnarAgrees(archive, dir, "far.bin", w.expected());
+    // Encrypted too: the packed data then spans many reads of the decoder's
+    // input, none of them a whole number of cipher blocks.
+    Bytes encrypted = packed;
+    encrypted.resize((encrypted.size() + 15) / 16 * 16);
+    Rar20Cipher("far").encrypt(encrypted.data(), encrypted.size());
+    RarEntryHeader sealed = compressedHeader("far-encrypted.bin", w.expected());
+    sealed.encrypted = true;
+    const auto archive = test::writeArchive(
+        dir / "far.rar", {{compressedHeader("far.bin", w.expected()), packed}, {sealed, encrypted}});
+    for (std::size_t index : {0u, 1u}) {
+        const Extracted ours = extractWithUs(archive, index, "far");
+        ASSERT_TRUE(ours.ok) << index;
+        EXPECT_EQ(ours.data, w.expected());
+    }
+    expectUnarAgrees(archive, dir, "far-encrypted.bin", w.expected(), "far");
 }
 
 TEST_F(RarDecoderTest, Rar20AudioModeAgreesWithUnar) {

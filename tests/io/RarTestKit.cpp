@@ -1,6 +1,7 @@
 #include "RarTestKit.h"
 
 #include "io/rar/Crc32.h"
+#include "io/rar/Rar20Codes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,7 @@ namespace kelmar::test {
 
 namespace {
 
-constexpr std::uint8_t kLengthBase[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr std::uint8_t kLengthBits[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr std::uint32_t kDistanceBase[] = {
-    0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072,
-    4096, 6144, 8192, 12288, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608, 262144, 327680,
-    393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr std::uint8_t kDistanceBits[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
-                                          11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16,
-                                          16, 16, 16, 16, 16, 16};
-constexpr std::uint8_t kShortBase[] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr std::uint8_t kShortBits[] = {2, 2, 3, 4, 5, 6, 6, 6};
+using namespace rar20;
 
 // `count` symbols: the first `shortCount` get `shortLength` bits, the rest one more.
 std::vector<std::uint8_t> twoLengths(std::size_t count, std::size_t shortCount, std::uint8_t shortLength) {
@@ -153,7 +144,7 @@ void Rar20StreamWriter::match(std::uint32_t length, std::uint32_t distance) {
     std::uint32_t coded = length - (distance >= 0x2000) - (distance >= 0x40000) - 3;
     int slot = 27;
     while (kLengthBase[slot] > coded) --slot;
-    emit(main_, 270 + slot);
+    emit(main_, kFirstLongMatch + slot);
     bits_.put(coded - kLengthBase[slot], kLengthBits[slot]);
     int dslot = 47;
     while (kDistanceBase[dslot] > distance - 1) --dslot;
@@ -164,14 +155,14 @@ void Rar20StreamWriter::match(std::uint32_t length, std::uint32_t distance) {
 
 void Rar20StreamWriter::shortMatch(std::uint32_t distance) {
     int slot = 7;
-    while (kShortBase[slot] > distance - 1) --slot;
-    emit(main_, 261 + slot);
-    bits_.put(distance - 1 - kShortBase[slot], kShortBits[slot]);
+    while (kShortDistanceBase[slot] > distance - 1) --slot;
+    emit(main_, kFirstShortMatch + slot);
+    bits_.put(distance - 1 - kShortDistanceBase[slot], kShortDistanceBits[slot]);
     copy(2, distance);
 }
 
 void Rar20StreamWriter::repeatLast() {
-    emit(main_, 256);
+    emit(main_, kRepeatLast);
     copy(lastLength_, lastDistance_);
 }
 
@@ -180,15 +171,15 @@ void Rar20StreamWriter::oldDistance(int age, std::uint32_t length) {
     std::uint32_t coded = length - 2 - (distance >= 0x101) - (distance >= 0x2000) - (distance >= 0x40000);
     int slot = 27;
     while (kLengthBase[slot] > coded) --slot;
-    emit(main_, 257 + age);
+    emit(main_, kFirstOldDistance + age);
     emit(repeat_, slot);
     bits_.put(coded - kLengthBase[slot], kLengthBits[slot]);
     copy(length, distance);
 }
 
 void Rar20StreamWriter::newTables(int layout) {
-    if (channels_) emit(audio_[channel_], 256);
-    else emit(main_, 269);
+    if (channels_) emit(audio_[channel_], kAudioNewTables);
+    else emit(main_, kNewTables);
     lzTables(layout);
 }
 

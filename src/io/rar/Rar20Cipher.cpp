@@ -43,6 +43,18 @@ inline std::uint32_t substitute(const std::uint16_t* pairs, std::uint32_t v) {
     return pairs[v & 0xFFFF] | (static_cast<std::uint32_t>(pairs[v >> 16]) << 16);
 }
 
+// One round of the network: the two right words, mixed with the round key
+// and substituted, become the new left words.
+inline void feistelRound(const std::uint16_t* pairs, std::uint32_t k, std::uint32_t& a, std::uint32_t& b,
+                         std::uint32_t& c, std::uint32_t& d) {
+    const std::uint32_t na = a ^ substitute(pairs, (c + std::rotl(d, 11)) ^ k);
+    const std::uint32_t nb = b ^ substitute(pairs, (d ^ std::rotl(c, 17)) + k);
+    a = c;
+    b = d;
+    c = na;
+    d = nb;
+}
+
 std::uint32_t load32(const std::uint8_t* p) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
@@ -98,15 +110,7 @@ void Rar20Cipher::encryptBlock(std::uint8_t* block) {
     std::uint32_t b = load32(block + 4) ^ key_[1];
     std::uint32_t c = load32(block + 8) ^ key_[2];
     std::uint32_t d = load32(block + 12) ^ key_[3];
-    for (int round = 0; round < kRounds; ++round) {
-        const std::uint32_t k = key_[round & 3];
-        const std::uint32_t na = a ^ substitute(pairs, (c + std::rotl(d, 11)) ^ k);
-        const std::uint32_t nb = b ^ substitute(pairs, (d ^ std::rotl(c, 17)) + k);
-        a = c;
-        b = d;
-        c = na;
-        d = nb;
-    }
+    for (int r = 0; r < kRounds; ++r) feistelRound(pairs, key_[r & 3], a, b, c, d);
     store32(block, c ^ key_[0]);
     store32(block + 4, d ^ key_[1]);
     store32(block + 8, a ^ key_[2]);
@@ -156,17 +160,9 @@ void Rar20Cipher::decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t bloc
             d[lane] = load32(p + 12) ^ keys[3];
             stirKeys(keys, p);
         }
-        for (int round = kRounds - 1; round >= 0; --round) {
-            for (std::size_t lane = 0; lane < kLanes; ++lane) {
-                const std::uint32_t k = laneKeys[lane][round & 3];
-                const std::uint32_t na = a[lane] ^ substitute(pairs, (c[lane] + std::rotl(d[lane], 11)) ^ k);
-                const std::uint32_t nb = b[lane] ^ substitute(pairs, (d[lane] ^ std::rotl(c[lane], 17)) + k);
-                a[lane] = c[lane];
-                b[lane] = d[lane];
-                c[lane] = na;
-                d[lane] = nb;
-            }
-        }
+        for (int r = kRounds - 1; r >= 0; --r)
+            for (std::size_t lane = 0; lane < kLanes; ++lane)
+                feistelRound(pairs, laneKeys[lane][r & 3], a[lane], b[lane], c[lane], d[lane]);
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
             std::uint8_t* p = group + lane * kBlockSize;
             store32(p, c[lane] ^ laneKeys[lane][0]);
@@ -181,15 +177,7 @@ void Rar20Cipher::decryptBlocks(Keys& keys, std::uint8_t* data, std::size_t bloc
         std::uint32_t b = load32(p + 4) ^ keys[1];
         std::uint32_t c = load32(p + 8) ^ keys[2];
         std::uint32_t d = load32(p + 12) ^ keys[3];
-        for (int round = kRounds - 1; round >= 0; --round) {
-            const std::uint32_t k = keys[round & 3];
-            const std::uint32_t na = a ^ substitute(pairs, (c + std::rotl(d, 11)) ^ k);
-            const std::uint32_t nb = b ^ substitute(pairs, (d ^ std::rotl(c, 17)) + k);
-            a = c;
-            b = d;
-            c = na;
-            d = nb;
-        }
+        for (int r = kRounds - 1; r >= 0; --r) feistelRound(pairs, keys[r & 3], a, b, c, d);
         std::uint8_t cipherBlock[kBlockSize];
         std::memcpy(cipherBlock, p, kBlockSize);
         store32(p, c ^ keys[0]);

@@ -39,7 +39,8 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The packed bytes of one entry, read in pieces and decrypted on the way.
+// The packed bytes of one entry, read in pieces of any size and decrypted on
+// the way (the RAR 2.0 cipher works on whole 16-byte blocks).
 class EntryReader {
 public:
     EntryReader(const ByteSource& source, const RarEntry& entry, const char* password)
@@ -50,11 +51,29 @@ public:
     }
 
     std::size_t read(std::uint8_t* out, std::size_t capacity) {
-        if (cipher20_ && capacity >= Rar20Cipher::kBlockSize) capacity -= capacity % Rar20Cipher::kBlockSize;
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left_));
-        if (count == 0 || !source_.readAt(offset_, out, count)) {
-            failed_ = count != 0;
-            left_ = 0;
+        std::size_t done = takeSpare(out, capacity);
+        while (done < capacity && left_ > 0 && !failed_) {
+            std::size_t want = capacity - done;
+            if (cipher20_ && want < Rar20Cipher::kBlockSize) {
+                // Decrypt a whole block and keep what does not fit for later.
+                spareSize_ = fetch(spare_, Rar20Cipher::kBlockSize);
+                spareUsed_ = 0;
+                done += takeSpare(out + done, capacity - done);
+                continue;
+            }
+            if (cipher20_) want -= want % Rar20Cipher::kBlockSize;
+            done += fetch(out + done, want);
+        }
+        return done;
+    }
+
+    bool failed() const { return failed_; }
+
+private:
+    std::size_t fetch(std::uint8_t* out, std::size_t want) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(want, left_));
+        if (!source_.readAt(offset_, out, count)) {
+            failed_ = true;
             return 0;
         }
         offset_ += count;
@@ -64,14 +83,21 @@ public:
         return count;
     }
 
-    bool failed() const { return failed_; }
+    std::size_t takeSpare(std::uint8_t* out, std::size_t capacity) {
+        const std::size_t n = std::min(capacity, spareSize_ - spareUsed_);
+        std::memcpy(out, spare_ + spareUsed_, n);
+        spareUsed_ += n;
+        return n;
+    }
 
-private:
     const ByteSource& source_;
     std::uint64_t offset_;
     std::uint64_t left_;
     std::optional<Rar15Cipher> cipher15_;
     std::optional<Rar20Cipher> cipher20_;
+    std::uint8_t spare_[Rar20Cipher::kBlockSize] = {};
+    std::size_t spareSize_ = 0;
+    std::size_t spareUsed_ = 0;
     bool failed_ = false;
 };
 

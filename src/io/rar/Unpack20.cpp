@@ -1,33 +1,13 @@
 #include "io/rar/Unpack20.h"
 
+#include "io/rar/Rar20Codes.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace kelmar {
 
-namespace {
-
-// Base values and extra bit counts of the length and distance slots.
-constexpr std::uint8_t kLengthBase[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr std::uint8_t kLengthBits[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr std::uint32_t kDistanceBase[] = {
-    0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072,
-    4096, 6144, 8192, 12288, 16384, 24576, 32768, 49152, 65536, 98304, 131072, 196608, 262144, 327680,
-    393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr std::uint8_t kDistanceBits[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10,
-                                          11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16,
-                                          16, 16, 16, 16, 16, 16};
-constexpr std::uint8_t kShortDistanceBase[] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr std::uint8_t kShortDistanceBits[] = {2, 2, 3, 4, 5, 6, 6, 6};
-
-constexpr std::uint32_t kRepeatLast = 256;   // repeat the last match
-constexpr std::uint32_t kFirstOldDistance = 257;  // 257-260: one of the last four distances
-constexpr std::uint32_t kFirstShortMatch = 261;   // 261-268: length 2, short distance
-constexpr std::uint32_t kNewTables = 269;
-constexpr std::uint32_t kFirstLongMatch = 270;
-constexpr std::uint32_t kAudioNewTables = 256;
-
-}  // namespace
+using namespace rar20;
 
 void Unpack20::reset() {
     tablesRead_ = false;
