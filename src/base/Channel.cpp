@@ -1,5 +1,6 @@
 #include "base/Channel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelmar {
@@ -29,8 +30,13 @@ float range(float v, float lo, float hi, int* periods) {
     // Wrapped relative to lo, so a repeating curve joins up at the end of
     // each period whatever time its first key has.
     const double whole = std::floor((static_cast<double>(v) - lo) / r);
+    if (!std::isfinite(whole)) {
+        if (periods) *periods = 0;
+        return lo;
+    }
     const float w = static_cast<float>(static_cast<double>(v) - r * whole);
-    if (periods) *periods = static_cast<int>(whole);
+    // Beyond the int range no float time has period precision left anyway.
+    if (periods) *periods = static_cast<int>(std::clamp(whole, -2147483648.0, 2147483647.0));
     return w;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "base/Channel.h"
 
@@ -160,6 +161,10 @@ TEST(Channel, NeverWalksPastTheLastKey) {
     EXPECT_TRUE(std::isfinite(at(*unknown, -5.0f)));
     auto disordered = makeChannel({{0, 0}, {2, 2}, {1, 5}}, BEHAVIOUR_OSCILLATE, BEHAVIOUR_OSCILLATE);
     for (float t = -5.0f; t < 8.0f; t += 0.25f) EXPECT_TRUE(std::isfinite(at(*disordered, t))) << t;
+    // Far-away and non-finite times stay defined.
+    auto repeat = makeChannel({{0, 0}, {0.001f, 1}}, BEHAVIOUR_OFFSET, BEHAVIOUR_OSCILLATE);
+    for (float t : {1e30f, -1e30f, std::numeric_limits<float>::infinity(), std::nanf("")})
+        static_cast<void>(at(*repeat, t));
     auto sameTime = makeChannel({{1, 1}, {1, 2}}, BEHAVIOUR_LINEAR, BEHAVIOUR_LINEAR);
     EXPECT_TRUE(std::isfinite(at(*sameTime, 3.0f)));
 }
