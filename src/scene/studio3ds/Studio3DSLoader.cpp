@@ -1,0 +1,265 @@
+#include "scene/studio3ds/Studio3DSLoader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "base/Text.h"
+#include "scene/StudioTrackChannels.h"
+#include "scene/lightwave/LoadProblems.h"
+#include "scene/lightwave/MediaPaths.h"
+#include "scene/studio3ds/Studio3DSGeometry.h"
+#include "scene/studio3ds/Studio3DSReader.h"
+
+namespace kelmar {
+
+bool Studio3DSLoader::load(FileSystem* fileSystem, std::string_view path) {
+    scene_ = nullptr;
+    path_ = path;
+    if (path_.empty()) {
+        std::fprintf(stderr, "3D Studio loader: no file name given\n");
+        return false;
+    }
+    FileBytes bytes = readWholeFile(fileSystem, path_);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot read the 3D Studio file\n", path_.c_str());
+        return false;
+    }
+    loadBytes(bytes.data.get(), bytes.size, path, stdout);
+    return true;
+}
+
+void Studio3DSLoader::loadBytes(const std::uint8_t* data, std::size_t size, std::string_view path,
+                                std::FILE* trace) {
+    path_ = path;
+    LoadProblems problems(path_);
+    scene_ = readStudio3DS(data, size, trace, problems);
+}
+
+namespace {
+
+constexpr float kDegrees = 0.017453292519943295756f;
+
+// Turns one description into one scene: each node of the keyframer becomes
+// exactly one object, so node positions index objects throughout.
+class SceneBuilder {
+public:
+    SceneBuilder(const Studio3DSScene& d, const std::string& path, FileSystem* fileSystem, TextureManager* textures,
+                 const TextureLoadParams& params)
+        : d_(d), path_(path), fileSystem_(fileSystem), textures_(textures), params_(params), problems_(path) {}
+
+    Ref<Scene> build() {
+        addMaterials();
+        for (const KeyframerNode& node : d_.nodes) names_.push_back(objectName(node));
+        for (std::size_t i = 0; i < d_.nodes.size(); ++i) {
+            Ref<SceneObject> object = makeObject(i);
+            object->setName(names_[i]);
+            objects_.push_back(object);
+        }
+        linkParents();
+        for (const Ref<SceneObject>& object : objects_)
+            if (!object->parent()) scene_->addRoot(object.get());
+        aimAtTargets();
+        // The pivot went into the mesh vertices; the tracks' rotations are
+        // quaternions.
+        for (const Ref<SceneObject>& object : objects_) {
+            object->setPivot({0, 0, 0});
+            object->setQuaternionMode(true);
+        }
+        return scene_;
+    }
+
+private:
+    static bool isTarget(const KeyframerNode& node) {
+        return node.kind == NODE_CAMERA_TARGET || node.kind == NODE_SPOT_TARGET;
+    }
+
+    static std::string objectName(const KeyframerNode& node) {
+        if (isTarget(node)) return node.name + ".Target";
+        if (node.kind == NODE_MESH && equalsIgnoreCase(node.name, "$$$DUMMY")) return "$$$DUMMY";
+        return node.name;
+    }
+
+    Ref<gpu::Texture> image(const std::optional<MaterialMap>& map) {
+        if (!map || map->name.empty() || !textures_) return nullptr;
+        for (const std::string& path : candidatePaths(map->name, path_))
+            if (Ref<gpu::Texture> texture = textures_->loadTexture(fileSystem_, path, params_)) return texture;
+        return nullptr;
+    }
+
+    void addMaterials() {
+        for (const EditorMaterial& m : d_.materials) {
+            auto material = makeRef<Material>();
+            material->setName(m.name);
+            material->setAmbient(m.ambient);
+            material->setDiffuse(m.diffuse);
+            material->setSpecular(m.specular);
+            material->setCullMode(m.twoSided ? 1 : 3);
+            material->setBlendMode(m.additive ? BLEND_ADD : BLEND_OPAQUE);
+            material->setSmooth(true);
+            material->setSpecularOn(false);
+            material->setBaseTexture(image(m.textureMap).get());
+            material->setEnvTexture(image(m.reflectionMap).get());
+            material->setOpacityTexture(image(m.opacityMap).get());
+            scene_->addMaterial(material.get());
+        }
+        // Vertices take the diffuse colour of the scene material their faces
+        // draw with: the first of that name.
+        for (const EditorMaterial& m : d_.materials) materialColours_.push_back(packColor(scene_->findMaterial(m.name)->diffuse()));
+    }
+
+    static void setMotion(SceneObject& object, const KeyframerNode& node, bool withScale) {
+        if (const NodeTrack* t = node.track(TRACK_POSITION)) object.setPositionChannel(studioVectorChannel(t->keys).get());
+        if (const NodeTrack* t = node.track(TRACK_ROTATION))
+            object.setRotationChannel(studioRotationChannel(t->flags, t->keys).get());
+        if (!withScale) return;
+        if (const NodeTrack* t = node.track(TRACK_SCALE)) object.setScaleChannel(studioVectorChannel(t->keys).get());
+    }
+
+    Ref<SceneObject> makeObject(std::size_t index) {
+        const KeyframerNode& node = d_.nodes[index];
+        switch (node.kind) {
+        case NODE_MESH:
+            return makeMeshNode(index);
+        case NODE_CAMERA:
+            return makeCamera(node);
+        case NODE_OMNI_LIGHT:
+        case NODE_SPOT_LIGHT:
+            return makeLight(node);
+        default:
+            return makeNull(node);
+        }
+    }
+
+    Ref<SceneObject> makeNull(const KeyframerNode& node) {
+        auto null = makeRef<SceneNull>();
+        setMotion(*null, node, true);
+        scene_->addNull(null.get());
+        return null;
+    }
+
+    Ref<SceneObject> makeMeshNode(std::size_t index) {
+        const KeyframerNode& node = d_.nodes[index];
+        if (equalsIgnoreCase(node.name, "$$$DUMMY")) return makeNull(node);
+        const EditorMesh* editorMesh = d_.findMeshWithFaces(node.name);
+        if (!editorMesh) return makeNull(node);
+        Ref<SceneMesh> mesh;
+        SceneObject* original = scene_->findObject(node.name, KIND_MESH);
+        if (original && node.instanceName) {
+            // Another instance of the same object shares its geometry.
+            mesh = static_cast<SceneMesh*>(original)->clone();
+            names_[index] = *node.instanceName;
+        } else {
+            mesh = makeMesh(*editorMesh, node.pivot);
+        }
+        setMotion(*mesh, node, true);
+        scene_->addMesh(mesh.get());
+        mesh->computeRadius();
+        return mesh;
+    }
+
+    Ref<SceneMesh> makeMesh(const EditorMesh& editorMesh, const Vec3& pivot) {
+        const Studio3DSGeometry g = studio3DSGeometry(editorMesh, pivot, materialColours_);
+        auto mesh = makeRef<SceneMesh>();
+        void* data = nullptr;
+        const auto vertexBytes = static_cast<std::uint32_t>(g.vertices.size() * sizeof(MeshVertex));
+        if (!mesh->createVertexBuffer(static_cast<int>(g.vertices.size())) ||
+            !mesh->vertexBuffer()->lock(0, vertexBytes, &data, 0) || !data) {
+            problems_.note("mesh could not be placed on the graphics device (not drawn)");
+            return mesh;
+        }
+        std::memcpy(data, g.vertices.data(), vertexBytes);
+        mesh->vertexBuffer()->unlock();
+        for (const Studio3DSGeometry::Part& p : g.parts) {
+            auto part = makeRef<MeshPart>();
+            const auto indexBytes = static_cast<std::uint32_t>(p.indices.size() * sizeof(std::uint16_t));
+            if (!part->createIndexBuffer(static_cast<std::uint32_t>(p.indices.size())) ||
+                !part->indexBuffer()->lock(0, indexBytes, &data, 0) || !data) {
+                problems_.note("mesh part could not be placed on the graphics device (not drawn)");
+                continue;
+            }
+            std::memcpy(data, p.indices.data(), indexBytes);
+            part->indexBuffer()->unlock();
+            part->setVertexBuffer(mesh->vertexBuffer());
+            part->setMaterial(scene_->findMaterial(d_.materials[p.material].name));
+            mesh->addPart(part.get());
+        }
+        return mesh;
+    }
+
+    Ref<SceneObject> makeCamera(const KeyframerNode& node) {
+        auto camera = makeRef<SceneCamera>();
+        if (const EditorCamera* e = d_.findCamera(node.name)) {
+            camera->setFov(e->lens * kDegrees);
+            camera->setRoll(e->bank * kDegrees);
+        }
+        setMotion(*camera, node, false);
+        if (const NodeTrack* t = node.track(TRACK_ROLL)) camera->setRollChannel(studioRollChannel(t->keys).get());
+        scene_->addCamera(camera.get());
+        return camera;
+    }
+
+    Ref<SceneObject> makeLight(const KeyframerNode& node) {
+        auto light = makeRef<SceneLight>();
+        const bool spot = node.kind == NODE_SPOT_LIGHT;
+        light->setLightType(spot ? 2 : 1);
+        if (const EditorLight* e = d_.findLight(node.name)) {
+            light->setDiffuseColour(e->colour);
+            light->setRange(e->innerRange);
+            if (spot) light->setFalloff(e->falloff);
+        }
+        setMotion(*light, node, true);
+        scene_->addLight(light.get());
+        return light;
+    }
+
+    // The parent index counts nodes in file order.
+    void linkParents() {
+        for (std::size_t j = 0; j < d_.nodes.size(); ++j) {
+            const std::uint16_t p = d_.nodes[j].parentIndex;
+            if (p == kNoParent) continue;
+            if (p >= objects_.size()) {
+                problems_.note("node's parent index names a missing node (ignored)");
+            } else if (!objects_[j]->setParent(objects_[p].get())) {
+                problems_.note("node's parent is the node itself or one of its children (ignored)");
+            }
+        }
+    }
+
+    // A camera or spotlight target node follows the node it belongs to; the
+    // camera or light of that node's name looks at the target's null.
+    void aimAtTargets() {
+        for (std::size_t i = 0; i < d_.nodes.size(); ++i) {
+            const KeyframerNode& node = d_.nodes[i];
+            if (!isTarget(node) || node.targetId == -1) continue;
+            for (std::size_t k = 0; k < d_.nodes.size(); ++k) {
+                if (d_.nodes[k].nodeId != node.targetId) continue;
+                const std::uint32_t ownerKind = node.kind == NODE_CAMERA_TARGET ? KIND_CAMERA : KIND_LIGHT;
+                SceneObject* owner = scene_->findObject(names_[k], ownerKind);
+                SceneObject* target = scene_->findObject(names_[i], KIND_NULL);
+                if (owner && target) owner->setTarget(target);
+                break;
+            }
+        }
+    }
+
+    const Studio3DSScene& d_;
+    const std::string& path_;
+    FileSystem* fileSystem_;
+    TextureManager* textures_;
+    const TextureLoadParams& params_;
+    LoadProblems problems_;
+    Ref<Scene> scene_ = makeRef<Scene>();
+    std::vector<std::uint32_t> materialColours_;
+    std::vector<std::string> names_;
+    std::vector<Ref<SceneObject>> objects_;
+};
+
+}  // namespace
+
+Ref<Scene> Studio3DSLoader::build(FileSystem* fileSystem, TextureManager* textures,
+                                  const TextureLoadParams& params) const {
+    if (!scene_) return nullptr;
+    return SceneBuilder(*scene_, path_, fileSystem, textures, params).build();
+}
+
+}  // namespace kelmar
