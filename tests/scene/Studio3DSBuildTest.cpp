@@ -1,0 +1,278 @@
+// Building scenes from 3D Studio files written by the tests, on the real
+// device: one object per keyframer node, hierarchy, targets, instances,
+// materials, and the motion channels with their axis swap.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "Studio3DSFileWriter.h"
+#include "gfx/Graphics.h"
+#include "gfx/TextureManager.h"
+#include "gfx/image/Tga.h"
+#include "scene/MeshVertex.h"
+#include "scene/lightwave/LoadProblems.h"
+#include "scene/studio3ds/Studio3DSLoader.h"
+#include "support/TestSupport.h"
+
+namespace kelmar {
+namespace {
+
+using test::Chunk3ds;
+using test::file3ds;
+using test::meshObject;
+using test::Node3ds;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+class Studio3DSBuild : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        graphics_ = new Graphics();
+        if (!graphics_->createDisplay(-1, 640, 480, -1, false, "3ds test")) {
+            graphics_->release();
+            graphics_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        if (graphics_) graphics_->release();
+        graphics_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(graphics_) << "no device: run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1";
+    }
+
+    // Writes the file into the test's folder, loads and builds it; what the
+    // loader reports goes to `problems_`.
+    std::string scenePath() const { return (dir_ / "scene.3ds").string(); }
+
+    Ref<Scene> build(const std::vector<std::uint8_t>& bytes, TextureManager* textures = nullptr) {
+        const std::string path = scenePath();
+        test::writeFileBytes(path, bytes);
+        std::FILE* sink = std::tmpfile();
+        LoadProblems::setSink(sink);
+        auto loader = makeRef<Studio3DSLoader>();
+        std::vector<std::uint8_t> read = test::readFileBytes(path);
+        loader->loadBytes(read.data(), read.size(), path, nullptr);
+        Ref<Scene> scene = loader->build(nullptr, textures, TextureLoadParams());
+        LoadProblems::setSink(nullptr);
+        problems_.clear();
+        std::rewind(sink);
+        for (int c; (c = std::fgetc(sink)) != EOF;) problems_ += static_cast<char>(c);
+        std::fclose(sink);
+        return scene;
+    }
+
+    static void animate(Scene& scene, float frame) {
+        FrameContext ctx{0, frame, 0.0f};
+        scene.update(ctx);
+    }
+
+    static inline Graphics* graphics_ = nullptr;
+    test::TempDir dir_;
+    std::string problems_;
+};
+
+std::vector<test::Vertex3ds> triangle() { return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}; }
+
+TEST_F(Studio3DSBuild, EveryNodeBecomesOneObjectInNodeOrder) {
+    Node3ds dummy(0xB002, 1, "$$$Dummy");
+    dummy.instance = "Group";
+    Node3ds ghost(0xB002, 2, "Ghost");  // no mesh of that name
+    ghost.parent = 1;
+    Node3ds child(0xB002, 3, "Box");
+    child.parent = 2;
+    const auto bytes = file3ds(
+        {test::material(test::Material3ds("M")), meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}}),
+         Chunk3ds(0x4000).str("Cam").add(Chunk3ds(0x4700).vec(0, 0, 0).vec(0, 1, 0).f32(30).f32(50)),
+         Chunk3ds(0x4000).str("Lamp").add(Chunk3ds(0x4600).vec(0, 0, 0).add(Chunk3ds(0x0011).u8(255).u8(128).u8(0))
+                                              .add(Chunk3ds(0x4659).f32(25))),
+         Chunk3ds(0x4000).str("Spot").add(Chunk3ds(0x4600).vec(0, 0, 0).add(Chunk3ds(0x4610).vec(0, 0, 1).f32(20).f32(40)))},
+        {test::node(Node3ds(0xB001, 0, "Ambient")), test::node(dummy), test::node(ghost), test::node(child),
+         test::node(Node3ds(0xB003, 4, "Cam")), test::node(Node3ds(0xB004, 5, "Cam")), test::node(Node3ds(0xB005, 6, "Lamp")),
+         test::node(Node3ds(0xB007, 7, "Spot")), test::node(Node3ds(0xB006, 8, "Spot"))});
+    Ref<Scene> scene = build(bytes);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(problems_, "");
+    struct Expected {
+        const char* name;
+        std::uint32_t kind;
+    } expected[] = {{"Ambient", KIND_NULL}, {"$$$DUMMY", KIND_NULL}, {"Ghost", KIND_NULL},     {"Box", KIND_MESH},
+                    {"Cam", KIND_CAMERA},   {"Cam.Target", KIND_NULL}, {"Lamp", KIND_LIGHT}, {"Spot", KIND_LIGHT},
+                    {"Spot.Target", KIND_NULL}};
+    ASSERT_EQ(scene->objectCount(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SceneObject* o = scene->objectAt(i);
+        EXPECT_EQ(o->name(), expected[i].name) << i;
+        EXPECT_EQ(o->kind(), expected[i].kind) << i;
+        EXPECT_TRUE(o->quaternionMode()) << i;
+    }
+    // Parents by node position; roots are the rest.
+    EXPECT_EQ(scene->objectAt(2)->parent(), scene->objectAt(1));
+    EXPECT_EQ(scene->objectAt(3)->parent(), scene->objectAt(2));
+    EXPECT_EQ(scene->roots().size(), 7u);
+    // Targets.
+    EXPECT_EQ(scene->objectAt(4)->target(), scene->objectAt(5));
+    EXPECT_EQ(scene->objectAt(7)->target(), scene->objectAt(8));
+    EXPECT_EQ(scene->objectAt(6)->target(), nullptr);
+
+    auto* camera = static_cast<SceneCamera*>(scene->objectAt(4));
+    EXPECT_NEAR(camera->fov(), 50 * kPi / 180, 1e-6f);
+    EXPECT_NEAR(camera->roll(), 30 * kPi / 180, 1e-6f);
+    auto* lamp = static_cast<SceneLight*>(scene->objectAt(6));
+    EXPECT_EQ(lamp->lightType(), 1);
+    EXPECT_FLOAT_EQ(lamp->diffuseColour().r, 1.0f);
+    EXPECT_NEAR(lamp->diffuseColour().g, 0.50196f, 1e-5f);
+    EXPECT_FLOAT_EQ(lamp->range(), 25.0f);
+    auto* spot = static_cast<SceneLight*>(scene->objectAt(7));
+    EXPECT_EQ(spot->lightType(), 2);
+    EXPECT_FLOAT_EQ(spot->falloff(), 40.0f);
+}
+
+TEST_F(Studio3DSBuild, ASecondInstanceSharesTheGeometry) {
+    Node3ds second(0xB002, 1, "Box");
+    second.instance = "Box copy";
+    second.position = {{0, {5, 0, 0}}};
+    Ref<Scene> scene = build(file3ds({test::material(test::Material3ds("M")),
+                                      meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}})},
+                                     {test::node(Node3ds(0xB002, 0, "Box")), test::node(second)}));
+    ASSERT_EQ(scene->meshes().size(), 2u);
+    SceneMesh* original = scene->meshes()[0].get();
+    SceneMesh* copy = scene->meshes()[1].get();
+    EXPECT_EQ(copy->name(), "Box copy");
+    ASSERT_TRUE(original->vertexBuffer());
+    EXPECT_EQ(copy->vertexBuffer(), original->vertexBuffer());
+    ASSERT_EQ(copy->partCount(), 1u);
+    EXPECT_EQ(copy->partAt(0), original->partAt(0));
+    EXPECT_GT(copy->radius(), 0.9f);
+    animate(*scene, 0);
+    EXPECT_FLOAT_EQ(copy->worldPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(original->worldPosition().x, 0.0f);
+}
+
+TEST_F(Studio3DSBuild, ParentsThatCannotBeAreReportedAndLeftAsRoots) {
+    Node3ds missing(0xB002, 0, "A");
+    missing.parent = 40;
+    Node3ds itself(0xB002, 1, "B");
+    itself.parent = 1;
+    Node3ds loopA(0xB002, 2, "C");
+    loopA.parent = 3;
+    Node3ds loopB(0xB002, 3, "D");
+    loopB.parent = 2;
+    Ref<Scene> scene = build(file3ds({}, {test::node(missing), test::node(itself), test::node(loopA), test::node(loopB)}));
+    ASSERT_EQ(scene->objectCount(), 4u);
+    EXPECT_EQ(scene->objectAt(2)->parent(), scene->objectAt(3));
+    EXPECT_EQ(scene->objectAt(3)->parent(), nullptr);
+    EXPECT_EQ(scene->roots().size(), 3u);
+    EXPECT_EQ(problems_,
+              scenePath() + ": node's parent index names a missing node (ignored)\n" + scenePath() +
+                  ": node's parent is the node itself or one of its children (ignored) (2 times)\n");
+}
+
+TEST_F(Studio3DSBuild, TracksMoveTurnAndRollInTheScenesAxes) {
+    Node3ds box(0xB002, 0, "Box");
+    box.position = {{0, {1, 2, 3}}, {10, {1, 2, 13}}};
+    // Two rotation keys at one frame leave the later: 45 degrees about the
+    // file's z axis, the scene's y axis.
+    box.rotation = {{0, {kPi / 2, 0, 0, 1}}, {0, {kPi / 4, 0, 0, 1}}};
+    box.scale = {{0, {1, 2, 3}}};
+    Node3ds camera(0xB003, 1, "Cam");
+    camera.position = {{0, {0, -10, 0}}};
+    camera.roll = {{0, {90}}};
+    Node3ds target(0xB004, 2, "Cam");
+    Ref<Scene> scene = build(file3ds({test::material(test::Material3ds("M")),
+                                      meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}})},
+                                     {test::node(box), test::node(camera), test::node(target)}));
+    animate(*scene, 10);
+    SceneObject* mesh = scene->objectAt(0);
+    EXPECT_FLOAT_EQ(mesh->position().x, 1.0f);
+    EXPECT_FLOAT_EQ(mesh->position().y, 13.0f) << "file z";
+    EXPECT_FLOAT_EQ(mesh->position().z, 2.0f);
+    EXPECT_FLOAT_EQ(mesh->scale().y, 3.0f);
+    const Vec4 q = mesh->rotation();
+    const float s = std::sin(kPi / 8), c = std::cos(kPi / 8);
+    const float sign = q.w < 0 ? -1.0f : 1.0f;
+    EXPECT_NEAR(q.x * sign, 0.0f, 1e-6f);
+    EXPECT_NEAR(q.y * sign, s, 1e-6f);
+    EXPECT_NEAR(q.z * sign, 0.0f, 1e-6f);
+    EXPECT_NEAR(q.w * sign, c, 1e-6f);
+
+    // The camera at scene (0, 0, -10) looks at its target at the origin,
+    // rolled a quarter turn about its viewing axis.
+    auto* cam = static_cast<SceneCamera*>(scene->objectAt(1));
+    EXPECT_NEAR(cam->roll(), kPi / 2, 1e-6f);
+    const Vec3 seen = vec3TransformCoord({0, 0, 0}, cam->world());
+    EXPECT_NEAR(seen.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(seen.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(seen.z, 10.0f, 1e-5f);
+    const Vec3 up = vec3TransformNormal({0, 1, 0}, cam->world());
+    EXPECT_NEAR(std::fabs(up.x), 1.0f, 1e-5f) << "world up lies across the rolled view";
+}
+
+TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
+    PixelBlock picture{2, 2, std::vector<std::uint32_t>(4, packPixel(10, 20, 30))};
+    test::writeFileBytes(dir_ / "brick.tga", encodeTga(picture));
+    test::Material3ds brick("Brick");
+    brick.texture = "C:\\3dsmax\\maps\\brick.tga";  // where it was made
+    test::Material3ds glow("Glow");
+    glow.twoSided = glow.additive = true;
+    glow.withDiffuse(255, 0, 255);
+    Ref<TextureManager> textures = graphics_->createTextureManager();
+    Ref<Scene> scene = build(file3ds({test::material(brick), test::material(glow),
+                                      meshObject("Box", triangle(), {{0, 1, 2}}, {{"Glow", {0}}})},
+                                     {test::node(Node3ds(0xB002, 0, "Box"))}),
+                             textures.get());
+    ASSERT_EQ(scene->materials().size(), 2u);
+    Material* b = scene->materials()[0].get();
+    Material* g = scene->materials()[1].get();
+    EXPECT_NE(b->baseTexture(), nullptr);
+    EXPECT_EQ(b->cullMode(), 3);
+    EXPECT_EQ(b->blendMode(), BLEND_OPAQUE);
+    EXPECT_EQ(g->cullMode(), 1);
+    EXPECT_EQ(g->blendMode(), BLEND_ADD);
+    EXPECT_EQ(g->baseTexture(), nullptr);
+    // The vertices take the diffuse colour of their faces' material.
+    SceneMesh* mesh = scene->meshes()[0].get();
+    ASSERT_EQ(mesh->partCount(), 1u);
+    EXPECT_EQ(mesh->partAt(0)->material(), g);
+    void* data = nullptr;
+    ASSERT_TRUE(mesh->vertexBuffer()->lock(0, 0, &data, gpu::lock::ReadOnly));
+    EXPECT_EQ(static_cast<const MeshVertex*>(data)[0].colour, 0xFFFF00FFu);
+    mesh->vertexBuffer()->unlock();
+}
+
+TEST_F(Studio3DSBuild, AtmosphereChunksLeaveTheSceneWithoutFog) {
+    Ref<Scene> scene = build(file3ds({Chunk3ds(0x2200).f32(1).f32(0).f32(100).f32(1), Chunk3ds(0x2201),
+                                      Chunk3ds(0x2302).f32(0).f32(10).f32(1).u32(0), Chunk3ds(0x2303),
+                                      Chunk3ds(0x2300).f32(1).f32(0).f32(100).f32(1), Chunk3ds(0x2301)}));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->fog(), nullptr);
+}
+
+TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
+    auto loader = makeRef<Studio3DSLoader>();
+    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(loader->load(nullptr, (dir_ / "absent.3ds").string()));
+    EXPECT_FALSE(loader->load(nullptr, ""));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, (dir_ / "absent.3ds").string() + ": cannot read the 3D Studio file\n"
+                    "3D Studio loader: no file name given\n");
+    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams()));
+}
+
+TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnStandardOutput) {
+    test::writeFileBytes(dir_ / "one.3ds", file3ds({meshObject("Tri", triangle(), {{0, 1, 2}})}));
+    auto loader = makeRef<Studio3DSLoader>();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(loader->load(nullptr, (dir_ / "one.3ds").string()));
+    const std::string trace = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(trace.rfind("  3D Data\n\n\n    Object\n      Name: Tri\n      TriMesh\n", 0), 0u) << trace;
+    ASSERT_TRUE(loader->description());
+    EXPECT_EQ(loader->description()->meshes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelmar
