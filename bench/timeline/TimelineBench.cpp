@@ -79,6 +79,37 @@ void TimelineFrame(benchmark::State& state) {
 }
 BENCHMARK(TimelineFrame)->Unit(benchmark::kMicrosecond);
 
+// Parsing a script of 5,000 keys: 50 effects with 100 keys of 4 channels each.
+class ScriptEngine : public Engine {
+public:
+    explicit ScriptEngine(const std::string& text) : text_(text) { registerEffect(makeRef<NullType>(*this)); }
+    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes) override {
+        bytes.assign(text_.begin(), text_.end());
+        return true;
+    }
+
+private:
+    const std::string& text_;
+};
+
+void ScriptParse5000Keys(benchmark::State& state) {
+    std::string text = "<demo><layer end='100'>";
+    for (int e = 0; e < 50; ++e) {
+        text += "<effect id='null' end='100'><property p0='0,0,0'><keyframe channels='4' post='2'>";
+        for (int k = 0; k < 100; ++k)
+            text += "<key time='" + std::to_string(k) + "' interp='0' tcb='0.1,0.2,0.3' channel='" +
+                    std::to_string(k) + ".5,1.25,2,3'/>";
+        text += "</keyframe></property></effect>";
+    }
+    text += "</layer></demo>";
+    for (auto _ : state) {
+        ScriptEngine engine(text);
+        benchmark::DoNotOptimize(engine.loadScript("bench.xml"));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(ScriptParse5000Keys)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kelmar
 
