@@ -156,6 +156,44 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     mesh->vertexBuffer()->unlock();
 }
 
+TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles) {
+    KELMAR_REQUIRE_FIXTURES("lwo2");
+    KELMAR_REQUIRE_FIXTURES("lwob");
+    // Triangles of the tagged FACE polygons as fans; the subdivision object
+    // holds patches only.
+    struct Case {
+        const char* file;
+        std::uint32_t triangles;
+    } cases[] = {
+        {"lwo2/Subdivision.lwo", 0},          {"lwo2/box_2vc_1unused.lwo", 432},
+        {"lwo2/boxuv.lwo", 12},               {"lwo2/concave_polygon.lwo", 64},
+        {"lwo2/earth_cylindrical_x.lwo", 528}, {"lwo2/earth_planar_y.lwo", 528},
+        {"lwo2/earth_spherical_z.lwo", 528},  {"lwo2/sphere_with_gradient.lwo", 528},
+        {"lwo2/transparency.lwo", 540},       {"lwo2/uvtest.lwo", 32},
+        {"lwob/ConcavePolygon.lwo", 64},      {"lwob/bluewithcylindrictexz.lwo", 12},
+        {"lwob/sphere_with_mat_gloss_10pc.lwo", 528},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (test::fixturesDir() / c.file).string();
+        Ref<SceneMesh> mesh;
+        if (std::string(c.file).rfind("lwob/", 0) == 0) {
+            auto loader = makeRef<LightWave5ObjectLoader>();
+            ASSERT_TRUE(loader->load(nullptr, path));
+            mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams());
+        } else {
+            auto loader = makeRef<LightWave6ObjectLoader>();
+            ASSERT_TRUE(loader->load(nullptr, path));
+            mesh = loader->buildMesh(0, nullptr, nullptr, nullptr, TextureLoadParams());
+        }
+        ASSERT_TRUE(mesh);
+        std::uint32_t indices = 0;
+        for (std::size_t p = 0; p < mesh->partCount(); ++p) indices += mesh->partAt(p)->indexBuffer()->indexCount();
+        EXPECT_EQ(indices / 3, c.triangles);
+        EXPECT_EQ(mesh->meshMaterialCount(), std::string(c.file) == "lwo2/uvtest.lwo" ? 16u : 1u);
+    }
+}
+
 TEST_F(ObjectLoader, MeshesBeyondSixteenBitIndicesSplitIntoSeveralBuffers) {
     // 30,000 triangles in two parts (10,000 and 20,000): 90,000 vertices, more
     // than 16-bit indices reach. The farthest vertex sits in the second buffer.
