@@ -10,6 +10,7 @@
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
+#include "support/KeepGlDriverLoaded.h"
 
 namespace kelmar::test {
 
