@@ -222,3 +222,25 @@ TEST_F(PipelineTest, CameraSpaceNormalsAddressTheEnvironmentMap) {
 
 }  // namespace
 }  // namespace kelmar::test
+
+namespace kelmar::test {
+namespace {
+
+TEST_F(PipelineTest, CreatingATargetBetweenDrawsKeepsTheDrawingState) {
+    using namespace gpu;
+    const ScreenVertex quad[4] = {{0, 0, 0, 1, 0xFFFF0000}, {640, 0, 0, 1, 0xFFFF0000}, {640, 480, 0, 1, 0xFFFF0000},
+                                  {0, 480, 0, 1, 0xFFFF0000}};
+    selectDiffuse();
+    device_->setRenderState(RenderState::CullMode, cull::None);
+    device_->setRenderState(RenderState::ColorWriteEnable, 0);
+    device_->setVertexFormat(fvf::XyzRhw | fvf::Diffuse);
+    device_->drawPrimitiveUP(PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
+    // A new target is cleared when made, which touches the write masks.
+    Ref<Texture> target = device_->createTexture(64, 64, 1, usage::RenderTarget, Format::X8R8G8B8, Pool::Default);
+    ASSERT_TRUE(target);
+    device_->drawPrimitiveUP(PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
+    expectNear(pixel(320, 240), {0, 0, 0}, 0, "colour writes stay off");
+}
+
+}  // namespace
+}  // namespace kelmar::test

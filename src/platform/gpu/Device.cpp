@@ -189,7 +189,6 @@ bool Device::present() {
         renderer_->blitLetterboxed(front, screen, true);
         window->swapBuffers();
     }
-    renderer_->markDirty(dirty::FixedState);
     return true;
 }
 
@@ -503,7 +502,6 @@ bool Device::getFrontBuffer(Surface* destination) {
     renderer_->forgetAttachment(0, scaled->glRenderbuffer_);
     glDeleteRenderbuffers(1, &scaled->glRenderbuffer_);
     scaled->glRenderbuffer_ = 0;
-    renderer_->markDirty(dirty::FixedState);
     return true;
 }
 

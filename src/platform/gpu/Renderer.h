@@ -38,6 +38,8 @@ public:
     bool initialise();
 
     void markDirty(unsigned groups) { dirty_ |= groups; }
+    // For code that changed GL's fixed state behind the renderer's back.
+    void forgetFixedState() { fixed_.valid = false; }
 
     // -- render targets --
     // A colour attachment is a texture level (glTexture, level) or a

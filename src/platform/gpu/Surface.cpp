@@ -74,7 +74,6 @@ bool Surface::unlockRect() {
         device_->renderer_->blitLetterboxed(source, destination, false);
         device_->renderer_->forgetAttachment(texture, 0);
         glDeleteTextures(1, &texture);
-        device_->renderer_->markDirty(dirty::FixedState);
     }
     if (kind_ == Kind::BackBuffer) memory_.clear();
     return true;

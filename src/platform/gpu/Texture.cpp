@@ -51,7 +51,7 @@ Texture::Texture(Device* device, std::uint32_t width, std::uint32_t height, std:
     if (format == Format::X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     if (renderTarget) {
         // A new target starts black, as the first frame expects.
-        device_->renderer_->markDirty(dirty::FixedState);
+        device_->renderer_->forgetFixedState();
         for (std::uint32_t l = 0; l < levels; ++l) {
             Renderer::TargetBinding target;
             target.glTexture = glTexture_;
