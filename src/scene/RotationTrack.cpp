@@ -49,7 +49,9 @@ void RotationTrack::insertKey(const RotationKey& key) {
 void RotationTrack::prepare() {
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         Quaternion rel = relativeRotation(keys_[i]);
-        keys_[i].q = i == 0 ? rel : quaternionMultiply(rel, keys_[i - 1].q);
+        // A key's turn comes after the orientation reached so far: chains of
+        // turns about different axes then end where 3D Studio shows them.
+        keys_[i].q = i == 0 ? rel : quaternionMultiply(keys_[i - 1].q, rel);
     }
     for (std::size_t k = 0; k < keys_.size(); ++k) computeControls(k);
 }

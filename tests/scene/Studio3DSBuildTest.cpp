@@ -211,6 +211,23 @@ TEST_F(Studio3DSBuild, TracksMoveTurnAndRollInTheScenesAxes) {
     EXPECT_NEAR(std::fabs(up.x), 1.0f, 1e-5f) << "world up lies across the rolled view";
 }
 
+TEST_F(Studio3DSBuild, TurnsAboutDifferentAxesChainInTheFilesOrder) {
+    // A quarter turn about the file's x axis, then a further quarter turn
+    // about its z axis. Worked out as row-vector matrices in the file's axes:
+    // [x: (1,0,0); y: (0,0,-1); z: (0,1,0)] x [x: (0,-1,0); y: (1,0,0);
+    // z: (0,0,1)] sends x to (0,-1,0), y to (0,0,-1) and z to (1,0,0); with
+    // y and z swapped, the scene's x goes to (0,0,-1), y to (1,0,0) and z to
+    // (0,-1,0).
+    Node3ds box(0xB002, 0, "Box");
+    box.rotation = {{0, {kPi / 2, 1, 0, 0}}, {10, {kPi / 2, 0, 0, 1}}};
+    Ref<Scene> scene = build(file3ds({}, {test::node(box)}));
+    animate(*scene, 10);
+    const Matrix& w = scene->objectAt(0)->world();
+    const float expected[3][3] = {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(w.m[r][c], expected[r][c], 1e-5f) << r << "," << c;
+}
+
 TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
     PixelBlock picture{2, 2, std::vector<std::uint32_t>(4, packPixel(10, 20, 30))};
     test::writeFileBytes(dir_ / "brick.tga", encodeTga(picture));
