@@ -10,10 +10,19 @@ namespace {
 constexpr std::uint64_t kMaxEntrySize = INT32_MAX;
 }
 
+bool RarExtractor::open(RarArchive& archive, const std::string& containerPath) const {
+    const bool known = containerPath == foundIn_ && startOffset_ == foundFrom_;
+    if (!archive.open(FileSource::open(containerPath), known ? foundAt_ : startOffset_, containerPath)) return false;
+    foundIn_ = containerPath;
+    foundFrom_ = startOffset_;
+    foundAt_ = archive.archiveOffset();
+    return true;
+}
+
 std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPath) const {
     RarArchive archive(diagnostics_);
     std::vector<ArchiveEntryInfo> result;
-    if (!archive.open(FileSource::open(containerPath), startOffset_, containerPath)) return result;
+    if (!open(archive, containerPath)) return result;
     for (const RarEntry& entry : archive.entries()) result.push_back(entry.info);
     return result;
 }
@@ -22,7 +31,7 @@ HeapBlock RarExtractor::extract(std::string_view name, const std::string& contai
                                 std::uint32_t& outSize) const {
     outSize = 0;
     RarArchive archive(diagnostics_);
-    if (!archive.open(FileSource::open(containerPath), startOffset_, containerPath)) return nullptr;
+    if (!open(archive, containerPath)) return nullptr;
     const std::size_t index = archive.find(name);
     if (index == std::string::npos) {
         archive.report(std::string(name), "not in the archive");

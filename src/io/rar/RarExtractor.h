@@ -32,8 +32,15 @@ public:
                       std::uint32_t& outSize) const;
 
 private:
+    // Opens the container, starting where the archive was found last time
+    // for the same container and start offset (a search costs a full read).
+    bool open(RarArchive& archive, const std::string& containerPath) const;
+
     RarArchive::Diagnostics diagnostics_;
     std::uint64_t startOffset_ = 0;
+    mutable std::string foundIn_;
+    mutable std::uint64_t foundFrom_ = 0;
+    mutable std::uint64_t foundAt_ = 0;
 };
 
 }  // namespace kelmar
