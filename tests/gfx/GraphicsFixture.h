@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,11 @@ inline void expectRgb(const Rgb& actual, const Rgb& expected, int tolerance, con
     EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " (green)";
     EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " (blue)";
 }
+
+// The bounding box and number of the pixels that are not black.
+struct LitBox {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
+};
 
 class GraphicsTest : public ::testing::Test {
 protected:
@@ -51,6 +57,23 @@ protected:
 
     static Rgb rgbOf(std::uint32_t c) {
         return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+    }
+
+    LitBox litBox() {
+        const std::vector<std::uint32_t> pixels = readBack();
+        const int width = graphics_->backBufferWidth();
+        LitBox box;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if ((pixels[i] & 0x00FFFFFF) == 0) continue;
+            const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+            const int y = static_cast<int>(i / static_cast<std::size_t>(width));
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+            ++box.count;
+        }
+        return box;
     }
 
     Rgb pixel(int x, int y) { return rgbOf(readBack()[static_cast<std::size_t>(y) * graphics_->backBufferWidth() + x]); }

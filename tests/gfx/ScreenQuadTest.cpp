@@ -12,25 +12,6 @@ const Vec3 kNoRotation{0, 0, 0};
 const Vec3 kUnitScale{1, 1, 1};
 const ColorF kWhite{1, 1, 1, 1};
 
-struct Box {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
-};
-
-// The bounding box and number of the pixels that are not black.
-Box litBox(const std::vector<std::uint32_t>& pixels, int width) {
-    Box box;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if ((pixels[i] & 0x00FFFFFF) == 0) continue;
-        const int x = static_cast<int>(i % static_cast<std::size_t>(width)), y = static_cast<int>(i / static_cast<std::size_t>(width));
-        box.left = std::min(box.left, x);
-        box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y);
-        box.bottom = std::max(box.bottom, y);
-        ++box.count;
-    }
-    return box;
-}
-
 TEST_F(GraphicsTest, FullScreenQuadShowsTheTextureUpright) {
     Ref<Texture> texture = fourColourTexture();
     graphics_->drawQuad(texture.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
@@ -47,7 +28,7 @@ TEST_F(GraphicsTest, BarCoversThePixelsOfTheVirtualScreen) {
     graphics_->drawQuad(nullptr, 62, 223, 100, 230, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
     // 38 x 7 units; the lower edge 223 above the bottom: rows 480 - 230 = 250
     // to 480 - 223 - 1 = 256.
-    const Box box = litBox(readBack(), 640);
+    const LitBox box = litBox();
     EXPECT_EQ(box.left, 62);
     EXPECT_EQ(box.right, 99);
     EXPECT_EQ(box.top, 250);
@@ -65,7 +46,7 @@ TEST_F(GraphicsTest, RotationTurnsTheQuadAboutItsCentre) {
     expectRgb(pixel(370, 190), {255, 255, 255}, 1, "top-right shows the bottom-right texel");
     expectRgb(pixel(270, 290), {255, 0, 0}, 1, "bottom-left shows the top-left texel");
     expectRgb(pixel(370, 290), {0, 0, 255}, 1, "bottom-right shows the bottom-left texel");
-    const Box box = litBox(readBack(), 640);
+    const LitBox box = litBox();
     EXPECT_EQ(box.left, 220);
     EXPECT_EQ(box.right, 419);
 }
@@ -135,14 +116,14 @@ TEST_F(LargeBackBufferTest, VirtualScreenCoversTheWholeBackBuffer) {
     graphics_->drawQuad(nullptr, 62, 223, 100, 230, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
     // x 62 .. 100 -> 77.5 .. 125 pixels; y 223 .. 230 from the bottom -> rows
     // 600 - 287.5 = 312.5 .. 600 - 278.75 = 321.25.
-    const Box box = litBox(readBack(), 800);
+    const LitBox box = litBox();
     EXPECT_EQ(box.left, 78);
     EXPECT_EQ(box.right, 124);
     EXPECT_EQ(box.top, 313);
     EXPECT_EQ(box.bottom, 321);
 
     graphics_->drawQuad(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
-    EXPECT_EQ(litBox(readBack(), 800).count, 800 * 600);
+    EXPECT_EQ(litBox().count, 800 * 600);
 }
 
 }  // namespace

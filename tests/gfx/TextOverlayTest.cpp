@@ -6,23 +6,6 @@
 namespace kelmar::test {
 namespace {
 
-struct Extent {
-    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
-};
-
-Extent litExtent(const std::vector<std::uint32_t>& pixels, int width) {
-    Extent e;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        if ((pixels[i] & 0x00FFFFFF) == 0) continue;
-        const int x = static_cast<int>(i % static_cast<std::size_t>(width)), y = static_cast<int>(i / static_cast<std::size_t>(width));
-        e.left = std::min(e.left, x);
-        e.top = std::min(e.top, y);
-        e.right = std::max(e.right, x);
-        e.bottom = std::max(e.bottom, y);
-    }
-    return e;
-}
-
 TEST_F(GraphicsTest, PrintStartsAtTheFractionOfThePicture) {
     Ref<TextOverlay> overlay = makeRef<TextOverlay>(graphics_.get());
     ASSERT_TRUE(overlay->setFont("DejaVu Sans Mono"));
@@ -30,7 +13,7 @@ TEST_F(GraphicsTest, PrintStartsAtTheFractionOfThePicture) {
     const ColorF white{1, 1, 1, 1};
     overlay->print(0.01f, 0.01f, &white, "TIME: %f", 12.5);
     // 640 x 0.01 = 6.4 -> 6, 480 x 0.01 = 4.8 -> 4: nothing before that.
-    const Extent e = litExtent(readBack(), 640);
+    const LitBox e = litBox();
     EXPECT_GE(e.left, 6);
     EXPECT_LE(e.left, 8);
     EXPECT_GE(e.top, 4);
@@ -48,7 +31,7 @@ TEST_F(GraphicsTest, PrintNeedsFontFormatAndColour) {
     EXPECT_FALSE(overlay->font()->fontFile().empty());
     overlay->print(0.1f, 0.1f, nullptr, "no colour");
     overlay->print(0.1f, 0.1f, &white, nullptr);
-    EXPECT_EQ(litExtent(readBack(), 640).right, -1);
+    EXPECT_EQ(litBox().right, -1);
 }
 
 TEST_F(GraphicsTest, LongTextBreaksBetweenWords) {
@@ -57,7 +40,7 @@ TEST_F(GraphicsTest, LongTextBreaksBetweenWords) {
     graphics_->clear({0, 0, 0, 1}, 1.0f, 0, 1);
     const ColorF red{0, 0, 1, 1};
     overlay->print(0.75f, 0.0f, &red, "several words that cannot fit on one short line");
-    const Extent e = litExtent(readBack(), 640);
+    const LitBox e = litBox();
     EXPECT_GE(e.left, 480);
     EXPECT_LE(e.right, 639);
     EXPECT_GT(e.bottom - e.top, 2 * overlay->font()->lineHeight());

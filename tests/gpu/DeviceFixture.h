@@ -26,6 +26,12 @@ inline void expectNear(const Rgba& actual, const Rgba& expected, int tolerance, 
     EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " (blue)";
 }
 
+// A pre-transformed vertex: pixels, depth 0..1, 1/w, colour.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    gpu::Color color;
+};
+
 class DeviceTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 480;
@@ -73,6 +79,26 @@ protected:
         const std::uint32_t c = readBack()[static_cast<std::size_t>(y) * kWidth + x];
         return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF),
                 static_cast<int>(c >> 24)};
+    }
+
+    // Texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white, bound to
+    // stage 0 with point filtering.
+    Ref<gpu::Texture> fourColourTexture() {
+        using namespace gpu;
+        Ref<Texture> texture = device_->createTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed);
+        LockedRect locked;
+        EXPECT_TRUE(texture->lockRect(0, locked, nullptr, 0));
+        auto* row0 = static_cast<std::uint32_t*>(locked.bits);
+        auto* row1 = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + locked.pitch);
+        row0[0] = 0xFFFF0000;
+        row0[1] = 0xFF00FF00;
+        row1[0] = 0xFF0000FF;
+        row1[1] = 0xFFFFFFFF;
+        texture->unlockRect(0);
+        device_->setTexture(0, texture.get());
+        device_->setTextureStageState(0, TextureStageState::MinFilter, texf::Point);
+        device_->setTextureStageState(0, TextureStageState::MagFilter, texf::Point);
+        return texture;
     }
 
     std::unique_ptr<platform::Window> window_;

@@ -11,11 +11,6 @@ namespace {
 
 using namespace gpu;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    Color color;
-};
-
 struct TexturedVertex {
     float x, y, z;
     float u, v;
@@ -40,24 +35,6 @@ protected:
     void selectDiffuse() {
         device_->setTextureStageState(0, TextureStageState::ColorOp, top::SelectArg1);
         device_->setTextureStageState(0, TextureStageState::ColorArg1, ta::Diffuse);
-    }
-
-    // Texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white; point filtered.
-    Ref<Texture> fourColours() {
-        Ref<Texture> texture = device_->createTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed);
-        LockedRect locked;
-        EXPECT_TRUE(texture->lockRect(0, locked, nullptr, 0));
-        auto* row0 = static_cast<std::uint32_t*>(locked.bits);
-        auto* row1 = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + locked.pitch);
-        row0[0] = 0xFFFF0000;
-        row0[1] = 0xFF00FF00;
-        row1[0] = 0xFF0000FF;
-        row1[1] = 0xFFFFFFFF;
-        texture->unlockRect(0);
-        device_->setTexture(0, texture.get());
-        device_->setTextureStageState(0, TextureStageState::MinFilter, texf::Point);
-        device_->setTextureStageState(0, TextureStageState::MagFilter, texf::Point);
-        return texture;
     }
 
     Ref<Texture> solid(Color color) {
@@ -162,7 +139,7 @@ TEST_F(PipelineTest, StageOperations) {
 }
 
 TEST_F(PipelineTest, TwoComponentTransformTakesTranslationFromTheThirdRow) {
-    Ref<Texture> texture = fourColours();
+    Ref<Texture> texture = fourColourTexture();
     device_->setTextureStageState(0, TextureStageState::ColorOp, top::SelectArg1);
     device_->setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
     device_->setTextureStageState(0, TextureStageState::TextureTransformFlags, ttff::Count2);
@@ -191,7 +168,7 @@ TEST_F(PipelineTest, TwoComponentTransformTakesTranslationFromTheThirdRow) {
 }
 
 TEST_F(PipelineTest, CameraSpaceNormalsAddressTheEnvironmentMap) {
-    Ref<Texture> texture = fourColours();
+    Ref<Texture> texture = fourColourTexture();
     device_->setTextureStageState(0, TextureStageState::ColorOp, top::SelectArg1);
     device_->setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
     device_->setTextureStageState(0, TextureStageState::TexCoordIndex, tci::CameraSpaceNormal);

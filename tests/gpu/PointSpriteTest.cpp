@@ -67,20 +67,7 @@ TEST_F(PointSpriteTest, SizeFollowsTheScaleFormula) {
 }
 
 TEST_F(PointSpriteTest, TextureRunsFromTheTopLeft) {
-    // Texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white.
-    Ref<Texture> texture = device_->createTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed);
-    ASSERT_TRUE(texture);
-    LockedRect locked;
-    ASSERT_TRUE(texture->lockRect(0, locked, nullptr, 0));
-    auto* row0 = static_cast<std::uint32_t*>(locked.bits);
-    auto* row1 = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + locked.pitch);
-    row0[0] = 0xFFFF0000;
-    row0[1] = 0xFF00FF00;
-    row1[0] = 0xFF0000FF;
-    row1[1] = 0xFFFFFFFF;
-    texture->unlockRect(0);
-    device_->setTextureStageState(0, TextureStageState::MinFilter, texf::Point);
-    device_->setTextureStageState(0, TextureStageState::MagFilter, texf::Point);
+    Ref<Texture> texture = fourColourTexture();
     drawSprite(10, 1, 0, texture.get());  // 48 pixels around (320, 240)
     expectNear(pixel(310, 230), {255, 0, 0}, 0, "top-left");
     expectNear(pixel(330, 230), {0, 255, 0}, 0, "top-right");

@@ -8,11 +8,6 @@ namespace {
 
 using namespace gpu;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    Color color;
-};
-
 void drawRect(Device& d, float x0, float y0, float x1, float y1, Color color) {
     const ScreenVertex v[4] = {{x0, y0, 0, 1, color}, {x1, y0, 0, 1, color}, {x1, y1, 0, 1, color}, {x0, y1, 0, 1, color}};
     d.setVertexFormat(fvf::XyzRhw | fvf::Diffuse);
