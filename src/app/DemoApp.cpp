@@ -22,10 +22,16 @@ namespace {
 constexpr float kSeekSteps = 50.0f;
 constexpr float kWheelSteps = 250.0f;
 
+// "kelmar.nfo" from the working folder, else from beside the program (where
+// the build puts the built-in production's).
 std::string readInfoText() {
-    std::ifstream in("kelmar.nfo", std::ios::binary);
-    if (!in) return {};
-    return cp437ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    std::error_code ec;
+    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "kelmar.nfo";
+    for (const std::filesystem::path& file : {std::filesystem::path("kelmar.nfo"), beside}) {
+        std::ifstream in(file, std::ios::binary);
+        if (in) return cp437ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    return {};
 }
 
 }  // namespace
@@ -64,7 +70,9 @@ bool DemoApp::initDemo() {
         return false;
     }
     if (!initEngine(&settings_)) {
-        std::fputs("kelmar: the display could not be opened\n", stderr);
+        std::fprintf(stderr, "kelmar: the display could not be opened at %dx%d (sizes come from the display list: "
+                             "the desktop's modes and 640x480, 800x600, 1024x768, 1152x864, 1280x960, 1600x1200)\n",
+                     settings_.width, settings_.height);
         return false;
     }
     loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
