@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -31,6 +32,14 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Processor seconds (user and system) of this process or of its waited-for children.
+double processorSeconds(int who) {
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Our extraction as kelmar-pack does it: every entry to a file, CRC checked.
 bool extractWithUs(const fs::path& archive, const fs::path& out, const char* password) {
@@ -61,32 +70,36 @@ void compareWithUnar() {
     }
     fs::remove(work / "media.bin");
 
-    double ours = 1e9, theirs = 1e9;
+    double ours = 1e9, theirs = 1e9, oursCpu = 1e9, theirsCpu = 1e9;
     for (int round = 0; round < 3; ++round) {  // best of three, the machine may be shared
         fs::remove_all(work / "ours");
         auto start = Clock::now();
+        double cpu = processorSeconds(RUSAGE_SELF);
         if (!extractWithUs(work / "media.rar", work / "ours", "benchmark")) {
             std::printf("our extraction failed\n");
             break;
         }
         ours = std::min(ours, secondsSince(start));
+        oursCpu = std::min(oursCpu, processorSeconds(RUSAGE_SELF) - cpu);
 
         if (!test::haveUnar()) continue;
         fs::remove_all(work / "unar");
         start = Clock::now();
+        cpu = processorSeconds(RUSAGE_CHILDREN);
         if (test::run("unar -q -p benchmark -o '" + (work / "unar").string() + "' '" + (work / "media.rar").string() +
                       "' >/dev/null 2>&1") != 0) {
             std::printf("unar failed\n");
             break;
         }
         theirs = std::min(theirs, secondsSince(start));
+        theirsCpu = std::min(theirsCpu, processorSeconds(RUSAGE_CHILDREN) - cpu);
     }
     const double mib = static_cast<double>(size) / (1 << 20);
     std::printf("64 MiB encrypted archive, best of 3 into tmpfs:\n");
-    std::printf("  kelmar  %.3f s  %.1f MiB/s\n", ours, mib / ours);
+    std::printf("  kelmar  %.3f s  %.1f MiB/s  (processor %.3f s)\n", ours, mib / ours, oursCpu);
     if (theirs < 1e9) {
-        std::printf("  unar -p %.3f s  %.1f MiB/s\n", theirs, mib / theirs);
-        std::printf("  ratio   %.2fx (target >= 3x)\n", theirs / ours);
+        std::printf("  unar -p %.3f s  %.1f MiB/s  (processor %.3f s)\n", theirs, mib / theirs, theirsCpu);
+        std::printf("  ratio   %.2fx (target >= 3x); processor time ratio %.2fx\n", theirs / ours, theirsCpu / oursCpu);
     } else {
         std::printf("  unar is not installed: no ratio\n");
     }
