@@ -32,6 +32,12 @@ struct ScreenVertex {
     gpu::Color color;
 };
 
+// A vertex in model space with a colour.
+struct ColoredVertex {
+    float x, y, z;
+    gpu::Color color;
+};
+
 class DeviceTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 480;

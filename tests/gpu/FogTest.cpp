@@ -10,11 +10,6 @@ namespace {
 
 using namespace gpu;
 
-struct ColoredVertex {
-    float x, y, z;
-    Color color;
-};
-
 class FogTest : public DeviceTest {
 protected:
     Rgba fogged(float x, float z, bool rangeFog) {

@@ -11,11 +11,6 @@ namespace {
 
 using namespace gpu;
 
-struct PointVertex {
-    float x, y, z;
-    Color color;
-};
-
 class PointSpriteTest : public DeviceTest {
 protected:
     void drawSprite(float distance, float size, float minimum, Texture* texture) {
@@ -36,7 +31,7 @@ protected:
         d.setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
         d.setTextureStageState(0, TextureStageState::ColorArg2, ta::Diffuse);
         d.setVertexFormat(fvf::Xyz | fvf::Diffuse);
-        const PointVertex v{0, 0, distance, 0xFFFFFFFF};
+        const ColoredVertex v{0, 0, distance, 0xFFFFFFFF};
         EXPECT_TRUE(d.drawPrimitiveUP(PrimitiveType::PointList, 1, &v, sizeof v));
     }
 
