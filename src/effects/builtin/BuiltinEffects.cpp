@@ -3,6 +3,7 @@
 #include "effects/builtin/clearscreen/ClearScreen.h"
 #include "effects/builtin/fadescreen/FadeScreen.h"
 #include "effects/builtin/image/ImageEffect.h"
+#include "effects/builtin/playscene/PlayScene.h"
 #include "effects/builtin/volume/VolumeEffect.h"
 #include "timeline/Engine.h"
 
@@ -13,6 +14,7 @@ void registerBuiltinEffects(Engine& engine) {
     engine.registerEffect(createFadeScreenType(engine));
     engine.registerEffect(createImageType(engine));
     engine.registerEffect(makeRef<VolumeEffect>(engine));
+    engine.registerEffect(makeRef<PlaySceneEffect>(engine));
 }
 
 }  // namespace kelmar

@@ -19,11 +19,8 @@ bool Studio3DSLoader::load(FileSystem* fileSystem, std::string_view path) {
         std::fprintf(stderr, "3D Studio loader: no file name given\n");
         return false;
     }
-    FileBytes bytes = readWholeFile(fileSystem, path_);
-    if (!bytes) {
-        std::fprintf(stderr, "%s: cannot read the 3D Studio file\n", path_.c_str());
-        return false;
-    }
+    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "3D Studio");
+    if (!bytes) return false;
     loadBytes(bytes.data.get(), bytes.size, path, stdout);
     return true;
 }

@@ -1,0 +1,293 @@
+// playscene: what load makes of each kind of scene file, skybox, switches and
+// fog; and the scene drawn by the real device on Mesa, through the chosen
+// camera at the chosen time, with and without fog, pixels checked against
+// the projection and fog formulas worked out by hand.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "effects/builtin/BuiltinEffects.h"
+#include "effects/builtin/playscene/PlayScene.h"
+#include "gfx/image/Tga.h"
+#include "scene/Studio3DSFileWriter.h"
+#include "support/TestSupport.h"
+#include "timeline/Engine.h"
+
+namespace kelmar {
+namespace {
+
+using test::Chunk3ds;
+using test::Node3ds;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A red quad at the origin and another at file (3, 0, 2) that moves to
+// (-3, 0, 2) by frame 30, both facing the file's -y; cameras "Near" at file
+// (0, -10, 0) and "Far" at (0, -20, 0), both looking at the origin with a
+// 60 degree field of view. In the scene's axes: quads in the x-y plane, at
+// (0, 0, 0) and (3, 2, 0); eyes at z = -10 and -20 looking along +z.
+std::vector<std::uint8_t> testScene() {
+    const auto quad = [](const std::string& name, float x, float z) {
+        return test::meshObject(name, {{x - 1, 0, z - 1}, {x + 1, 0, z - 1}, {x + 1, 0, z + 1}, {x - 1, 0, z + 1}},
+                                {{0, 1, 2}, {0, 2, 3}}, {{"Red", {0, 1}}},
+                                std::array<std::array<float, 3>, 4>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, 0, z}}});
+    };
+    const auto camera = [](const std::string& name) {
+        return Chunk3ds(0x4000).str(name).add(Chunk3ds(0x4700).vec(0, -10, 0).vec(0, 0, 0).f32(0).f32(60));
+    };
+    Node3ds corner(0xB002, 1, "Corner");
+    corner.position = {{0, {3, 0, 2}}, {30, {-3, 0, 2}}};
+    Node3ds nearCamera(0xB003, 2, "Near");
+    nearCamera.position = {{0, {0, -10, 0}}};
+    Node3ds farCamera(0xB003, 4, "Far");
+    farCamera.position = {{0, {0, -20, 0}}};
+    return test::file3ds({test::material(test::Material3ds("Red").withDiffuse(255, 0, 0)), quad("Centre", 0, 0),
+                          quad("Corner", 3, 2), camera("Near"), camera("Far")},
+                         {test::node(Node3ds(0xB002, 0, "Centre")), test::node(corner), test::node(nearCamera),
+                          test::node(Node3ds(0xB004, 3, "Near")), test::node(farCamera),
+                          test::node(Node3ds(0xB004, 5, "Far"))});
+}
+
+class PlayScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine_ = makeRef<Engine>();
+        ASSERT_TRUE(engine_->initEngine(nullptr));
+        registerBuiltinEffects(*engine_);
+        engine_->fileSystem()->setMediaDirectory(media_.path().string());
+        test::writeFileBytes(media_ / "scene.3ds", testScene());
+    }
+
+    // A playscene instance given these property values, loaded; `loaded`
+    // receives what load reported.
+    Ref<PlaySceneInstance> placed(const std::vector<std::pair<const char*, std::string>>& values,
+                                  bool* loaded = nullptr) {
+        Ref<EffectInstance> instance = engine_->findEffect("playscene")->createInstance();
+        for (const auto& [name, text] : values) instance->properties().find(name)->setText(text.c_str());
+        testing::internal::CaptureStdout();  // the 3D Studio chunk trace
+        const bool ok = instance->load();
+        testing::internal::GetCapturedStdout();
+        if (loaded) *loaded = ok;
+        return Ref<PlaySceneInstance>(static_cast<PlaySceneInstance*>(instance.get()));
+    }
+
+    // Plays a script of a black clear and one playscene with these
+    // properties, at `clock` seconds, and reads pixels back.
+    void play(const std::string& properties, float clock) {
+        test::writeFileText(media_ / "show.xml",
+                            R"(<demo><layer end="20"><effect id="clearscreen" end="20"><property color="0,0,0,1"/>)"
+                            R"(<property clearop="3"/></effect><effect id="playscene" end="20">)" +
+                                properties + "</effect></layer></demo>");
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(engine_->loadScript("show.xml"));
+        testing::internal::GetCapturedStdout();
+        engine_->setClockValue(clock);
+        engine_->renderLayers();
+    }
+
+    Rgb pixel(int x, int y) {
+        Ref<gpu::Surface> back = engine_->device()->getBackBuffer();
+        gpu::LockedRect locked;
+        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
+        std::uint32_t p = 0;
+        std::memcpy(&p, static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
+        back->unlockRect();
+        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    }
+
+    void expectPixel(int x, int y, const Rgb& want, const std::string& what, int tolerance = 1) {
+        const Rgb got = pixel(x, y);
+        EXPECT_NEAR(got.r, want.r, tolerance) << what << " at " << x << "," << y;
+        EXPECT_NEAR(got.g, want.g, tolerance) << what << " at " << x << "," << y;
+        EXPECT_NEAR(got.b, want.b, tolerance) << what << " at " << x << "," << y;
+    }
+
+    test::TempDir media_;
+    Ref<Engine> engine_;
+};
+
+constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
+
+TEST_F(PlayScene, RegisteredSixthWithItsProperties) {
+    ASSERT_GE(engine_->effectTypeCount(), 5u);
+    EXPECT_STREQ(engine_->effectTypeAt(engine_->effectTypeCount() - 1)->name(), "playscene");
+    EXPECT_STREQ(engine_->effectTypeAt(engine_->effectTypeCount() - 2)->name(), "volume");
+    Ref<EffectInstance> instance = engine_->findEffect("PlayScene")->createInstance();
+    const char* names[] = {"filename", "speed", "mipmaps", "activecamera", "offset", "usezbuffer", "uselighting",
+                           "usefrustum", "skyboxmipmaps", "skyboxleft", "skyboxright", "skyboxup", "skyboxdown",
+                           "skyboxfront", "skyboxback", "usefog", "fogcolor", "fogmin", "fogmax"};
+    ASSERT_EQ(instance->properties().count(), std::size(names));
+    for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(instance->properties().get(i)->name(), names[i]);
+    EXPECT_EQ(instance->properties().find("filename")->type(), 18);
+    EXPECT_EQ(instance->properties().find("fogcolor")->type(), 5);
+    EXPECT_EQ(instance->properties().find("fogcolor")->count(), 4u);
+    EXPECT_FLOAT_EQ(instance->properties().getFloat("fogmax"), 256.0f);
+    EXPECT_EQ(instance->properties().getInt("usefrustum"), 1);
+}
+
+TEST_F(PlayScene, EachKindOfSceneFileLoadsOrFailsAsItShould) {
+    test::writeFileBytes(media_ / "UPPER.3DS", testScene());
+    // LightWave scenes without objects: their version is the start of the
+    // second line, whatever ends the first.
+    const std::string body = "AddNullObject Pivot\nAddCamera\n";
+    test::writeFileText(media_ / "lf6.lws", "LWSC\n3\n\n" + body);
+    test::writeFileText(media_ / "crlf6.lws", "LWSC\r\n3\r\n\r\nAddNullObject Pivot\r\nAddCamera\r\n");
+    test::writeFileText(media_ / "lf5.lws", "LWSC\n1\n\n" + body);
+    test::writeFileText(media_ / "later.lws", "LWSC\n5\n\n" + body);
+    test::writeFileText(media_ / "future.lws", "LWSC\n9\n\n" + body);
+    test::writeFileText(media_ / "text.lws", "not a scene at all\n");
+    struct Case {
+        const char* file;
+        bool loads;
+        bool scene;
+    } cases[] = {
+        {"", true, false},           {"scene.3ds", true, true},    {"UPPER.3DS", true, true},
+        {"missing.3ds", true, false}, {"scene.obj", true, false},  {"missing.lws", false, false},
+        {"lf6.lws", true, true},      {"crlf6.lws", true, true},   {"lf5.lws", true, true},
+        {"later.lws", true, true},    {"future.lws", false, false}, {"text.lws", false, false},
+    };
+    for (const Case& c : cases) {
+        bool loaded = false;
+        testing::internal::CaptureStderr();
+        Ref<PlaySceneInstance> instance = placed({{"filename", c.file}}, &loaded);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, c.loads) << c.file;
+        EXPECT_EQ(instance->scene() != nullptr, c.scene) << c.file;
+    }
+}
+
+TEST_F(PlayScene, SkyboxOnlyWithAllSixFaces) {
+    const char* faces[] = {"skyboxleft", "skyboxright", "skyboxup", "skyboxdown", "skyboxfront", "skyboxback"};
+    for (const char* face : faces)
+        test::writeFileBytes(media_ / (std::string(face) + ".tga"),
+                             encodeTga(PixelBlock{2, 2, std::vector<std::uint32_t>(4, packPixel(0, 80, 160))}));
+    std::vector<std::pair<const char*, std::string>> values{{"filename", "scene.3ds"}};
+    for (const char* face : faces) values.emplace_back(face, std::string(face) + ".tga");
+    values.back().second = "";  // no back face
+    Ref<PlaySceneInstance> five = placed(values);
+    ASSERT_TRUE(five->scene());
+    EXPECT_EQ(five->scene()->skybox(), nullptr);
+    EXPECT_EQ(engine_->textureManager()->findTexture("skyboxleft.tga"), nullptr) << "nothing loaded";
+
+    values.back().second = "skyboxback.tga";
+    Ref<PlaySceneInstance> six = placed(values);
+    ASSERT_TRUE(six->scene()->skybox());
+    for (std::size_t face = 0; face < 6; ++face) EXPECT_TRUE(six->skyboxTexture(face)) << faces[face];
+}
+
+TEST_F(PlayScene, SwitchesAndFogComeFromTheProperties) {
+    Ref<PlaySceneInstance> plain = placed({{"filename", "scene.3ds"}});
+    EXPECT_TRUE(plain->scene()->useZBuffer());
+    EXPECT_FALSE(plain->scene()->useLighting());
+    EXPECT_TRUE(plain->scene()->useFrustum());
+    EXPECT_EQ(plain->scene()->fog(), nullptr);
+    // Fog switched on only after load never appears.
+    plain->properties().find("usefog")->setText("1");
+    plain->frameUpdate(FrameContext{});
+    EXPECT_EQ(plain->scene()->fog(), nullptr);
+
+    Ref<PlaySceneInstance> fogged = placed({{"filename", "scene.3ds"}, {"usezbuffer", "0"}, {"uselighting", "1"},
+                                            {"usefrustum", "0"}, {"usefog", "1"}, {"fogcolor", "1,0.5,0.25,1"},
+                                            {"fogmin", "3"}, {"fogmax", "30"}});
+    Scene& scene = *fogged->scene();
+    EXPECT_FALSE(scene.useZBuffer());
+    EXPECT_TRUE(scene.useLighting());
+    EXPECT_FALSE(scene.useFrustum());
+    ASSERT_TRUE(scene.fog());
+    EXPECT_FLOAT_EQ(scene.fog()->colour().r, 1.0f);
+    EXPECT_FLOAT_EQ(scene.fog()->colour().g, 0.5f);
+    EXPECT_FLOAT_EQ(scene.fog()->colour().b, 0.25f);
+    EXPECT_FLOAT_EQ(scene.fog()->start(), 3.0f);
+    EXPECT_FLOAT_EQ(scene.fog()->end(), 30.0f);
+    EXPECT_FLOAT_EQ(scene.fog()->intensity(), 1.0f);
+    // Animated by the script: the frame update takes the new values.
+    fogged->properties().find("fogmax")->setText("40");
+    fogged->frameUpdate(FrameContext{});
+    EXPECT_FLOAT_EQ(scene.fog()->end(), 40.0f);
+    // Switched off, the fog keeps its last values and stays.
+    fogged->properties().find("usefog")->setText("0");
+    fogged->properties().find("fogmax")->setText("50");
+    fogged->frameUpdate(FrameContext{});
+    EXPECT_FLOAT_EQ(scene.fog()->end(), 40.0f);
+}
+
+// Screen positions by hand: a 60 degree vertical field of view on 640 x 480
+// puts a point (x, y) at depth d at 320 + 320 x / (d tan 30 x 4/3), 240 - 240
+// y / (d tan 30). From 10 away the centre quad spans 320 +- 41.6, 240 +- 41.6
+// and the corner quad is centred at (444.7, 156.9); its frame-30 place is
+// (195.3, 156.9). From 20 away the corner quad is centred at (382.4, 198.4)
+// with half a side of 20.8.
+TEST_F(PlayScene, TheMeshAppearsWhereTheChosenCameraSeesIt) {
+    play(R"(<property filename="scene.3ds"/>)", 1.0f);
+    expectPixel(320, 240, kRed, "centre quad");
+    expectPixel(445, 157, kRed, "corner quad");
+    expectPixel(445, 240, kBlack, "beside the corner quad");
+    expectPixel(320, 157, kBlack, "between the quads");
+    expectPixel(320, 300, kBlack, "below the centre quad");
+
+    play(R"(<property filename="scene.3ds"/><property activecamera="1"/>)", 1.0f);
+    expectPixel(382, 198, kRed, "corner quad from the far camera");
+    expectPixel(445, 157, kBlack, "the near camera's place for it");
+    expectPixel(320, 270, kBlack, "below the smaller centre quad");
+
+    play(R"(<property filename="scene.3ds"/><property activecamera="7"/>)", 1.0f);
+    expectPixel(445, 157, kRed, "a camera index beyond the list shows the first camera");
+}
+
+TEST_F(PlayScene, SpeedAndOffsetMapLocalTimeToFrames) {
+    struct Case {
+        const char* properties;
+        float clock;
+        int cornerX;
+    } cases[] = {
+        {R"(<property speed="30"/>)", 1.0f, 195},                         // frame 30
+        {R"(<property speed="30"/>)", 0.0f, 445},                         // frame 0
+        {R"(<property speed="0"/><property offset="30"/>)", 5.0f, 195},   // frozen at 30
+        {R"(<property speed="-30"/><property offset="30"/>)", 1.0f, 445}, // backwards to 0
+    };
+    for (const Case& c : cases) {
+        play(std::string(R"(<property filename="scene.3ds"/>)") + c.properties, c.clock);
+        expectPixel(c.cornerX, 157, kRed, c.properties);
+        expectPixel(640 - c.cornerX, 157, kBlack, c.properties);
+    }
+}
+
+TEST_F(PlayScene, FogBlendsByTheDistanceFromTheEye) {
+    // Every corner of the centre quad is sqrt(1 + 1 + 100) = 10.0995 from
+    // the eye: range fog keeps (15 - 10.0995) / (15 - 5) = 0.49005 of the
+    // red and lays 0.50995 of the blue fog over it.
+    play(R"(<property filename="scene.3ds"/><property usefog="1"/><property fogcolor="0,0,1,1"/>)"
+         R"(<property fogmin="5"/><property fogmax="15"/>)",
+         1.0f);
+    expectPixel(320, 240, {125, 0, 130}, "fogged centre quad", 2);
+    expectPixel(320, 400, kBlack, "fog colours only what is drawn");
+    play(R"(<property filename="scene.3ds"/><property usefog="0"/><property fogcolor="0,0,1,1"/>)", 1.0f);
+    expectPixel(320, 240, kRed, "without fog");
+}
+
+TEST_F(PlayScene, ASkyboxFillsTheBackground) {
+    const struct {
+        const char* face;
+        std::uint8_t r, g, b;
+    } faces[] = {{"skyboxleft", 10, 0, 0}, {"skyboxright", 20, 0, 0}, {"skyboxup", 30, 0, 0},
+                 {"skyboxdown", 40, 0, 0}, {"skyboxfront", 0, 90, 0}, {"skyboxback", 60, 0, 0}};
+    std::string properties = R"(<property filename="scene.3ds"/>)";
+    for (const auto& f : faces) {
+        test::writeFileBytes(media_ / (std::string(f.face) + ".tga"),
+                             encodeTga(PixelBlock{2, 2, std::vector<std::uint32_t>(4, packPixel(f.r, f.g, f.b))}));
+        properties += std::string("<property ") + f.face + "=\"" + f.face + ".tga\"/>";
+    }
+    play(properties, 1.0f);
+    // The camera looks along +z: the front face fills the background.
+    expectPixel(320, 400, {0, 90, 0}, "front face behind everything");
+    expectPixel(320, 240, kRed, "the scene in front of it");
+}
+
+}  // namespace
+}  // namespace kelmar
