@@ -54,12 +54,18 @@ TEST(AudioOutput, PlaysTheMixOnTheDevice) {
     ASSERT_FALSE(stream->active()) << "the device did not play the stream to its end";
 
     auto bytes = test::readFileBytes(dir / "out.raw");
-    ASSERT_GE(bytes.size(), std::size_t{rate} * 2 * sizeof(float));
     std::vector<float> played(bytes.size() / sizeof(float));
     std::memcpy(played.data(), bytes.data(), played.size() * sizeof(float));
+    // The device may play silence before the mix starts; the wave begins one
+    // frame before its first non-zero sample (its first sample is 0).
+    std::size_t start = 0;
+    while (2 * start < played.size() && played[2 * start] == 0.0f) ++start;
+    ASSERT_GT(start, 0u);
+    --start;
+    ASSERT_GE(played.size(), (start + std::size_t{rate}) * 2);
     for (std::int64_t i : {0, 1, 1000, rate - 1}) {
-        EXPECT_FLOAT_EQ(played[2 * i], wave(i)) << i;
-        EXPECT_FLOAT_EQ(played[2 * i + 1], -wave(i)) << i;
+        EXPECT_FLOAT_EQ(played[2 * (start + i)], wave(i)) << i;
+        EXPECT_FLOAT_EQ(played[2 * (start + i) + 1], -wave(i)) << i;
     }
 }
 
