@@ -35,6 +35,11 @@ TEST(Display, FullScreenCoversTheDesktopWithTheBackBufferScaled) {
     ASSERT_TRUE(platform::desktopMode(0, desktop));
     EXPECT_EQ(graphics->window()->clientWidth(), desktop.width);
     EXPECT_EQ(graphics->window()->clientHeight(), desktop.height);
+    // Screenshots of the display mode copy the picture one to one.
+    DisplayMode mode;
+    ASSERT_TRUE(graphics->device()->getDisplayMode(mode));
+    EXPECT_EQ(mode.width, 640u);
+    EXPECT_EQ(mode.height, 480u);
 }
 
 TEST_F(GraphicsTest, FrontBufferHoldsThePresentedPictureWithBars) {

@@ -506,6 +506,13 @@ bool Device::getFrontBuffer(Surface* destination) {
 }
 
 bool Device::getDisplayMode(DisplayMode& out) const {
+    if (!params_.windowed) {
+        // Full screen shows the back buffer as if the monitor were in its
+        // mode (the real mode is left alone), so that is the mode reported.
+        out = {params_.backBufferWidth, params_.backBufferHeight, params_.fullScreenRefreshRate,
+               params_.backBufferFormat};
+        return true;
+    }
     platform::VideoMode mode;
     const int display = params_.deviceWindow ? params_.deviceWindow->display() : 0;
     if (!platform::desktopMode(display, mode)) return false;

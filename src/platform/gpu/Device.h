@@ -115,6 +115,8 @@ public:
     // Copies the picture last presented into a system-memory A8R8G8B8
     // surface, scaled into its size as `present` shows it.
     bool getFrontBuffer(Surface* destination);
+    // The desktop's mode in a window; in full screen the mode of the back
+    // buffer, which the player shows as if the monitor had switched to it.
     bool getDisplayMode(DisplayMode& out) const;
     const DeviceCaps& caps() const { return caps_; }
     const PresentParameters& presentParameters() const { return params_; }
