@@ -80,7 +80,6 @@ bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel,
         pp.backBufferFormat = mode->format;
         pp.backBufferCount = 3;
         pp.windowed = false;
-        pp.presentImmediately = true;
     } else {
         pp.backBufferWidth = static_cast<std::uint32_t>(width);
         pp.backBufferHeight = static_cast<std::uint32_t>(height);

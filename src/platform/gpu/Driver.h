@@ -58,7 +58,6 @@ struct PresentParameters {
     bool enableAutoDepthStencil = false;
     Format autoDepthStencilFormat = Format::Unknown;
     std::uint32_t fullScreenRefreshRate = 0;
-    bool presentImmediately = false;  // full screen: no wait for the vertical blank
 };
 
 class Driver : public RefObject {
