@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "MediaInspector.h"
+#include "SceneSummary.h"
 #include "base/Text.h"
 #include "gfx/Graphics.h"
-#include "scene/SceneObject.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
 #include "scene/lightwave/ObjectGeometry.h"
@@ -109,15 +108,6 @@ bool inspectLwob(const MediaFile& file, JsonWriter& json, std::string& error) {
     return true;
 }
 
-const char* kindName(std::uint32_t kind) {
-    switch (kind) {
-    case KIND_MESH: return "mesh";
-    case KIND_CAMERA: return "camera";
-    case KIND_LIGHT: return "light";
-    default: return "null";
-    }
-}
-
 }  // namespace
 
 bool inspectLightWaveObject(const MediaFile& file, JsonWriter& json, std::string& error) {
@@ -132,13 +122,8 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
         error = "not a LightWave scene";
         return false;
     }
-    // Meshes live in device buffers: an offscreen display holds them.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Ref<Graphics> graphics = makeRef<Graphics>();
-    if (!graphics->createDisplay(-1, 640, 480, -1, false, "kelmar-inspect")) {
-        error = "no graphics device to build the scene on";
-        return false;
-    }
+    Ref<Graphics> graphics = openSceneDevice(error);
+    if (!graphics) return false;
     Ref<Scene> scene;
     if (version <= 2) {
         auto loader = makeRef<LightWave5SceneLoader>();
@@ -151,42 +136,9 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
         error = "the scene could not be built";
         return false;
     }
-    // World matrices per sample time: animate and transform from the roots.
-    std::vector<std::vector<Matrix>> worlds;
-    for (double t : file.times) {
-        FrameContext ctx{0, static_cast<float>(t), 0.0f};
-        for (std::size_t i = 0; i < scene->objectCount(); ++i) {
-            SceneObject* o = scene->objectAt(i);
-            if (o->parent()) continue;
-            o->animate(ctx);
-            o->computeWorld(ctx, matrixIdentity());
-        }
-        auto& sample = worlds.emplace_back();
-        for (std::size_t i = 0; i < scene->objectCount(); ++i) sample.push_back(scene->objectAt(i)->world());
-    }
-    json.beginObject().key("kind").value("lws").key("version").value(std::int64_t(version)).key("objects").beginArray();
-    for (std::size_t i = 0; i < scene->objectCount(); ++i) {
-        SceneObject* o = scene->objectAt(i);
-        json.beginObject().key("name").value(o->name()).key("kind").value(kindName(o->kind())).key("parent");
-        if (o->parent()) json.value(o->parent()->name());
-        else json.null();
-        if (o->kind() == KIND_MESH) {
-            auto* mesh = static_cast<SceneMesh*>(o);
-            std::uint32_t indices = 0;
-            for (std::size_t p = 0; p < mesh->partCount(); ++p)
-                if (IndexBuffer* ib = mesh->partAt(p)->indexBuffer()) indices += ib->indexCount();
-            json.key("vertices").value(std::int64_t(indices)).key("triangles").value(std::int64_t(indices / 3));
-        }
-        json.key("samples").beginArray();
-        for (std::size_t s = 0; s < worlds.size(); ++s) {
-            json.beginObject().key("t").value(file.times[s]).key("world").beginArray();
-            for (const auto& row : worlds[s][i].m)
-                for (float v : row) json.value(double(v));
-            json.endArray().endObject();
-        }
-        json.endArray().endObject();
-    }
-    json.endArray().endObject();
+    json.beginObject().key("kind").value("lws").key("version").value(std::int64_t(version));
+    writeSceneObjects(*scene, file.times, json);
+    json.endObject();
     return true;
 }
 

@@ -16,6 +16,7 @@ constexpr Kind kKinds[] = {
     {".tga", inspectPicture},
     {".lwo", inspectLightWaveObject},
     {".lws", inspectLightWaveScene},
+    {".3ds", inspectStudio3DS},
     {".xml", inspectScript},
 };
 

@@ -39,6 +39,12 @@ bool inspectLightWaveObject(const MediaFile& file, JsonWriter& json, std::string
 // "objects":[{"name","kind","parent","vertices","triangles","samples":[{"t",
 // "world":[16 numbers, row-major]}]}]}, one sample per --at time.
 bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string& error);
+// 3D Studio files, built as the player builds them: {"kind":"3ds","objects":
+// [as for LightWave scenes, --at times in frames],"meshes":[{"name",
+// "vertices","faces"}] as stored,"materials":[{"name","ambient","diffuse",
+// "specular" ([r, g, b]),"twoSided","additive","texture","opacity",
+// "reflection" (picture names or null)}]}.
+bool inspectStudio3DS(const MediaFile& file, JsonWriter& json, std::string& error);
 
 // Demo scripts, loaded as the player loads them with the built-in effects:
 // {"kind":"script","layers":[{"start","end","effects":[{"id","start","end",
