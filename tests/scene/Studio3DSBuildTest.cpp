@@ -171,6 +171,23 @@ TEST_F(Studio3DSBuild, ParentsThatCannotBeAreReportedAndLeftAsRoots) {
                   ": node's parent is the node itself or one of its children (ignored) (2 times)\n");
 }
 
+TEST_F(Studio3DSBuild, AChainNestedDeeperThanAnyModelIsCut) {
+    // 300 nulls, each the child of the one before: the 257th level is the
+    // first too deep, and starts a new tree.
+    std::vector<Chunk3ds> nodes;
+    for (std::uint16_t i = 0; i < 300; ++i) {
+        Node3ds n(0xB002, i, "N" + std::to_string(i));
+        n.parent = i == 0 ? 0xFFFF : static_cast<std::uint16_t>(i - 1);
+        nodes.push_back(test::node(n));
+    }
+    Ref<Scene> scene = build(file3ds({}, nodes));
+    EXPECT_EQ(problems_, scenePath() + ": node hierarchy nests too deeply (cut there)\n");
+    ASSERT_EQ(scene->roots().size(), 2u);
+    EXPECT_EQ(scene->roots()[1].get(), scene->objectAt(257));
+    EXPECT_EQ(scene->objectAt(256)->parent(), scene->objectAt(255));
+    animate(*scene, 0);
+}
+
 TEST_F(Studio3DSBuild, TracksMoveTurnAndRollInTheScenesAxes) {
     Node3ds box(0xB002, 0, "Box");
     box.position = {{0, {1, 2, 3}}, {10, {1, 2, 13}}};

@@ -9,6 +9,7 @@
 
 #include "scene/lightwave/LoadProblems.h"
 #include "scene/studio3ds/ChunkCursor.h"
+#include "scene/studio3ds/FirstByName.h"
 #include "scene/studio3ds/Studio3DSScene.h"
 
 namespace kelmar {
@@ -74,6 +75,9 @@ private:
     ColorF colourValue(ChunkCursor range);
     float percentageValue(ChunkCursor range);
 
+    // Names the material being read (always the last of the list).
+    void nameLastMaterial(const std::string& name);
+
     // False, with the chunk noted as dropped, when its values ran short.
     bool complete(const Chunk& chunk);
     void note(const char* problem) { problems_.note(problem); }
@@ -88,6 +92,8 @@ private:
     std::FILE* trace_;
     LoadProblems& problems_;
     int depth_ = 0;
+    // Material groups name their material: its position in the list.
+    FirstByName<std::int32_t> materialByName_;
 };
 
 }  // namespace kelmar

@@ -1,5 +1,7 @@
 #include "scene/studio3ds/Studio3DSGeometry.h"
 
+#include <algorithm>
+
 namespace kelmar {
 
 namespace {
@@ -21,23 +23,23 @@ Studio3DSGeometry studio3DSGeometry(const EditorMesh& mesh, const Vec3& pivot,
         g.vertices[i] = MeshVertex{p.x, p.y, p.z, n.x, n.y, n.z, 0, in.u, 1.0f - in.v, 0.0f, 0.0f};
     }
 
+    // One part per material its faces use, in the order of the list.
     const std::size_t materialCount = materialColours.size();
-    std::vector<std::uint32_t> faceCounts(materialCount, 0);
+    const auto drawn = [materialCount](const EditorFace& f) {
+        return f.materialIndex >= 0 && static_cast<std::size_t>(f.materialIndex) < materialCount;
+    };
+    std::vector<std::size_t> used;
     for (const EditorFace& f : mesh.faces)
-        if (f.materialIndex >= 0 && static_cast<std::size_t>(f.materialIndex) < materialCount)
-            ++faceCounts[static_cast<std::size_t>(f.materialIndex)];
-    std::vector<std::size_t> partOf(materialCount, 0);
-    for (std::size_t m = 0; m < materialCount; ++m) {
-        if (faceCounts[m] == 0) continue;
-        partOf[m] = g.parts.size();
-        g.parts.push_back({m, {}});
-        g.parts.back().indices.reserve(faceCounts[m] * 3);
-    }
+        if (drawn(f)) used.push_back(static_cast<std::size_t>(f.materialIndex));
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    for (std::size_t m : used) g.parts.push_back({m, {}});
     // Faces go to their parts in file order. A vertex shared by several
     // materials takes the colour of the last material in the list.
     for (const EditorFace& f : mesh.faces) {
-        if (f.materialIndex < 0 || static_cast<std::size_t>(f.materialIndex) >= materialCount) continue;
-        auto& indices = g.parts[partOf[static_cast<std::size_t>(f.materialIndex)]].indices;
+        if (!drawn(f)) continue;
+        const auto at = std::lower_bound(used.begin(), used.end(), static_cast<std::size_t>(f.materialIndex));
+        auto& indices = g.parts[static_cast<std::size_t>(at - used.begin())].indices;
         // Reversed: the axis swap mirrors the object, and this keeps its
         // front faces in front.
         indices.insert(indices.end(), {f.c, f.b, f.a});

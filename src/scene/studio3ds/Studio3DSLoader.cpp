@@ -7,6 +7,8 @@
 #include "scene/StudioTrackChannels.h"
 #include "scene/lightwave/LoadProblems.h"
 #include "scene/lightwave/MediaPaths.h"
+#include "scene/studio3ds/FirstByName.h"
+#include "scene/studio3ds/NodeHierarchy.h"
 #include "scene/studio3ds/Studio3DSGeometry.h"
 #include "scene/studio3ds/Studio3DSReader.h"
 
@@ -42,7 +44,12 @@ class SceneBuilder {
 public:
     SceneBuilder(const Studio3DSScene& d, const std::string& path, FileSystem* fileSystem, TextureManager* textures,
                  const TextureLoadParams& params)
-        : d_(d), path_(path), fileSystem_(fileSystem), textures_(textures), params_(params), problems_(path) {}
+        : d_(d), path_(path), fileSystem_(fileSystem), textures_(textures), params_(params), problems_(path) {
+        for (const EditorMesh& m : d_.meshes)
+            if (!m.vertices.empty() && !m.faces.empty()) meshByName_.add(m.name, &m);
+        for (const EditorCamera& c : d_.cameras) cameraByName_.add(c.name, &c);
+        for (const EditorLight& l : d_.lights) lightByName_.add(l.name, &l);
+    }
 
     Ref<Scene> build() {
         addMaterials();
@@ -50,9 +57,12 @@ public:
         for (std::size_t i = 0; i < d_.nodes.size(); ++i) {
             Ref<SceneObject> object = makeObject(i);
             object->setName(names_[i]);
+            objectsByKind(object->kind()).add(names_[i], object.get());
             objects_.push_back(object);
         }
-        linkParents();
+        const std::vector<std::size_t> parents = nodeParents(d_.nodes, problems_);
+        for (std::size_t j = 0; j < objects_.size(); ++j)
+            if (parents[j] != kNoParentNode) objects_[j]->setParent(objects_[parents[j]].get());
         for (const Ref<SceneObject>& object : objects_)
             if (!object->parent()) scene_->addRoot(object.get());
         aimAtTargets();
@@ -76,6 +86,13 @@ private:
         return node.name;
     }
 
+    // The scene's objects of one kind by name, the first of each name.
+    FirstByName<SceneObject*>& objectsByKind(std::uint32_t kind) {
+        return kind == KIND_MESH ? meshObjects_ : kind == KIND_CAMERA ? cameraObjects_
+                                              : kind == KIND_LIGHT    ? lightObjects_
+                                                                      : nullObjects_;
+    }
+
     Ref<gpu::Texture> image(const std::optional<MaterialMap>& map) {
         if (!map || map->name.empty() || !textures_) return nullptr;
         for (const std::string& path : candidatePaths(map->name, path_))
@@ -84,6 +101,7 @@ private:
     }
 
     void addMaterials() {
+        FirstByName<Material*> byName;
         for (const EditorMaterial& m : d_.materials) {
             auto material = makeRef<Material>();
             material->setName(m.name);
@@ -98,10 +116,15 @@ private:
             material->setEnvTexture(image(m.reflectionMap).get());
             material->setOpacityTexture(image(m.opacityMap).get());
             scene_->addMaterial(material.get());
+            byName.add(m.name, material.get());
         }
-        // Vertices take the diffuse colour of the scene material their faces
-        // draw with: the first of that name.
-        for (const EditorMaterial& m : d_.materials) materialColours_.push_back(packColor(scene_->findMaterial(m.name)->diffuse()));
+        // Faces draw with the scene's material of their material's name: the
+        // first of that name, whose diffuse colour their vertices take.
+        for (const EditorMaterial& m : d_.materials) {
+            Material* first = *byName.find(m.name);
+            partMaterials_.push_back(first);
+            materialColours_.push_back(packColor(first->diffuse()));
+        }
     }
 
     static void setMotion(SceneObject& object, const KeyframerNode& node, bool withScale) {
@@ -137,16 +160,16 @@ private:
     Ref<SceneObject> makeMeshNode(std::size_t index) {
         const KeyframerNode& node = d_.nodes[index];
         if (equalsIgnoreCase(node.name, "$$$DUMMY")) return makeNull(node);
-        const EditorMesh* editorMesh = d_.findMeshWithFaces(node.name);
+        const EditorMesh* const* editorMesh = meshByName_.find(node.name);
         if (!editorMesh) return makeNull(node);
         Ref<SceneMesh> mesh;
-        SceneObject* original = scene_->findObject(node.name, KIND_MESH);
+        SceneObject* const* original = meshObjects_.find(node.name);
         if (original && node.instanceName) {
             // Another instance of the same object shares its geometry.
-            mesh = static_cast<SceneMesh*>(original)->clone();
+            mesh = static_cast<SceneMesh*>(*original)->clone();
             names_[index] = *node.instanceName;
         } else {
-            mesh = makeMesh(*editorMesh, node.pivot);
+            mesh = makeMesh(**editorMesh, node.pivot);
         }
         setMotion(*mesh, node, true);
         scene_->addMesh(mesh.get());
@@ -177,7 +200,7 @@ private:
             std::memcpy(data, p.indices.data(), indexBytes);
             part->indexBuffer()->unlock();
             part->setVertexBuffer(mesh->vertexBuffer());
-            part->setMaterial(scene_->findMaterial(d_.materials[p.material].name));
+            part->setMaterial(partMaterials_[p.material]);
             mesh->addPart(part.get());
         }
         return mesh;
@@ -185,9 +208,9 @@ private:
 
     Ref<SceneObject> makeCamera(const KeyframerNode& node) {
         auto camera = makeRef<SceneCamera>();
-        if (const EditorCamera* e = d_.findCamera(node.name)) {
-            camera->setFov(e->lens * kDegrees);
-            camera->setRoll(e->bank * kDegrees);
+        if (const EditorCamera* const* e = cameraByName_.find(node.name)) {
+            camera->setFov((*e)->lens * kDegrees);
+            camera->setRoll((*e)->bank * kDegrees);
         }
         setMotion(*camera, node, false);
         if (const NodeTrack* t = node.track(TRACK_ROLL)) camera->setRollChannel(studioRollChannel(t->keys).get());
@@ -199,43 +222,30 @@ private:
         auto light = makeRef<SceneLight>();
         const bool spot = node.kind == NODE_SPOT_LIGHT;
         light->setLightType(spot ? 2 : 1);
-        if (const EditorLight* e = d_.findLight(node.name)) {
-            light->setDiffuseColour(e->colour);
-            light->setRange(e->innerRange);
-            if (spot) light->setFalloff(e->falloff);
+        if (const EditorLight* const* found = lightByName_.find(node.name)) {
+            const EditorLight& e = **found;
+            light->setDiffuseColour(e.colour);
+            light->setRange(e.innerRange);
+            if (spot) light->setFalloff(e.falloff);
         }
         setMotion(*light, node, true);
         scene_->addLight(light.get());
         return light;
     }
 
-    // The parent index counts nodes in file order.
-    void linkParents() {
-        for (std::size_t j = 0; j < d_.nodes.size(); ++j) {
-            const std::uint16_t p = d_.nodes[j].parentIndex;
-            if (p == kNoParent) continue;
-            if (p >= objects_.size()) {
-                problems_.note("node's parent index names a missing node (ignored)");
-            } else if (!objects_[j]->setParent(objects_[p].get())) {
-                problems_.note("node's parent is the node itself or one of its children (ignored)");
-            }
-        }
-    }
-
     // A camera or spotlight target node follows the node it belongs to; the
     // camera or light of that node's name looks at the target's null.
     void aimAtTargets() {
+        std::vector<std::size_t> nodeById(0x10000, kNoParentNode);
+        for (std::size_t k = d_.nodes.size(); k-- > 0;) nodeById[d_.nodes[k].nodeId] = k;
         for (std::size_t i = 0; i < d_.nodes.size(); ++i) {
             const KeyframerNode& node = d_.nodes[i];
-            if (!isTarget(node) || node.targetId == -1) continue;
-            for (std::size_t k = 0; k < d_.nodes.size(); ++k) {
-                if (d_.nodes[k].nodeId != node.targetId) continue;
-                const std::uint32_t ownerKind = node.kind == NODE_CAMERA_TARGET ? KIND_CAMERA : KIND_LIGHT;
-                SceneObject* owner = scene_->findObject(names_[k], ownerKind);
-                SceneObject* target = scene_->findObject(names_[i], KIND_NULL);
-                if (owner && target) owner->setTarget(target);
-                break;
-            }
+            if (!isTarget(node) || node.targetId < 0) continue;
+            const std::size_t k = nodeById[static_cast<std::size_t>(node.targetId)];
+            if (k == kNoParentNode) continue;
+            SceneObject* const* owner = (node.kind == NODE_CAMERA_TARGET ? cameraObjects_ : lightObjects_).find(names_[k]);
+            SceneObject* const* target = nullObjects_.find(names_[i]);
+            if (owner && target) (*owner)->setTarget(*target);
         }
     }
 
@@ -246,6 +256,11 @@ private:
     const TextureLoadParams& params_;
     LoadProblems problems_;
     Ref<Scene> scene_ = makeRef<Scene>();
+    FirstByName<const EditorMesh*> meshByName_;
+    FirstByName<const EditorCamera*> cameraByName_;
+    FirstByName<const EditorLight*> lightByName_;
+    FirstByName<SceneObject*> meshObjects_, cameraObjects_, lightObjects_, nullObjects_;
+    std::vector<Material*> partMaterials_;
     std::vector<std::uint32_t> materialColours_;
     std::vector<std::string> names_;
     std::vector<Ref<SceneObject>> objects_;

@@ -115,7 +115,7 @@ void ChunkReader::materialChunk(Chunk& chunk, EditorMaterial& material) {
         std::string name;
         in.string(name);
         if (!complete(chunk)) return;
-        material.name = name;
+        nameLastMaterial(name);
         trace("      Name: %s\n", name.c_str());
     } else if (chunk.id == 0xA100) {
         std::uint16_t shading = 0;
@@ -124,6 +124,17 @@ void ChunkReader::materialChunk(Chunk& chunk, EditorMaterial& material) {
         material.shading = shading;
         trace("      Shading: %d\n", shading);
     }
+}
+
+void ChunkReader::nameLastMaterial(const std::string& name) {
+    const auto last = static_cast<std::int32_t>(scene_.materials.size() - 1);
+    std::string& current = scene_.materials.back().name;
+    // Earlier materials are never renamed, so the last one only ever holds
+    // the first place of a name when no earlier material has it.
+    const std::int32_t* holder = materialByName_.find(current);
+    if (holder && *holder == last) materialByName_.erase(current);
+    current = name;
+    materialByName_.add(name, last);
 }
 
 void ChunkReader::readMap(ChunkCursor range, MaterialMap& map) {

@@ -93,6 +93,7 @@ void ChunkReader::editorChunk(Chunk& chunk) {
         return;
     case 0xAFFF:
         scene_.materials.emplace_back();
+        materialByName_.add("", static_cast<std::int32_t>(scene_.materials.size() - 1));
         trace("    Material\n");
         readMaterial(chunk.data, scene_.materials.size() - 1);
         return;
@@ -202,7 +203,8 @@ void ChunkReader::meshChunk(Chunk& chunk, EditorMesh& mesh) {
         in.u16(n);
         in.holds(n * 2u);
         if (!complete(chunk)) return;
-        const std::int32_t index = scene_.materialIndex(material);
+        const std::int32_t* found = materialByName_.find(material);
+        const std::int32_t index = found ? *found : -1;
         for (std::size_t i = 0; i < n; ++i) {
             std::uint16_t face = 0;
             in.u16(face);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/RefObject.h"
@@ -188,14 +189,6 @@ public:
     std::vector<EditorMesh> meshes;
     std::vector<KeyframerNode> nodes;
     Atmosphere atmosphere;
-
-    // By name, ignoring ASCII case; null when there is none. A mesh counts
-    // only when it has vertices and faces.
-    const EditorMesh* findMeshWithFaces(std::string_view name) const;
-    const EditorCamera* findCamera(std::string_view name) const;
-    const EditorLight* findLight(std::string_view name) const;
-    // Position in `materials` of the first material of that name, or -1.
-    std::int32_t materialIndex(std::string_view name) const;
 };
 
 }  // namespace kelmar
