@@ -29,6 +29,19 @@ bool endsWithIgnoreCase(std::string_view text, std::string_view suffix) {
            equalsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 namespace {
 
 bool isCSpace(char c) {

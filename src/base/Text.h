@@ -14,6 +14,9 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string toLowerAscii(std::string_view text);
 bool endsWithIgnoreCase(std::string_view text, std::string_view suffix);
 
+// Appends one code point of the Basic Multilingual Plane as UTF-8.
+void appendUtf8(std::string& out, char32_t c);
+
 // atoi semantics: leading white space, an optional sign, then digits; anything
 // else ends the number; no digits gives 0. Out-of-range values saturate.
 std::int32_t parseIntC(std::string_view text);

@@ -2,22 +2,11 @@
 
 #include <vector>
 
+#include "base/Text.h"
+
 namespace kelmar {
 
 namespace {
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Unpacks the wide name: a high byte shared by many characters, then groups
 // of four 2-bit opcodes, each saying how the next character is coded.
