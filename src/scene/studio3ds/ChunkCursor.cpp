@@ -55,6 +55,11 @@ bool ChunkCursor::vec3(Vec3& out) {
 }
 
 bool ChunkCursor::string(std::string& out) {
+    if (remaining() == 0) {
+        out.clear();
+        short_ = true;
+        return false;
+    }
     const std::uint8_t* start = data_ + at_;
     const void* nul = std::memchr(start, 0, remaining());
     if (!nul) {

@@ -12,10 +12,6 @@
 
 namespace kelmar {
 
-class ChunkCursor;
-
-// One chunk: its ID and a cursor over its data (the bytes after the 6-byte
-// header).
 struct Chunk;
 
 // What the walk over a range found next.
@@ -67,6 +63,8 @@ private:
     bool short_ = false;
 };
 
+// One chunk: its ID and a cursor over its data (the bytes after the 6-byte
+// header).
 struct Chunk {
     std::uint16_t id = 0;
     std::uint32_t length = 0;  // as stored, header included

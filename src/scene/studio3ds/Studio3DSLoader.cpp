@@ -1,6 +1,7 @@
 #include "scene/studio3ds/Studio3DSLoader.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Text.h"
@@ -236,13 +237,14 @@ private:
     // A camera or spotlight target node follows the node it belongs to; the
     // camera or light of that node's name looks at the target's null.
     void aimAtTargets() {
-        std::vector<std::size_t> nodeById(0x10000, kNoParentNode);
-        for (std::size_t k = d_.nodes.size(); k-- > 0;) nodeById[d_.nodes[k].nodeId] = k;
+        std::unordered_map<std::int32_t, std::size_t> nodeById;  // the first node of each ID
+        for (std::size_t k = 0; k < d_.nodes.size(); ++k) nodeById.try_emplace(d_.nodes[k].nodeId, k);
         for (std::size_t i = 0; i < d_.nodes.size(); ++i) {
             const KeyframerNode& node = d_.nodes[i];
             if (!isTarget(node) || node.targetId < 0) continue;
-            const std::size_t k = nodeById[static_cast<std::size_t>(node.targetId)];
-            if (k == kNoParentNode) continue;
+            const auto found = nodeById.find(node.targetId);
+            if (found == nodeById.end()) continue;
+            const std::size_t k = found->second;
             SceneObject* const* owner = (node.kind == NODE_CAMERA_TARGET ? cameraObjects_ : lightObjects_).find(names_[k]);
             SceneObject* const* target = nullObjects_.find(names_[i]);
             if (owner && target) (*owner)->setTarget(*target);

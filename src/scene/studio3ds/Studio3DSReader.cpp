@@ -14,8 +14,12 @@ namespace {
 // Light and material colours stored as bytes: each byte times 1/255.
 constexpr float kByteColour = 0.003921569f;
 
+// A colour component kept within 0..1 (not a number: 0), so a damaged file
+// cannot hand the colour packing a value no 8-bit channel holds.
+float unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
 // 3D Studio colours are red, green, blue; ours are stored blue first.
-ColorF rgb(float r, float g, float b) { return ColorF::fromRgba(r, g, b, 1.0f); }
+ColorF rgb(float r, float g, float b) { return ColorF::fromRgba(unit(r), unit(g), unit(b), 1.0f); }
 
 }  // namespace
 
@@ -423,7 +427,7 @@ void ChunkReader::lightChunk(Chunk& chunk, EditorLight& light) {
         }
         if (!complete(chunk)) return;
         light.colour = rgb(c[0], c[1], c[2]);
-        trace("        Color r: %f g: %f b: %f\n", c[0], c[1], c[2]);
+        trace("        Color r: %f g: %f b: %f\n", light.colour.r, light.colour.g, light.colour.b);
         return;
     }
     case 0x4610: {
