@@ -11,7 +11,6 @@
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
-#include "support/KeepGlDriverLoaded.h"
 
 namespace kelmar::test {
 

@@ -12,7 +12,6 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Driver.h"
 #include "platform/window/Window.h"
-#include "support/KeepGlDriverLoaded.h"
 
 namespace kelmar::test {
 
