@@ -14,7 +14,6 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MedianSeconds.h"
 #include "scene/lightwave/LightWave6Object.h"
 #include "scene/lightwave/ObjectGeometry.h"
 
@@ -116,18 +116,6 @@ Bytes gridObject(int n) {
     return file;
 }
 
-template <class F>
-double medianSeconds(int repetitions, F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,7 +129,7 @@ int main(int argc, char** argv) {
     }
     std::size_t ourTriangles = 0, theirTriangles = 0;
 
-    const double ours = medianSeconds(repetitions, [&] {
+    const double ours = kelmar::bench::medianSeconds(repetitions, [&] {
         std::ifstream in(path, std::ios::binary);
         Bytes bytes(std::filesystem::file_size(path));
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -149,7 +137,7 @@ int main(int argc, char** argv) {
         const std::vector<kelmar::Lwo2SurfacePlan> plan{kelmar::lightWave6SurfacePlan(object->surfaces[0], true)};
         ourTriangles = kelmar::lightWave6Geometry(*object, object->layers[0], plan).vertices.size() / 3;
     });
-    const double theirs = medianSeconds(repetitions, [&] {
+    const double theirs = kelmar::bench::medianSeconds(repetitions, [&] {
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(path.string(), aiProcess_Triangulate);
         theirTriangles = 0;

@@ -14,7 +14,6 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MedianSeconds.h"
 #include "scene/Studio3DSFileWriter.h"
 #include "scene/lightwave/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSGeometry.h"
@@ -80,18 +80,6 @@ std::vector<std::uint8_t> largeFile() {
     return kelmar::test::file3ds(editor, nodes);
 }
 
-template <class F>
-double medianSeconds(int repetitions, F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +95,7 @@ int main(int argc, char** argv) {
     std::FILE* trace = std::fopen("/dev/null", "w");
     std::size_t ourVertices = 0, ourTriangles = 0, theirVertices = 0, theirTriangles = 0;
 
-    const double ours = medianSeconds(repetitions, [&] {
+    const double ours = kelmar::bench::medianSeconds(repetitions, [&] {
         std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
         std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         kelmar::LoadProblems problems(path.string());
@@ -121,7 +109,7 @@ int main(int argc, char** argv) {
             for (const auto& part : g.parts) ourTriangles += part.indices.size() / 3;
         }
     });
-    const double theirs = medianSeconds(repetitions, [&] {
+    const double theirs = kelmar::bench::medianSeconds(repetitions, [&] {
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFile(path.string(), 0);
         theirVertices = theirTriangles = 0;

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <numbers>
 
+#include "Studio3DSCapture.h"
 #include "Studio3DSFileWriter.h"
-#include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
 #include "gfx/image/Tga.h"
+#include "lightwave/DeviceFixture.h"
 #include "scene/MeshVertex.h"
-#include "scene/lightwave/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/TestSupport.h"
 
@@ -27,41 +27,22 @@ using test::Node3ds;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class Studio3DSBuild : public ::testing::Test {
+class Studio3DSBuild : public test::DeviceTest {
 protected:
-    static void SetUpTestSuite() {
-        graphics_ = new Graphics();
-        if (!graphics_->createDisplay(-1, 640, 480, -1, false, "3ds test")) {
-            graphics_->release();
-            graphics_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        if (graphics_) graphics_->release();
-        graphics_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(graphics_) << "no device: run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1";
-    }
+    std::string scenePath() const { return (dir_ / "scene.3ds").string(); }
 
     // Writes the file into the test's folder, loads and builds it; what the
     // loader reports goes to `problems_`.
-    std::string scenePath() const { return (dir_ / "scene.3ds").string(); }
-
     Ref<Scene> build(const std::vector<std::uint8_t>& bytes, TextureManager* textures = nullptr) {
         const std::string path = scenePath();
         test::writeFileBytes(path, bytes);
-        std::FILE* sink = std::tmpfile();
-        LoadProblems::setSink(sink);
-        auto loader = makeRef<Studio3DSLoader>();
-        std::vector<std::uint8_t> read = test::readFileBytes(path);
-        loader->loadBytes(read.data(), read.size(), path, nullptr);
-        Ref<Scene> scene = loader->build(nullptr, textures, TextureLoadParams());
-        LoadProblems::setSink(nullptr);
-        problems_.clear();
-        std::rewind(sink);
-        for (int c; (c = std::fgetc(sink)) != EOF;) problems_ += static_cast<char>(c);
-        std::fclose(sink);
+        Ref<Scene> scene;
+        problems_ = test::capture3ds([&](std::FILE* trace) {
+                        auto loader = makeRef<Studio3DSLoader>();
+                        const std::vector<std::uint8_t> read = test::readFileBytes(path);
+                        loader->loadBytes(read.data(), read.size(), path, trace);
+                        scene = loader->build(nullptr, textures, TextureLoadParams());
+                    }).problems;
         return scene;
     }
 
@@ -70,7 +51,6 @@ protected:
         scene.update(ctx);
     }
 
-    static inline Graphics* graphics_ = nullptr;
     test::TempDir dir_;
     std::string problems_;
 };

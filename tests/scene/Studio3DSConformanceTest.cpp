@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "gfx/Graphics.h"
+#include "Studio3DSCapture.h"
+#include "lightwave/DeviceFixture.h"
 #include "scene/MeshVertex.h"
-#include "scene/lightwave/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/TestSupport.h"
 
@@ -50,22 +50,11 @@ const std::vector<FixtureFile>& fixtureFiles() {
     return files;
 }
 
-class Studio3DSConformance : public ::testing::Test {
+class Studio3DSConformance : public test::DeviceTest {
 protected:
-    static void SetUpTestSuite() {
-        graphics_ = new Graphics();
-        if (!graphics_->createDisplay(-1, 640, 480, -1, false, "3ds conformance")) {
-            graphics_->release();
-            graphics_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        if (graphics_) graphics_->release();
-        graphics_ = nullptr;
-    }
     void SetUp() override {
         KELMAR_REQUIRE_FIXTURES("3ds");
-        ASSERT_TRUE(graphics_) << "no device: run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1";
+        DeviceTest::SetUp();
     }
 
     // Loads (trace and problems captured) and builds one fixture.
@@ -78,25 +67,15 @@ protected:
     static Loaded load(const std::string& name) {
         const std::filesystem::path path = test::fixturesDir() / "3ds" / name;
         const std::vector<unsigned char> bytes = test::readFileBytes(path);
-        std::FILE* trace = std::tmpfile();
-        std::FILE* problems = std::tmpfile();
-        LoadProblems::setSink(problems);
         Loaded l;
         l.loader = makeRef<Studio3DSLoader>();
-        l.loader->loadBytes(bytes.data(), bytes.size(), path.string(), trace);
-        l.scene = l.loader->build(nullptr, nullptr, TextureLoadParams());
-        LoadProblems::setSink(nullptr);
-        l.trace = contents(trace);
-        l.problems = contents(problems);
+        const test::Captured3ds out = test::capture3ds([&](std::FILE* trace) {
+            l.loader->loadBytes(bytes.data(), bytes.size(), path.string(), trace);
+            l.scene = l.loader->build(nullptr, nullptr, TextureLoadParams());
+        });
+        l.trace = out.trace;
+        l.problems = out.problems;
         return l;
-    }
-
-    static std::string contents(std::FILE* f) {
-        std::string text;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-        std::fclose(f);
-        return text;
     }
 
     static void animate(Scene& scene, float frame) {
@@ -115,8 +94,6 @@ protected:
         }
         return r;
     }
-
-    static inline Graphics* graphics_ = nullptr;
 };
 
 TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCounts) {

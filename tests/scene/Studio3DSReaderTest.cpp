@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Studio3DSCapture.h"
 #include "Studio3DSFileWriter.h"
 #include "scene/studio3ds/Studio3DSGeometry.h"
 #include "scene/studio3ds/Studio3DSReader.h"
@@ -28,26 +29,14 @@ struct Read {
     std::string problems;
 };
 
-std::string contents(std::FILE* f) {
-    std::string text;
-    std::rewind(f);
-    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-    std::fclose(f);
-    return text;
-}
-
 Read read(const std::vector<std::uint8_t>& bytes) {
-    std::FILE* trace = std::tmpfile();
-    std::FILE* problems = std::tmpfile();
-    LoadProblems::setSink(problems);
     Read r;
-    {
-        LoadProblems collected("test.3ds");
-        r.scene = readStudio3DS(bytes.data(), bytes.size(), trace, collected);
-    }
-    LoadProblems::setSink(nullptr);
-    r.trace = contents(trace);
-    r.problems = contents(problems);
+    const test::Captured3ds out = test::capture3ds([&](std::FILE* trace) {
+        LoadProblems problems("test.3ds");
+        r.scene = readStudio3DS(bytes.data(), bytes.size(), trace, problems);
+    });
+    r.trace = out.trace;
+    r.problems = out.problems;
     return r;
 }
 
@@ -307,22 +296,20 @@ TEST(Studio3DSReader, EveryCutAndFlippedByteReadsSafely) {
     const auto bytes = file3ds({test::material(textured),
                                 meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}})},
                                {test::node(box), test::node(Node3ds(0xB004, 1, "Box"))});
-    std::FILE* quiet = std::tmpfile();
-    LoadProblems::setSink(quiet);
-    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
-        LoadProblems problems("cut.3ds");
-        readStudio3DS(bytes.data(), cut, nullptr, problems);
-    }
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
-            std::vector<std::uint8_t> damaged = bytes;
-            damaged[at] ^= flip;
-            LoadProblems problems("flipped.3ds");
-            readStudio3DS(damaged.data(), damaged.size(), nullptr, problems);
+    test::capture3ds([&](std::FILE*) {
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            LoadProblems problems("cut.3ds");
+            readStudio3DS(bytes.data(), cut, nullptr, problems);
         }
-    }
-    LoadProblems::setSink(nullptr);
-    std::fclose(quiet);
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            for (std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+                std::vector<std::uint8_t> damaged = bytes;
+                damaged[at] ^= flip;
+                LoadProblems problems("flipped.3ds");
+                readStudio3DS(damaged.data(), damaged.size(), nullptr, problems);
+            }
+        }
+    });
 }
 
 }  // namespace
