@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/DemoApp.h"
+#include "app/FixedStepTimer.h"
 #include "app/PngWriter.h"
 #include "app/Screenshot.h"
 #include "platform/audio/WavEncoder.h"
@@ -21,24 +22,6 @@ namespace kelmar {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A clock that advances by exactly one frame of the capture rate.
-class FixedStepTimer : public HiResTimer {
-public:
-    explicit FixedStepTimer(double step) : step_(step) {}
-    bool init() override { return true; }
-    void start() override { running_ = true; }
-    void update() override {}
-    void pause() override { running_ = false; }
-    void resume() override { running_ = true; }
-    double step() const override { return step_; }
-    double time() const override { return 0.0; }
-    bool running() const override { return running_; }
-
-private:
-    double step_;
-    bool running_ = true;
-};
 
 std::string frameName(long index) {
     char name[32];

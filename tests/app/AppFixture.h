@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "app/DemoApp.h"
+#include "app/FixedStepTimer.h"
 #include "app/ProductionSettings.h"
 #include "platform/window/Messages.h"
 
 namespace kelmar::test {
-
-class ManualTimer : public HiResTimer {
-public:
-    bool init() override { return true; }
-    void start() override { running_ = true; }
-    void update() override {}
-    void pause() override { running_ = false; }
-    void resume() override { running_ = true; }
-    double step() const override { return step_; }
-    double time() const override { return 0.0; }
-    bool running() const override { return running_; }
-
-    double step_ = 0.01;
-    bool running_ = false;
-};
 
 // Draws nothing; remembers the demo clock of each frame it was drawn in.
 class ClockRecorder : public EffectType {
@@ -50,7 +36,7 @@ protected:
         s.archiveFile.clear();
         app_ = makeRef<DemoApp>(s);
         ASSERT_TRUE(app_->initEngine(&app_->settings()));
-        timer_ = makeRef<ManualTimer>();
+        timer_ = makeRef<FixedStepTimer>(0.01);
         app_->setTimer(timer_);
 
         auto layer = makeRef<Layer>();
@@ -65,7 +51,7 @@ protected:
     void key(std::uint32_t code) { app_->onMessage(*app_->window(), platform::msg::KeyDown, code, 1); }
 
     Ref<DemoApp> app_;
-    Ref<ManualTimer> timer_;
+    Ref<FixedStepTimer> timer_;
     std::vector<float> drawn_;
 };
 

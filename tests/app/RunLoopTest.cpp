@@ -13,7 +13,7 @@ namespace msg = platform::msg;
 namespace vk = platform::vk;
 
 TEST_F(AppTest, TheLoopEndsAfterTheFrameThatReachedTheShowLength) {
-    timer_->step_ = 0.5;
+    timer_->setStep(0.5);
     app_->setShowLength(10.0f);
     app_->run();
     ASSERT_FALSE(drawn_.empty());
@@ -24,7 +24,7 @@ TEST_F(AppTest, TheLoopEndsAfterTheFrameThatReachedTheShowLength) {
 }
 
 TEST_F(AppTest, PauseTwiceResumesAtThePausedClock) {
-    timer_->step_ = 0.25;
+    timer_->setStep(0.25);
     app_->startPlayback();
     for (int i = 0; i < 3; ++i) app_->frame();
     const float paused = app_->clockValue();
@@ -45,7 +45,7 @@ TEST_F(AppTest, PauseTwiceResumesAtThePausedClock) {
 }
 
 TEST_F(AppTest, SeekingScalesWithTheFrameStep) {
-    timer_->step_ = 0.01;
+    timer_->setStep(0.01);
     app_->startPlayback();
     app_->setClock(10.0f);
     key(vk::F1);
@@ -94,7 +94,7 @@ TEST_F(AppTest, ScreenshotNamesCount) {
 }
 
 TEST_F(AppTest, LoopWrapsTheClockAndWithoutLoopTheEndDrawsNothing) {
-    timer_->step_ = 0.1;
+    timer_->setStep(0.1);
     app_->setLoop(true, 10.0f);
     app_->startPlayback();
     app_->setClock(10.2f);
