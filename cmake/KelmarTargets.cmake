@@ -37,9 +37,7 @@ function(kelmar_test_suite name)
     return()
   endif()
   set(target test_${name})
-  # Every suite may open a device; under LeakSanitizer the GL driver must
-  # stay loaded to the end (see the file).
-  add_executable(${target} ${sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/KeepGlDriverLoaded.cpp)
+  add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${KELMAR_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport GTest::gtest GTest::gmock GTest::gtest_main)

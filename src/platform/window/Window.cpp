@@ -4,6 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
 
 namespace kelmar::platform {
 
@@ -104,7 +109,28 @@ std::vector<VideoMode> displayModes(int display) {
     return modes;
 }
 
+namespace {
+
+// Sanitizer builds only: Mesa's driver keeps memory in its globals for the
+// life of the process but is unloaded before the leak check, which then
+// cannot name it. Keeping the module loaded keeps that memory reachable.
+void keepGlDriverForLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool kept = [] {
+        for (const char* folder : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/aarch64-linux-gnu/dri/",
+                                   "/usr/lib64/dri/", "/usr/lib/dri/"})
+            for (const char* driver : {"swrast_dri.so", "kms_swrast_dri.so"})
+                dlopen((std::string(folder) + driver).c_str(), RTLD_LAZY | RTLD_NODELETE);
+        return true;
+    }();
+    static_cast<void>(kept);
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::create(const WindowParams& params) {
+    keepGlDriverForLeakCheck();
     if (!startVideo()) return nullptr;
     if (params.softwareRendering) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
 
