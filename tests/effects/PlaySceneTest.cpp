@@ -77,18 +77,15 @@ protected:
         return Ref<PlaySceneInstance>(static_cast<PlaySceneInstance*>(instance.get()));
     }
 
-    // Plays a script of a black clear and one playscene with these
-    // properties, at `clock` seconds, and reads pixels back.
-    void play(const std::string& properties, float clock) {
-        test::writeFileText(media_ / "show.xml",
-                            R"(<demo><layer end="20"><effect id="clearscreen" end="20"><property color="0,0,0,1"/>)"
-                            R"(<property clearop="3"/></effect><effect id="playscene" end="20">)" +
-                                properties + "</effect></layer></demo>");
-        testing::internal::CaptureStdout();
-        ASSERT_TRUE(engine_->loadScript("show.xml"));
-        testing::internal::GetCapturedStdout();
-        engine_->setClockValue(clock);
-        engine_->renderLayers();
+    // Draws a playscene with these property values at local time `time`
+    // over a black clear of colour and depth, as the timeline draws it. The
+    // instance goes when the test does: held by the engine, its meshes'
+    // buffers (which hold the engine) would keep both alive.
+    void play(const std::vector<std::pair<const char*, std::string>>& values, float time) {
+        Ref<PlaySceneInstance> instance = placed(values);
+        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        instance->localTime = time;
+        instance->renderFrame(0.0f);
     }
 
     Rgb pixel(int x, int y) {
@@ -224,37 +221,39 @@ TEST_F(PlayScene, SwitchesAndFogComeFromTheProperties) {
 // (195.3, 156.9). From 20 away the corner quad is centred at (382.4, 198.4)
 // with half a side of 20.8.
 TEST_F(PlayScene, TheMeshAppearsWhereTheChosenCameraSeesIt) {
-    play(R"(<property filename="scene.3ds"/>)", 1.0f);
+    play({{"filename", "scene.3ds"}}, 1.0f);
     expectPixel(320, 240, kRed, "centre quad");
     expectPixel(445, 157, kRed, "corner quad");
     expectPixel(445, 240, kBlack, "beside the corner quad");
     expectPixel(320, 157, kBlack, "between the quads");
     expectPixel(320, 300, kBlack, "below the centre quad");
 
-    play(R"(<property filename="scene.3ds"/><property activecamera="1"/>)", 1.0f);
+    play({{"filename", "scene.3ds"}, {"activecamera", "1"}}, 1.0f);
     expectPixel(382, 198, kRed, "corner quad from the far camera");
     expectPixel(445, 157, kBlack, "the near camera's place for it");
     expectPixel(320, 270, kBlack, "below the smaller centre quad");
 
-    play(R"(<property filename="scene.3ds"/><property activecamera="7"/>)", 1.0f);
+    play({{"filename", "scene.3ds"}, {"activecamera", "7"}}, 1.0f);
     expectPixel(445, 157, kRed, "a camera index beyond the list shows the first camera");
 }
 
 TEST_F(PlayScene, SpeedAndOffsetMapLocalTimeToFrames) {
     struct Case {
-        const char* properties;
-        float clock;
+        const char* speed;
+        const char* offset;
+        float time;
         int cornerX;
     } cases[] = {
-        {R"(<property speed="30"/>)", 1.0f, 195},                         // frame 30
-        {R"(<property speed="30"/>)", 0.0f, 445},                         // frame 0
-        {R"(<property speed="0"/><property offset="30"/>)", 5.0f, 195},   // frozen at 30
-        {R"(<property speed="-30"/><property offset="30"/>)", 1.0f, 445}, // backwards to 0
+        {"30", "0", 1.0f, 195},    // frame 30
+        {"30", "0", 0.0f, 445},    // frame 0
+        {"0", "30", 5.0f, 195},    // frozen at 30
+        {"-30", "30", 1.0f, 445},  // backwards to 0
     };
     for (const Case& c : cases) {
-        play(std::string(R"(<property filename="scene.3ds"/>)") + c.properties, c.clock);
-        expectPixel(c.cornerX, 157, kRed, c.properties);
-        expectPixel(640 - c.cornerX, 157, kBlack, c.properties);
+        play({{"filename", "scene.3ds"}, {"speed", c.speed}, {"offset", c.offset}}, c.time);
+        const std::string what = std::string("speed ") + c.speed + " offset " + c.offset;
+        expectPixel(c.cornerX, 157, kRed, what);
+        expectPixel(640 - c.cornerX, 157, kBlack, what);
     }
 }
 
@@ -262,12 +261,11 @@ TEST_F(PlayScene, FogBlendsByTheDistanceFromTheEye) {
     // Every corner of the centre quad is sqrt(1 + 1 + 100) = 10.0995 from
     // the eye: range fog keeps (15 - 10.0995) / (15 - 5) = 0.49005 of the
     // red and lays 0.50995 of the blue fog over it.
-    play(R"(<property filename="scene.3ds"/><property usefog="1"/><property fogcolor="0,0,1,1"/>)"
-         R"(<property fogmin="5"/><property fogmax="15"/>)",
+    play({{"filename", "scene.3ds"}, {"usefog", "1"}, {"fogcolor", "0,0,1,1"}, {"fogmin", "5"}, {"fogmax", "15"}},
          1.0f);
     expectPixel(320, 240, {125, 0, 130}, "fogged centre quad", 2);
     expectPixel(320, 400, kBlack, "fog colours only what is drawn");
-    play(R"(<property filename="scene.3ds"/><property usefog="0"/><property fogcolor="0,0,1,1"/>)", 1.0f);
+    play({{"filename", "scene.3ds"}, {"usefog", "0"}, {"fogcolor", "0,0,1,1"}}, 1.0f);
     expectPixel(320, 240, kRed, "without fog");
 }
 
@@ -277,13 +275,13 @@ TEST_F(PlayScene, ASkyboxFillsTheBackground) {
         std::uint8_t r, g, b;
     } faces[] = {{"skyboxleft", 10, 0, 0}, {"skyboxright", 20, 0, 0}, {"skyboxup", 30, 0, 0},
                  {"skyboxdown", 40, 0, 0}, {"skyboxfront", 0, 90, 0}, {"skyboxback", 60, 0, 0}};
-    std::string properties = R"(<property filename="scene.3ds"/>)";
+    std::vector<std::pair<const char*, std::string>> values{{"filename", "scene.3ds"}};
     for (const auto& f : faces) {
         test::writeFileBytes(media_ / (std::string(f.face) + ".tga"),
                              encodeTga(PixelBlock{2, 2, std::vector<std::uint32_t>(4, packPixel(f.r, f.g, f.b))}));
-        properties += std::string("<property ") + f.face + "=\"" + f.face + ".tga\"/>";
+        values.emplace_back(f.face, std::string(f.face) + ".tga");
     }
-    play(properties, 1.0f);
+    play(values, 1.0f);
     // The camera looks along +z: the front face fills the background.
     expectPixel(320, 400, {0, 90, 0}, "front face behind everything");
     expectPixel(320, 240, kRed, "the scene in front of it");
