@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/ExecutablePath.h"
 #include "app/Screenshot.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
@@ -25,8 +26,7 @@ constexpr float kWheelSteps = 250.0f;
 // "kelmar.nfo" from the working folder, else from beside the program (where
 // the build puts the built-in production's).
 std::string readInfoText() {
-    std::error_code ec;
-    const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "kelmar.nfo";
+    const std::filesystem::path beside = executablePath().parent_path() / "kelmar.nfo";
     for (const std::filesystem::path& file : {std::filesystem::path("kelmar.nfo"), beside}) {
         std::ifstream in(file, std::ios::binary);
         if (in) return cp437ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

@@ -7,6 +7,7 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "app/DemoApp.h"
+#include "app/ExecutablePath.h"
 #include "app/ProductionSettings.h"
 
 namespace kelmar {
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 // The original release's data file and where its archive starts.
 constexpr const char* kOriginalContainer = "kelmar.exe";
 constexpr std::uint32_t kOriginalOffset = 296448;
-
-std::string ownExecutable() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : self.string();
-}
 
 // Folds the command line and the environment into the production's settings.
 void applyCommandLine(const CommandLine& cl, Settings& s) {
@@ -47,7 +42,7 @@ void applyCommandLine(const CommandLine& cl, Settings& s) {
         s.archiveOffset = cl.offset.value_or(kOriginalOffset);
     } else {
         // The archive the build appended to this very program.
-        s.archiveFile = ownExecutable();
+        s.archiveFile = executablePath().string();
         s.archiveOffset = cl.offset.value_or(0);
     }
 }
