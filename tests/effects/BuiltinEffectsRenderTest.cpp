@@ -3,29 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
-#include "effects/builtin/BuiltinEffects.h"
+#include "effects/EngineFixture.h"
 #include "gfx/image/Tga.h"
-#include "support/TestSupport.h"
-#include "timeline/Engine.h"
 
 namespace kelmar {
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Rgb;
 
-class BuiltinEffectsRender : public ::testing::Test {
+class BuiltinEffectsRender : public test::EngineTest {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine_ = makeRef<Engine>();
-        ASSERT_TRUE(engine_->initEngine(nullptr));
-        registerBuiltinEffects(*engine_);
-        engine_->fileSystem()->setMediaDirectory(media_.path().string());
+        EngineTest::SetUp();
+        if (HasFatalFailure()) return;
         // A solid (200, 100, 50) picture; TGA keeps the colour exact.
         PixelBlock solid{4, 4, std::vector<std::uint32_t>(16, packPixel(200, 100, 50))};
         test::writeFileBytes(media_ / "solid.tga", encodeTga(solid));
@@ -39,23 +29,10 @@ protected:
     Rgb drawAt(float clock, int x = 320, int y = 240) {
         engine_->setClockValue(clock);
         engine_->renderLayers();
-        Ref<gpu::Surface> back = engine_->device()->getBackBuffer();
-        gpu::LockedRect locked;
-        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
-        std::uint32_t p = 0;
-        std::memcpy(&p, static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
-        back->unlockRect();
-        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+        return pixel(x, y);
     }
 
-    static void expectNear(const Rgb& got, const Rgb& want, const std::string& what) {
-        EXPECT_NEAR(got.r, want.r, 1) << what;
-        EXPECT_NEAR(got.g, want.g, 1) << what;
-        EXPECT_NEAR(got.b, want.b, 1) << what;
-    }
-
-    test::TempDir media_;
-    Ref<Engine> engine_;
+    static void expectNear(const Rgb& got, const Rgb& want, const std::string& what) { test::expectRgb(got, want, 1, what); }
 };
 
 TEST_F(BuiltinEffectsRender, ClearScreenFollowsItsKeyframedColour) {

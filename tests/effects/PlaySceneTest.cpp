@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
-#include "effects/builtin/BuiltinEffects.h"
+#include "effects/EngineFixture.h"
 #include "effects/builtin/playscene/PlayScene.h"
 #include "gfx/image/Tga.h"
 #include "scene/Studio3DSFileWriter.h"
-#include "support/TestSupport.h"
-#include "timeline/Engine.h"
 
 namespace kelmar {
 namespace {
@@ -22,9 +18,7 @@ namespace {
 using test::Chunk3ds;
 using test::Node3ds;
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Rgb;
 
 // A red quad at the origin and another at file (3, 0, 2) that moves to
 // (-3, 0, 2) by frame 30, both facing the file's -y; cameras "Near" at file
@@ -53,14 +47,11 @@ std::vector<std::uint8_t> testScene() {
                           test::node(Node3ds(0xB004, 5, "Far"))});
 }
 
-class PlayScene : public ::testing::Test {
+class PlayScene : public test::EngineTest {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        engine_ = makeRef<Engine>();
-        ASSERT_TRUE(engine_->initEngine(nullptr));
-        registerBuiltinEffects(*engine_);
-        engine_->fileSystem()->setMediaDirectory(media_.path().string());
+        EngineTest::SetUp();
+        if (HasFatalFailure()) return;
         test::writeFileBytes(media_ / "scene.3ds", testScene());
     }
 
@@ -88,25 +79,9 @@ protected:
         instance->renderFrame(0.0f);
     }
 
-    Rgb pixel(int x, int y) {
-        Ref<gpu::Surface> back = engine_->device()->getBackBuffer();
-        gpu::LockedRect locked;
-        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
-        std::uint32_t p = 0;
-        std::memcpy(&p, static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
-        back->unlockRect();
-        return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
-    }
-
     void expectPixel(int x, int y, const Rgb& want, const std::string& what, int tolerance = 1) {
-        const Rgb got = pixel(x, y);
-        EXPECT_NEAR(got.r, want.r, tolerance) << what << " at " << x << "," << y;
-        EXPECT_NEAR(got.g, want.g, tolerance) << what << " at " << x << "," << y;
-        EXPECT_NEAR(got.b, want.b, tolerance) << what << " at " << x << "," << y;
+        test::expectRgb(pixel(x, y), want, tolerance, what + " at " + std::to_string(x) + "," + std::to_string(y));
     }
-
-    test::TempDir media_;
-    Ref<Engine> engine_;
 };
 
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};

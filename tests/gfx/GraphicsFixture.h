@@ -11,18 +11,9 @@
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
+#include "support/BackBuffer.h"
 
 namespace kelmar::test {
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-inline void expectRgb(const Rgb& actual, const Rgb& expected, int tolerance, const std::string& what) {
-    EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " (red)";
-    EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " (green)";
-    EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " (blue)";
-}
 
 // The bounding box and number of the pixels that are not black.
 struct LitBox {
@@ -42,20 +33,7 @@ protected:
     gpu::Device& device() { return *graphics_->device(); }
 
     std::vector<std::uint32_t> readBack() {
-        const int w = graphics_->backBufferWidth(), h = graphics_->backBufferHeight();
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-        Ref<gpu::Surface> back = device().getBackBuffer();
-        gpu::LockedRect locked;
-        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&pixels[static_cast<std::size_t>(y) * w], static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch,
-                        static_cast<std::size_t>(w) * 4);
-        back->unlockRect();
-        return pixels;
-    }
-
-    static Rgb rgbOf(std::uint32_t c) {
-        return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
+        return readBackBuffer(device(), graphics_->backBufferWidth(), graphics_->backBufferHeight());
     }
 
     LitBox litBox() {

@@ -12,6 +12,7 @@
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Driver.h"
 #include "platform/window/Window.h"
+#include "support/BackBuffer.h"
 
 namespace kelmar::test {
 
@@ -68,20 +69,10 @@ protected:
     }
 
     // The back buffer as rows of packed ARGB values, top row first.
-    std::vector<std::uint32_t> readBack() {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-        Ref<gpu::Surface> back = device_->getBackBuffer();
-        gpu::LockedRect locked;
-        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
-        for (int y = 0; y < kHeight; ++y)
-            std::memcpy(&pixels[static_cast<std::size_t>(y) * kWidth],
-                        static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch, kWidth * 4);
-        back->unlockRect();
-        return pixels;
-    }
+    std::vector<std::uint32_t> readBack() { return readBackBuffer(*device_, kWidth, kHeight); }
 
     Rgba pixel(int x, int y) {
-        const std::uint32_t c = readBack()[static_cast<std::size_t>(y) * kWidth + x];
+        const std::uint32_t c = backBufferArgb(*device_, x, y);
         return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF),
                 static_cast<int>(c >> 24)};
     }

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "lightwave/DeviceFixture.h"
+#include "support/SuiteDisplayTest.h"
 #include "lightwave/IffWriter.h"
 #include "scene/MeshVertex.h"
 #include "scene/lightwave/LightWave5ObjectLoader.h"
@@ -19,7 +19,7 @@ namespace {
 
 using test::IffWriter;
 
-class ObjectLoader : public test::DeviceTest {};
+class ObjectLoader : public test::SuiteDisplayTest {};
 
 // One triangle per surface, surface i on polygon i.
 std::vector<unsigned char> lwo2WithSurfaces(const std::vector<IffWriter>& surfaces) {

@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "gfx/image/Tga.h"
-#include "lightwave/DeviceFixture.h"
+#include "support/SuiteDisplayTest.h"
 #include "lightwave/IffWriter.h"
 #include "lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
@@ -20,6 +19,7 @@ namespace kelmar {
 namespace {
 
 using test::IffWriter;
+using test::Rgb;
 
 constexpr int kWidth = 640, kHeight = 480;
 
@@ -56,20 +56,8 @@ std::vector<std::uint8_t> quadrantsPicture() {
     return encodeTga(p);
 }
 
-class LightWaveRender : public test::DeviceTest {
+class LightWaveRender : public test::SuiteDisplayTest {
 protected:
-    struct Rgb {
-        int r, g, b;
-    };
-    Rgb pixel(int x, int y) {
-        Ref<gpu::Surface> back = graphics_->device()->getBackBuffer();
-        gpu::LockedRect locked;
-        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
-        std::uint32_t c = 0;
-        std::memcpy(&c, static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
-        back->unlockRect();
-        return {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
-    }
     // Where a world point lands on the back buffer through the scene's camera.
     static void project(const Scene& scene, const Vec3& p, int& x, int& y) {
         const SceneCamera& c = *scene.currentCamera();

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "lightwave/DeviceFixture.h"
+#include "support/SuiteDisplayTest.h"
 #include "lightwave/IffWriter.h"
 #include "lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
@@ -20,7 +20,7 @@ namespace {
 
 using test::IffWriter;
 
-class LightWaveSceneLoader : public test::DeviceTest {
+class LightWaveSceneLoader : public test::SuiteDisplayTest {
 protected:
     Ref<Scene> buildLightWave6(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave6SceneLoader>();

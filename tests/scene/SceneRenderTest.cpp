@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/gpu/Device.h"
 #include "scene/MeshVertex.h"
 #include "scene/Scene.h"
+#include "support/SuiteDisplayTest.h"
 
 namespace kelmar {
 namespace {
@@ -22,38 +22,15 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kWidth = 640, kHeight = 480;
 
-struct Rgb {
-    int r, g, b;
-};
+using test::Rgb;
 
-class SceneRenderTest : public ::testing::Test {
+class SceneRenderTest : public test::SuiteDisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        graphics_ = new Graphics();
-        if (!graphics_->createDisplay(-1, kWidth, kHeight, -1, false, "scene test")) {
-            graphics_->release();
-            graphics_ = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        if (graphics_) graphics_->release();
-        graphics_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(graphics_) << "no device: run with SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1";
+        SuiteDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         device_ = graphics_->device();
         graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
-    }
-
-    Rgb pixel(int x, int y) {
-        Ref<gpu::Surface> back = device_->getBackBuffer();
-        gpu::LockedRect locked;
-        EXPECT_TRUE(back->lockRect(locked, nullptr, gpu::lock::ReadOnly));
-        std::uint32_t c = 0;
-        std::memcpy(&c, static_cast<const std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, 4);
-        back->unlockRect();
-        return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF)};
     }
 
     static void expectColour(const Rgb& actual, float r, float g, float b, int tolerance, const char* what) {
@@ -133,11 +110,9 @@ protected:
         });
     }
 
-    static Graphics* graphics_;
     gpu::Device* device_ = nullptr;
 };
 
-Graphics* SceneRenderTest::graphics_ = nullptr;
 
 TEST_F(SceneRenderTest, LitCubeFacesMatchTheDirectionalLightingFormula) {
     Ref<Scene> scene = sceneWithCamera({0, 4, -6});

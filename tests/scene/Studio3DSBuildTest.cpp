@@ -12,7 +12,7 @@
 #include "Studio3DSFileWriter.h"
 #include "gfx/TextureManager.h"
 #include "gfx/image/Tga.h"
-#include "lightwave/DeviceFixture.h"
+#include "support/SuiteDisplayTest.h"
 #include "scene/MeshVertex.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/TestSupport.h"
@@ -27,7 +27,7 @@ using test::Node3ds;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-class Studio3DSBuild : public test::DeviceTest {
+class Studio3DSBuild : public test::SuiteDisplayTest {
 protected:
     std::string scenePath() const { return (dir_ / "scene.3ds").string(); }
 

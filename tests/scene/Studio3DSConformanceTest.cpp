@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "Studio3DSCapture.h"
-#include "lightwave/DeviceFixture.h"
+#include "support/SuiteDisplayTest.h"
 #include "scene/MeshVertex.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/TestSupport.h"
@@ -50,11 +50,11 @@ const std::vector<FixtureFile>& fixtureFiles() {
     return files;
 }
 
-class Studio3DSConformance : public test::DeviceTest {
+class Studio3DSConformance : public test::SuiteDisplayTest {
 protected:
     void SetUp() override {
         KELMAR_REQUIRE_FIXTURES("3ds");
-        DeviceTest::SetUp();
+        SuiteDisplayTest::SetUp();
     }
 
     // Loads (trace and problems captured) and builds one fixture.

@@ -1,6 +1,5 @@
 #include "scene/lightwave/LightWave5ObjectLoader.h"
 
-#include <cstdio>
 
 #include "base/Text.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
@@ -75,13 +74,7 @@ Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* 
         }
     }
     const ObjectGeometry geometry = lightWave5Geometry(*object_, plan);
-    Ref<SceneMesh> mesh = meshFromGeometry(geometry, surfaceMaterials);
-    if (!mesh) {
-        std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path_.c_str());
-        return nullptr;
-    }
-    materials.giveTo(*mesh);
-    return mesh;
+    return objectMesh(geometry, surfaceMaterials, materials, path_);
 }
 
 }  // namespace kelmar

@@ -48,10 +48,8 @@ std::vector<Ref<Channel>> motionChannels(const LightWave5Item& item, float frame
 bool LightWave5SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
     scene_ = nullptr;
     path_ = path;
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "scene");
-    if (!bytes) return false;
-    scene_ = readLightWave5Scene(std::string_view(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
-    return true;
+    scene_ = readWholeTextOrSay(fileSystem, path_, "scene", readLightWave5Scene);
+    return scene_ != nullptr;
 }
 
 Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,

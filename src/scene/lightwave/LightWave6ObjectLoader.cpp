@@ -81,13 +81,7 @@ Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fil
         if (m) plan[i] = lightWave6SurfacePlan(object_->surfaces[i], m->smooth());
     }
     const ObjectGeometry geometry = lightWave6Geometry(*object_, layer, plan);
-    Ref<SceneMesh> mesh = meshFromGeometry(geometry, surfaceMaterials);
-    if (!mesh) {
-        std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path_.c_str());
-        return nullptr;
-    }
-    materials.giveTo(*mesh);
-    return mesh;
+    return objectMesh(geometry, surfaceMaterials, materials, path_);
 }
 
 }  // namespace kelmar

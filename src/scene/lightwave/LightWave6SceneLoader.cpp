@@ -54,10 +54,8 @@ Ref<SceneCamera> buildCamera(const LightWave6Item& item) {
 bool LightWave6SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
     scene_ = nullptr;
     path_ = path;
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "scene");
-    if (!bytes) return false;
-    scene_ = readLightWave6Scene(std::string_view(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
-    return true;
+    scene_ = readWholeTextOrSay(fileSystem, path_, "scene", readLightWave6Scene);
+    return scene_ != nullptr;
 }
 
 Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,

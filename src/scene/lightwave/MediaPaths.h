@@ -38,4 +38,14 @@ FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);
 // when it cannot be read.
 FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what);
 
+// What `read` makes of the whole file seen as text, or none (with the line
+// above) when it cannot be read.
+template <class Read>
+auto readWholeTextOrSay(FileSystem* fileSystem, const std::string& path, const char* what, Read read)
+    -> decltype(read(std::string_view{})) {
+    FileBytes bytes = readWholeFileOrSay(fileSystem, path, what);
+    if (!bytes) return nullptr;
+    return read(std::string_view(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
+}
+
 }  // namespace kelmar

@@ -1,6 +1,7 @@
 #include "scene/lightwave/ObjectMesh.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "gfx/Graphics.h"
@@ -72,6 +73,17 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
         }
     }
     mesh->computeRadius();
+    return mesh;
+}
+
+Ref<SceneMesh> objectMesh(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials,
+                          const LoaderMaterials& materials, const std::string& path) {
+    Ref<SceneMesh> mesh = meshFromGeometry(geometry, surfaceMaterials);
+    if (!mesh) {
+        std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path.c_str());
+        return nullptr;
+    }
+    materials.giveTo(*mesh);
     return mesh;
 }
 

@@ -2,10 +2,12 @@
 // Turns object geometry into a SceneMesh on the device: the vertices into
 // vertex buffers, each part into an index buffer drawn with its material.
 
+#include <string>
 #include <vector>
 
 #include "scene/Material.h"
 #include "scene/SceneMesh.h"
+#include "scene/lightwave/LoaderMaterials.h"
 #include "scene/lightwave/ObjectGeometry.h"
 
 namespace kelmar {
@@ -16,5 +18,11 @@ namespace kelmar {
 // that its radius is that of the whole mesh. None when the device cannot make
 // the buffers.
 Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials);
+
+// The object loaders' last step: the mesh, holding the materials it made when
+// there is no scene to keep them. None, with a line naming the object file,
+// when the device cannot hold it.
+Ref<SceneMesh> objectMesh(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials,
+                          const LoaderMaterials& materials, const std::string& path);
 
 }  // namespace kelmar
