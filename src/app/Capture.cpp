@@ -29,7 +29,9 @@ std::string frameName(long index) {
     return name;
 }
 
+// A bar redrawn in place, for a person watching; logs and pipes get none.
 void showProgress(long done, long total) {
+    if (!::isatty(STDERR_FILENO)) return;
     const int width = 40;
     const int filled = total > 0 ? static_cast<int>(width * done / total) : width;
     std::fprintf(stderr, "\rcapturing [%s%s] %ld/%ld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
@@ -53,11 +55,6 @@ bool programOnPath(const char* name) {
 
 // Muxes the frames and the soundtrack with ffmpeg, run directly (no shell).
 bool writeVideo(const fs::path& directory, int fps, const std::string& video) {
-    if (!programOnPath("ffmpeg")) {
-        std::fputs("kelmar: --video needs ffmpeg, which is not installed; the frames and the WAV are written\n",
-                   stderr);
-        return false;
-    }
     const std::string rate = std::to_string(fps);
     const std::string frames = (directory / "frame_%06d.png").string();
     const std::string sound = (directory / "soundtrack.wav").string();
@@ -68,9 +65,9 @@ bool writeVideo(const fs::path& directory, int fps, const std::string& video) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "kelmar: %s: ffmpeg could not write the video\n", video.c_str());
         return false;
     }
@@ -80,6 +77,11 @@ bool writeVideo(const fs::path& directory, int fps, const std::string& video) {
 }  // namespace
 
 int runCapture(DemoApp& app, const CaptureOptions& options) {
+    // Said before the frames are rendered, which can take hours.
+    if (!options.video.empty() && !programOnPath("ffmpeg")) {
+        std::fputs("kelmar: --video needs ffmpeg, which is not installed\n", stderr);
+        return 1;
+    }
     const fs::path directory = options.directory;
     std::error_code ec;
     fs::create_directories(directory, ec);

@@ -62,24 +62,15 @@ bool DemoApp::initEngine(const Settings* settings) {
 
 bool DemoApp::initDemo() {
     // Every media file comes from the archive: without it nothing can load,
-    // so say so before any window opens.
+    // so fail before any window opens. Each step below that fails has said
+    // why in one line (the archive, the display, the picture, the script).
     if (!settings_.archiveFile.empty() &&
         !fileSystem()->openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
-                                   settings_.archiveOffset)) {
-        std::fprintf(stderr, "kelmar: %s: no readable media archive in it\n", settings_.archiveFile.c_str());
+                                   settings_.archiveOffset))
         return false;
-    }
-    if (!initEngine(&settings_)) {
-        std::fprintf(stderr, "kelmar: the display could not be opened at %dx%d (sizes come from the display list: "
-                             "the desktop's modes and 640x480, 800x600, 1024x768, 1152x864, 1280x960, 1600x1200)\n",
-                     settings_.width, settings_.height);
-        return false;
-    }
+    if (!initEngine(&settings_)) return false;
     loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
-    if (!loadingPicture_) {
-        std::fputs("kelmar: media/loading.jpg: the loading picture could not be read\n", stderr);
-        return false;
-    }
+    if (!loadingPicture_) return false;
     if (!loadScript(settings_.scriptFile)) return false;
     if (!createOffscreenTargets()) {
         std::fputs("kelmar: the off-screen render targets could not be made\n", stderr);

@@ -1,6 +1,8 @@
 #include "gfx/Graphics.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/IndexBuffer.h"
@@ -44,7 +46,14 @@ bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel,
     // be chosen before the window's context exists: resolve it first.
     Ref<DisplayEnumeration> enumeration = makeRef<DisplayEnumeration>();
     const std::optional<EntryChoice> choice = enumeration->resolveEntry(entry);
-    if (!choice) return false;
+    if (!choice) {
+        // Without a video system the platform has already said why.
+        if (!enumeration->adapters().empty())
+            std::fprintf(stderr, "display: entry %d is not in the display list\n", entry);
+        else if (platform::videoAvailable())
+            std::fputs("display: no display found\n", stderr);
+        return false;
+    }
     const AdapterInfo& adapter = *enumeration->adapters()[choice->adapter];
     const DeviceInfo& deviceInfo = *adapter.devices[choice->device];
 
@@ -71,7 +80,15 @@ bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel,
 
     // The mode is looked up in windowed mode too.
     const ModeInfo* mode = enumeration->findMode(*choice, width, height, bitsPerPixel);
-    if (!mode) return false;
+    if (!mode) {
+        std::string sizes;
+        for (const Ref<ModeInfo>& m : deviceInfo.modes) {
+            const std::string size = std::to_string(m->width) + "x" + std::to_string(m->height);
+            if (sizes.find(size) == std::string::npos) sizes += (sizes.empty() ? "" : ", ") + size;
+        }
+        std::fprintf(stderr, "display: %dx%d is not a size of the display list (%s)\n", width, height, sizes.c_str());
+        return false;
+    }
 
     gpu::PresentParameters pp;
     if (fullscreen) {

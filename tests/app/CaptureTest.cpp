@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -90,16 +91,82 @@ TEST(Capture, FramesAndSoundtrackOfASpanWithoutADisplayServer) {
     EXPECT_NEAR(redOfFirstPixel(work / "c/frame_000000.png"), 127, 1);  // 0.5 at 10 s
 }
 
-TEST(Capture, AMissingScriptFailsWithExitCodeOne) {
+// Runs the player with `arguments` under `environment` (VAR=value words),
+// with no display server.
+ProgramRun runKelmarIn(const TempDir& work, const std::vector<std::string>& environment,
+                       const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    args.insert(args.end(), environment.begin(), environment.end());
+    args.push_back(std::string(KELMAR_BINARY_DIR) + "/src/kelmar");
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return runProgram("/usr/bin/env", args, work);
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(Capture, WhatCannotStartFailsWithOneLineAndExitCodeOne) {
     TempDir work;
+    writeProduction(work / "show");
     fs::create_directories(work / "empty/media");
     writeLoadingPicture(work / "empty/media/loading.jpg");
-    EXPECT_EQ(runKelmar("--media-dir " + (work / "empty").string() + " --capture " + (work / "out").string() +
-                        " --fps 10 --to 1"),
-              1);
-    EXPECT_EQ(runKelmar("--data " + (work / "nothing.bin").string() + " --capture " + (work / "out").string() +
-                        " --fps 10 --to 1"),
-              1);
+    writeFileText(work / "not-an-archive.bin", "plain text, no archive in it\n");
+    const std::string show = (work / "show").string(), out = (work / "out").string();
+    const struct {
+        const char* what;
+        std::vector<std::string> environment, arguments;
+        const char* said;
+    } cases[] = {
+        {"missing script", {}, {"--media-dir", (work / "empty").string(), "--capture", out, "--fps", "10"}, "zelmo.xml"},
+        {"missing archive", {}, {"--data", (work / "nothing.bin").string(), "--capture", out, "--fps", "10"}, "nothing.bin"},
+        {"no archive in the file", {}, {"--data", (work / "not-an-archive.bin").string(), "--capture", out, "--fps", "10"},
+         "not-an-archive.bin"},
+        {"size not in the display list", {}, {"--media-dir", show, "--capture", out, "--fps", "10", "--size", "700x500"},
+         "700x500"},
+        {"no video system", {"SDL_VIDEODRIVER=none-such"}, {"--media-dir", show, "--window"}, "video"},
+        {"video without ffmpeg", {"PATH=" + (work / "no-programs").string()},
+         {"--media-dir", show, "--capture", out, "--fps", "10", "--video", (work / "show.mp4").string()}, "ffmpeg"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = runKelmarIn(work, c.environment, c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.what;
+        EXPECT_EQ(lineCount(run.err), 1u) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
+    }
+}
+
+// ffmpeg stood in for by a script that notes its arguments and writes the
+// file named last, or fails.
+void writeFakeFfmpeg(const fs::path& folder, bool succeeds) {
+    const fs::path program = folder / "ffmpeg";
+    writeFileText(program, std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.txt\"\n") +
+                               (succeeds ? "for last; do :; done\necho muxed > \"$last\"\n" : "exit 1\n"));
+    fs::permissions(program, fs::perms::owner_all);
+}
+
+TEST(Capture, VideoIsMuxedFromTheFramesAndTheSoundtrack) {
+    TempDir work;
+    writeProduction(work / "show");
+    const std::string out = (work / "out").string(), video = (work / "show.mp4").string();
+    const std::vector<std::string> arguments = {"--media-dir", (work / "show").string(), "--music", "media/zelmo.wav",
+                                                "--capture", out, "--fps", "25", "--to", "0.2", "--video", video};
+
+    writeFakeFfmpeg(work / "bin", true);
+    const ProgramRun run = runKelmarIn(work, {"PATH=" + (work / "bin").string() + ":/usr/bin:/bin"}, arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(countFrames(work / "out"), 5u);
+    EXPECT_TRUE(fs::exists(video));
+    const auto noted = readFileBytes(work / "bin/arguments.txt");
+    const std::string given(noted.begin(), noted.end());
+    for (const std::string& word : {std::string("-framerate\n25\n"), "-i\n" + out + "/frame_%06d.png\n",
+                                     "-i\n" + out + "/soundtrack.wav\n", video + "\n"})
+        EXPECT_NE(given.find(word), std::string::npos) << word << " in\n" << given;
+
+    writeFakeFfmpeg(work / "bin", false);
+    const ProgramRun failed = runKelmarIn(work, {"PATH=" + (work / "bin").string() + ":/usr/bin:/bin"}, arguments);
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(lineCount(failed.err), 1u) << failed.err;
+    EXPECT_NE(failed.err.find(video), std::string::npos) << failed.err;
 }
 
 }  // namespace

@@ -98,8 +98,9 @@ private:
             result.push_back({static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                               static_cast<std::uint32_t>(refresh), Format::X8R8G8B8});
         };
+        // Off-screen video drivers report a desktop of no size: not a mode.
         for (const platform::VideoMode& m : platform::displayModes(static_cast<int>(adapter)))
-            add(m.width, m.height, m.refreshRate);
+            if (m.width > 0 && m.height > 0) add(m.width, m.height, m.refreshRate);
         static constexpr int kClassic[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}, {1600, 1200}};
         for (const auto& size : kClassic) add(size[0], size[1], 0);
         return result;
