@@ -16,7 +16,9 @@ Engine::~Engine() = default;
 
 bool Engine::initEngine(const Settings* settings) {
     if (settings) {
-        if (!settings->archiveFile.empty())
+        // The application may have opened it already, to fail before any
+        // window opens; listing it again would only repeat the work.
+        if (!settings->archiveFile.empty() && !fileSystem_->archive())
             fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
         if (!createDisplay(settings->displayEntry, settings->width, settings->height, settings->bitsPerPixel,
