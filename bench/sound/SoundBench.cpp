@@ -47,7 +47,7 @@ void playSecondsOf(benchmark::State& state, const std::string& name, std::vector
     auto player = makeRef<MusicPlayer>();
     player->initOffline();
     player->setMasterVolume(0.8f);
-    MediaReader reader = [&](const std::string&, std::vector<unsigned char>& bytes) {
+    MediaReader reader = [&](const std::string&, std::vector<unsigned char>& bytes, std::string&) {
         bytes = file;
         return true;
     };

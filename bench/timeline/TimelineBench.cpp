@@ -83,7 +83,7 @@ BENCHMARK(TimelineFrame)->Unit(benchmark::kMicrosecond);
 class ScriptEngine : public Engine {
 public:
     explicit ScriptEngine(const std::string& text) : text_(text) { registerEffect(makeRef<NullType>(*this)); }
-    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes) override {
+    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes, std::string&) override {
         bytes.assign(text_.begin(), text_.end());
         return true;
     }

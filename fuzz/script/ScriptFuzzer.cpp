@@ -32,7 +32,7 @@ public:
         registerEffect(kelmar::makeRef<FuzzType>(*this));
     }
     // Every name, includes too, reads the same bytes.
-    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes) override {
+    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes, std::string&) override {
         bytes.assign(data_, data_ + size_);
         return true;
     }

@@ -29,7 +29,7 @@ std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view f
     const std::string name(fileName);
     Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();
     if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
-        report(fileName, "cannot open the picture");
+        report(fileName, "cannot open the picture: " + stream->problem());
         return std::nullopt;
     }
     std::uint32_t size = 0;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,15 +29,26 @@ void FileStream::attachArchive(MediaArchive* archive) { archive_ = archive; }
 
 bool FileStream::open(const char* path, std::uint32_t mode) {
     close();
-    if (archive_) return archive_->openEntry(path);
+    problem_.clear();
+    if (archive_) {
+        if (archive_->openEntry(path)) return true;
+        problem_ = archive_->entryProblem();
+        return false;
+    }
     if (path && !diskFolder_.empty()) return openOnDisk((diskFolder_ + "/" + path).c_str(), mode);
     return openOnDisk(path, mode);
 }
 
 bool FileStream::openOnDisk(const char* path, std::uint32_t mode) {
     const std::uint32_t disposition = mode & kDispositionMask;
-    if (disposition != OpenExisting && disposition != OpenAlways) return false;
-    if (!path) return false;
+    if (disposition != OpenExisting && disposition != OpenAlways) {
+        problem_ = "open mode not supported";
+        return false;
+    }
+    if (!path) {
+        problem_ = "no file name";
+        return false;
+    }
 
     const bool wantRead = (mode & AccessRead) != 0;
     const bool wantWrite = (mode & AccessWrite) != 0;
@@ -45,10 +57,14 @@ bool FileStream::openOnDisk(const char* path, std::uint32_t mode) {
     if (disposition == OpenAlways) flags |= O_CREAT;
 
     const int fd = ::open(path, flags, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        problem_ = std::strerror(errno);
+        return false;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
+        problem_ = "not a regular file";
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -26,6 +26,8 @@ public:
     // when the low two bits are neither OpenExisting nor OpenAlways, when the
     // path is not a regular file, or when the system refuses.
     bool open(const char* path, std::uint32_t mode);
+    // Why the last open failed, for the loader's one line ("" after success).
+    const std::string& problem() const { return problem_; }
     void close();
 
     std::int32_t size() override;
@@ -42,6 +44,7 @@ private:
     Ref<MediaArchive> archive_;
     std::string diskFolder_;
     int fd_ = -1;
+    std::string problem_;
 };
 
 }  // namespace kelmar

@@ -54,8 +54,12 @@ char* MediaArchive::entryName(std::int32_t index, char* buffer, std::uint32_t ca
 }
 
 bool MediaArchive::openEntry(const char* name) {
-    if (fileEntryCount_ == 0 || listing_.empty() || !name) return false;
     closeEntry();
+    entryProblem_.clear();
+    if (fileEntryCount_ == 0 || listing_.empty() || !name) {
+        entryProblem_ = "not in the media archive (it holds no files)";
+        return false;
+    }
 
     std::string wanted(name);
     std::replace(wanted.begin(), wanted.end(), '/', '\\');
@@ -67,11 +71,15 @@ bool MediaArchive::openEntry(const char* name) {
         std::replace(stored.begin(), stored.end(), '/', '\\');
         found = equalsIgnoreCase(stored, wanted);
     }
-    if (!found) return false;
+    if (!found) {
+        entryProblem_ = "not in the media archive";
+        return false;
+    }
 
     extractor_.setStartOffset(startOffset_);
     std::uint32_t size = 0;
-    HeapBlock data = extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, size);
+    HeapBlock data =
+        extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, size, entryProblem_);
     if (!data) return false;
     auto stream = makeRef<MemoryStream>();
     if (!stream->attachBlock(std::move(data), size)) return false;

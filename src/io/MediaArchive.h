@@ -33,8 +33,11 @@ public:
     // capacity - 1 characters, always terminated); null when there is none.
     char* entryName(std::int32_t index, char* buffer, std::uint32_t capacity) const;
     // Extracts the named entry (letter case ignored, '/' and '\' alike) and
-    // makes it current. A failure leaves no current entry.
+    // makes it current. A failure leaves no current entry and says why in
+    // entryProblem (nothing goes to standard error: the loader that asked
+    // says it, once).
     bool openEntry(const char* name);
+    const std::string& entryProblem() const { return entryProblem_; }
     void closeEntry();
 
     // The current entry's stream operations; without one they answer like a
@@ -57,6 +60,7 @@ private:
     std::int32_t fileEntryCount_ = 0;
     std::vector<ArchiveEntryInfo> listing_;
     Ref<MemoryStream> currentEntry_;
+    std::string entryProblem_;
     RarExtractor extractor_;
 };
 

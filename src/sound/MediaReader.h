@@ -8,7 +8,9 @@
 
 namespace kelmar {
 
-// Fills `bytes` with the whole file; false when it cannot be read.
-using MediaReader = std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
+// Fills `bytes` with the whole file; false when it cannot be read, with why
+// in `problem` for the caller's one line.
+using MediaReader =
+    std::function<bool(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem)>;
 
 }  // namespace kelmar

@@ -15,11 +15,12 @@ namespace kelmar {
 
 namespace {
 
-bool readDiskFile(const std::string& name, std::vector<unsigned char>& bytes) {
+bool readDiskFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
     std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in && !in.bad()) return true;
+    problem = "cannot be read from disk";
+    return false;
 }
 
 }  // namespace
@@ -33,8 +34,9 @@ bool MusicTrack::load(const MediaReader& reader, const std::string& name) {
     const auto& mixer = player_->mixer();
     if (!mixer) return false;
     std::vector<unsigned char> bytes;
-    if (!(reader ? reader(name, bytes) : readDiskFile(name, bytes))) {
-        std::fprintf(stderr, "%s: cannot read the music file\n", name.c_str());
+    std::string problem;
+    if (!(reader ? reader(name, bytes, problem) : readDiskFile(name, bytes, problem))) {
+        std::fprintf(stderr, "%s: cannot read the music file: %s\n", name.c_str(), problem.c_str());
         return false;
     }
     std::string error;

@@ -51,22 +51,30 @@ void Engine::setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
     musicTrack_ = std::move(track);
 }
 
-bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) {
+bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
     Ref<FileStream> stream = fileSystem_->createStream();
-    if (!stream || !stream->open(name.c_str(), OpenExisting | AccessRead)) return false;
+    if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
+        problem = stream->problem();
+        return false;
+    }
     if (stream->size() == 0) {
         bytes.clear();
         return true;
     }
     std::uint32_t size = 0;
     HeapBlock block = stream->loadAll(size);
-    if (!block) return false;
+    if (!block) {
+        problem = "cannot be read";
+        return false;
+    }
     bytes.assign(block.get(), block.get() + size);
     return true;
 }
 
 MediaReader Engine::mediaReader() {
-    return [this](const std::string& name, std::vector<unsigned char>& bytes) { return readMediaFile(name, bytes); };
+    return [this](const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
+        return readMediaFile(name, bytes, problem);
+    };
 }
 
 void Engine::registerEffect(Ref<EffectType> type) {

@@ -52,8 +52,8 @@ public:
 
     // -- media --
     // Reads a whole media file through the file system; false when it cannot
-    // be opened.
-    virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes);
+    // be opened, with why in `problem`.
+    virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem);
     // readMediaFile as a callable for the loaders below the engine.
     MediaReader mediaReader();
 

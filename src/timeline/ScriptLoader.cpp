@@ -45,7 +45,7 @@ void readSpan(const tinyxml2::XMLElement& element, float& start, float& end) {
 
 }  // namespace
 
-ScriptLoader::ScriptLoader(Engine& engine, ReadFile readFile)
+ScriptLoader::ScriptLoader(Engine& engine, MediaReader readFile)
     : engine_(engine), readFile_(std::move(readFile)) {}
 
 bool ScriptLoader::load(const std::string& path) {
@@ -61,8 +61,9 @@ bool ScriptLoader::load(const std::string& path) {
     }
 
     std::vector<unsigned char> bytes;
-    if (!readFile_ || !readFile_(path, bytes)) {
-        std::fprintf(stderr, "%s: cannot open the demo script\n", path.c_str());
+    std::string problem = "nothing to read it with";
+    if (!readFile_ || !readFile_(path, bytes, problem)) {
+        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", path.c_str(), problem.c_str());
         return false;
     }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "sound/MediaReader.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -20,10 +22,7 @@ class Layer;
 
 class ScriptLoader {
 public:
-    // Reads a whole media file into `bytes`; false when it cannot be opened.
-    using ReadFile = std::function<bool(const std::string& name, std::vector<unsigned char>& bytes)>;
-
-    ScriptLoader(Engine& engine, ReadFile readFile);
+    ScriptLoader(Engine& engine, MediaReader readFile);
 
     // Loads the script `path` (includes load where they stand), then runs the
     // post-load pass over everything loaded so far. False when the file cannot
@@ -47,7 +46,7 @@ private:
     void runPostLoadPass();
 
     Engine& engine_;
-    ReadFile readFile_;
+    MediaReader readFile_;
     std::vector<std::string> includeStack_;
 };
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "gfx/image/Jpeg.h"
+#include "io/rar/RarWriter.h"
 #include "platform/audio/WavEncoder.h"
 #include "support/TestSupport.h"
 
@@ -110,6 +111,11 @@ TEST(Capture, WhatCannotStartFailsWithOneLineAndExitCodeOne) {
     fs::create_directories(work / "empty/media");
     writeLoadingPicture(work / "empty/media/loading.jpg");
     writeFileText(work / "not-an-archive.bin", "plain text, no archive in it\n");
+    RarWriter writer;
+    ASSERT_TRUE(writer.create((work / "locked.rar").string()));
+    for (const char* name : {"media/zelmo.xml", "media/loading.jpg"})
+        ASSERT_TRUE(writer.addFile((work / "show" / name).string(), name, "tarn"));
+    ASSERT_TRUE(writer.finish());
     const std::string show = (work / "show").string(), out = (work / "out").string();
     const struct {
         const char* what;
@@ -120,6 +126,8 @@ TEST(Capture, WhatCannotStartFailsWithOneLineAndExitCodeOne) {
         {"missing archive", {}, {"--data", (work / "nothing.bin").string(), "--capture", out, "--fps", "10"}, "nothing.bin"},
         {"no archive in the file", {}, {"--data", (work / "not-an-archive.bin").string(), "--capture", out, "--fps", "10"},
          "not-an-archive.bin"},
+        {"wrong password", {}, {"--data", (work / "locked.rar").string(), "--password", "wrong", "--capture", out,
+                                "--fps", "10"}, "CRC"},
         {"size not in the display list", {}, {"--media-dir", show, "--capture", out, "--fps", "10", "--size", "700x500"},
          "700x500"},
         {"no video system", {"SDL_VIDEODRIVER=none-such"}, {"--media-dir", show, "--window"}, "video"},

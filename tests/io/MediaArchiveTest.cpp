@@ -48,7 +48,7 @@ protected:
 
     std::string loadThrough(FileSystem& fs, const char* name) {
         Ref<FileStream> stream = fs.createStream();
-        if (!stream->open(name, OpenExisting | AccessRead)) return "<no open>";
+        if (!stream->open(name, OpenExisting | AccessRead)) return "<no open: " + stream->problem() + ">";
         std::uint32_t size = 0;
         HeapBlock data = stream->loadAll(size);
         return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<no data>";
@@ -90,10 +90,11 @@ TEST_F(MediaArchiveTest, NoFallbackToDisk) {
     test::writeFileText(dir / "media" / "only-on-disk.txt", "disk");
     auto fs = makeRef<FileSystem>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
-    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open>");
+    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open: not in the media archive>");
     // A failed archive still binds the streams: nothing comes from disk.
     EXPECT_FALSE(fs->openArchive((dir / "missing.bin").c_str(), nullptr, 0));
-    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open>");
+    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()),
+              "<no open: not in the media archive (it holds no files)>");
     fs->closeArchive();
     EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "disk");
 }
@@ -163,13 +164,14 @@ TEST_F(MediaArchiveTest, EncryptedEntriesUseThePasswordSetting) {
     ASSERT_TRUE(fs->openArchive((dir / "enc.rar").c_str(), "tarn", 0));
     EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<secret-demo/>");
     ASSERT_TRUE(fs->openArchive((dir / "enc.rar").c_str(), "qzx9", 0));
+    // The stream says why, for the loader's one line; the archive says nothing.
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<no open>");
-    const std::string message = testing::internal::GetCapturedStderr();
+    const std::string message = loadThrough(*fs, "media/zelmo.xml");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(message.rfind("<no open: ", 0), 0u) << message;
     EXPECT_NE(message.find("media\\zelmo.xml"), std::string::npos) << message;
     EXPECT_NE(message.find("CRC"), std::string::npos) << message;
     EXPECT_EQ(message.find("qzx9"), std::string::npos) << "the password must never be shown";
-    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
 }
 
 }  // namespace

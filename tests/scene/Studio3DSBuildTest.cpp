@@ -272,7 +272,7 @@ TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
     EXPECT_FALSE(loader->load(nullptr, (dir_ / "absent.3ds").string()));
     EXPECT_FALSE(loader->load(nullptr, ""));
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, (dir_ / "absent.3ds").string() + ": cannot read the 3D Studio file\n"
+    EXPECT_EQ(said, (dir_ / "absent.3ds").string() + ": cannot read the 3D Studio file: No such file or directory\n"
                     "3D Studio loader: no file name given\n");
     EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams()));
 }

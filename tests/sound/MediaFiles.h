@@ -13,10 +13,13 @@ class MediaFiles {
 public:
     void add(const std::string& name, std::vector<unsigned char> bytes) { files_[name] = std::move(bytes); }
     MediaReader reader() {
-        return [this](const std::string& name, std::vector<unsigned char>& bytes) {
+        return [this](const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
             requested.push_back(name);
             auto it = files_.find(name);
-            if (it == files_.end()) return false;
+            if (it == files_.end()) {
+                problem = "no such test file";
+                return false;
+            }
             bytes = it->second;
             return true;
         };

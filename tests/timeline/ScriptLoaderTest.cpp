@@ -51,9 +51,12 @@ public:
         registerEffect(makeRef<ProbeType>(*this, "clearscreen"));
         registerEffect(makeRef<ProbeType>(*this, "image"));
     }
-    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) override {
+    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
         auto it = files.find(name);
-        if (it == files.end()) return false;
+        if (it == files.end()) {
+            problem = "no such test file";
+            return false;
+        }
         bytes.assign(it->second.begin(), it->second.end());
         return true;
     }

@@ -16,12 +16,12 @@ namespace {
 class InspectingEngine : public Engine {
 public:
     explicit InspectingEngine(const MediaFile& file) : file_(file) { registerBuiltinEffects(*this); }
-    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes) override {
+    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
         if (name == file_.name) {
             bytes.assign(file_.bytes.begin(), file_.bytes.end());
             return true;
         }
-        return Engine::readMediaFile(name, bytes);
+        return Engine::readMediaFile(name, bytes, problem);
     }
 
 private:

@@ -28,9 +28,11 @@ std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPat
 }
 
 HeapBlock RarExtractor::extract(std::string_view name, const std::string& containerPath, const char* password,
-                                std::uint32_t& outSize) const {
+                                std::uint32_t& outSize, std::string& problem) const {
     outSize = 0;
-    RarArchive archive(diagnostics_);
+    problem.clear();
+    // The last line said is the one that stopped the extraction.
+    RarArchive archive([&problem](const std::string& line) { problem = line; });
     if (!open(archive, containerPath)) return nullptr;
     const std::size_t index = archive.find(name);
     if (index == std::string::npos) {
@@ -53,7 +55,10 @@ HeapBlock RarExtractor::extract(std::string_view name, const std::string& contai
         filled += static_cast<std::uint32_t>(count);
         return true;
     });
-    if (!ok || filled != size || size == 0) return nullptr;
+    if (!ok || filled != size || size == 0) {
+        if (ok) problem = containerPath + ": " + info.name + (size == 0 ? ": empty" : ": cannot be extracted whole");
+        return nullptr;
+    }
     outSize = size;
     return block;
 }

@@ -27,9 +27,10 @@ public:
 
     // The unpacked data of the first file entry named `name` (letter case
     // ignored, '/' and '\' alike), checked against its CRC-32; null (and size
-    // 0) when it cannot be extracted whole or is empty.
+    // 0) when it cannot be extracted whole or is empty. Why it failed goes to
+    // `problem`, not to the diagnostics: the caller decides who says it.
     HeapBlock extract(std::string_view name, const std::string& containerPath, const char* password,
-                      std::uint32_t& outSize) const;
+                      std::uint32_t& outSize, std::string& problem) const;
 
 private:
     // Opens the container, starting where the archive was found last time

@@ -54,15 +54,19 @@ std::vector<std::string> candidatePaths(std::string_view name, std::string_view 
 FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path) {
     FileBytes bytes;
     Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();
-    if (!stream || !stream->open(path.c_str(), OpenExisting | AccessRead)) return bytes;
+    if (!stream->open(path.c_str(), OpenExisting | AccessRead)) {
+        bytes.problem = stream->problem();
+        return bytes;
+    }
     bytes.data = stream->loadAll(bytes.size);
+    if (!bytes.data) bytes.problem = "empty or cannot be read";
     stream->close();
     return bytes;
 }
 
 FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what) {
     FileBytes bytes = readWholeFile(fileSystem, path);
-    if (!bytes) std::fprintf(stderr, "%s: cannot read the %s file\n", path.c_str(), what);
+    if (!bytes) std::fprintf(stderr, "%s: cannot read the %s file: %s\n", path.c_str(), what, bytes.problem.c_str());
     return bytes;
 }
 

@@ -27,10 +27,11 @@ std::string_view baseNameOf(std::string_view path);
 std::vector<std::string> candidatePaths(std::string_view name, std::string_view ownerPath);
 
 // The whole file at `path`, through the file system (or from disk without
-// one). Empty `data` when it cannot be read.
+// one). Empty `data` when it cannot be read, with why in `problem`.
 struct FileBytes {
     HeapBlock data;
     std::uint32_t size = 0;
+    std::string problem;
     explicit operator bool() const { return data != nullptr; }
 };
 FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);

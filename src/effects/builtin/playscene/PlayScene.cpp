@@ -105,8 +105,9 @@ bool PlaySceneInstance::loadScene(std::string_view fileName, const TextureLoadPa
 bool PlaySceneInstance::loadLightWaveScene(const std::string& fileName, const TextureLoadParams& params) {
     Engine& engine = effectType().engine();
     std::vector<unsigned char> bytes;
-    if (!engine.readMediaFile(fileName, bytes)) {
-        std::fprintf(stderr, "%s: cannot open the scene file\n", fileName.c_str());
+    std::string problem;
+    if (!engine.readMediaFile(fileName, bytes, problem)) {
+        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", fileName.c_str(), problem.c_str());
         return false;
     }
     const int version = lightWaveSceneVersion(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
