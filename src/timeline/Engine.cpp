@@ -16,9 +16,7 @@ Engine::~Engine() = default;
 
 bool Engine::initEngine(const Settings* settings) {
     if (settings) {
-        // The application may have opened it already, to fail before any
-        // window opens; listing it again would only repeat the work.
-        if (!settings->archiveFile.empty() && !fileSystem_->archive())
+        if (!settings->archiveFile.empty())
             fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
         if (!createDisplay(settings->displayEntry, settings->width, settings->height, settings->bitsPerPixel,
