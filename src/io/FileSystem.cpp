@@ -3,6 +3,7 @@
 namespace kelmar {
 
 bool FileSystem::openArchive(const char* containerPath, const char* password, std::uint32_t startOffset) {
+    if (archive_ && archive_->isOpenWith(containerPath, password, startOffset)) return true;
     archive_ = makeRef<MediaArchive>();
     return archive_->open(containerPath, password, startOffset);
 }

@@ -15,7 +15,9 @@ public:
 
     // Replaces the held archive by a new one opened with these settings and
     // returns whether it opened. The new archive stays in place on failure,
-    // so later opens fail rather than silently reading from disk.
+    // so later opens fail rather than silently reading from disk. An archive
+    // already open with the same settings is kept: listing it again (and
+    // searching the container for it) would only repeat the work.
     bool openArchive(const char* containerPath, const char* password, std::uint32_t startOffset);
     void closeArchive();
     MediaArchive* archive() const { return archive_.get(); }

@@ -30,6 +30,11 @@ bool MediaArchive::open(const char* containerPath, const char* password, std::ui
     return true;
 }
 
+bool MediaArchive::isOpenWith(const char* containerPath, const char* password, std::uint32_t startOffset) const {
+    return !listing_.empty() && containerPath && containerPath_ == containerPath && startOffset_ == startOffset &&
+           (password ? password_ == std::string(password) : !password_);
+}
+
 void MediaArchive::close() {
     closeEntry();
     listing_.clear();

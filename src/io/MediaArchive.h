@@ -26,6 +26,8 @@ public:
     // nothing is listed. The password is kept for extraction, never shown.
     bool open(const char* containerPath, const char* password, std::uint32_t startOffset);
     void close();
+    // Whether an open with exactly these settings succeeded and is in place.
+    bool isOpenWith(const char* containerPath, const char* password, std::uint32_t startOffset) const;
 
     // Number of listed entries that are not folders.
     std::int32_t entryCount() const { return fileEntryCount_; }

@@ -111,6 +111,26 @@ TEST_F(MediaArchiveTest, FailedOpenLeavesNoCurrentEntry) {
     EXPECT_FALSE(media->loadAll(size));
 }
 
+TEST_F(MediaArchiveTest, ReopeningWithTheSameSettingsKeepsTheListedArchive) {
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    MediaArchive* listed = fs->archive();
+    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    EXPECT_EQ(fs->archive(), listed) << "same settings: kept";
+    const struct {
+        const char* what;
+        const char* password;
+        std::uint32_t offset;
+    } others[] = {{"a password", "tarn", 0}, {"another offset", nullptr, 7}};
+    for (const auto& other : others) {
+        Ref<MediaArchive> before(fs->archive());
+        fs->openArchive(archive.c_str(), other.password, other.offset);
+        EXPECT_NE(fs->archive(), before.get()) << other.what << ": a new archive";
+        ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    }
+    EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<demo/>");
+}
+
 TEST_F(MediaArchiveTest, BoundStreamWithoutEntryAnswersLikeAClosedOne) {
     auto fs = makeRef<FileSystem>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));

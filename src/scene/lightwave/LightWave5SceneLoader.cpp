@@ -48,8 +48,15 @@ std::vector<Ref<Channel>> motionChannels(const LightWave5Item& item, float frame
 bool LightWave5SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
     scene_ = nullptr;
     path_ = path;
-    scene_ = readWholeTextOrSay(fileSystem, path_, "scene", readLightWave5Scene);
-    return scene_ != nullptr;
+    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "scene");
+    if (!bytes) return false;
+    loadText(path, bytes.text());
+    return true;
+}
+
+void LightWave5SceneLoader::loadText(std::string_view path, std::string_view text) {
+    path_ = path;
+    scene_ = readLightWave5Scene(text);
 }
 
 Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,

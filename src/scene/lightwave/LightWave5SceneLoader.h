@@ -18,6 +18,9 @@ class FileSystem;
 class LightWave5SceneLoader : public RefObject {
 public:
     bool load(FileSystem* fileSystem, std::string_view path);
+    // The same for scene text already read (by a caller that looked at its
+    // version first).
+    void loadText(std::string_view path, std::string_view text);
     const LightWave5Scene* description() const { return scene_.get(); }
 
     // A new scene, or none without a description or when an object file

@@ -54,8 +54,15 @@ Ref<SceneCamera> buildCamera(const LightWave6Item& item) {
 bool LightWave6SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
     scene_ = nullptr;
     path_ = path;
-    scene_ = readWholeTextOrSay(fileSystem, path_, "scene", readLightWave6Scene);
-    return scene_ != nullptr;
+    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "scene");
+    if (!bytes) return false;
+    loadText(path, bytes.text());
+    return true;
+}
+
+void LightWave6SceneLoader::loadText(std::string_view path, std::string_view text) {
+    path_ = path;
+    scene_ = readLightWave6Scene(text);
 }
 
 Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,

@@ -19,6 +19,9 @@ class LightWave6SceneLoader : public RefObject {
 public:
     // False, with a line on standard error, when the file cannot be read.
     bool load(FileSystem* fileSystem, std::string_view path);
+    // The same for scene text already read (by a caller that looked at its
+    // version first).
+    void loadText(std::string_view path, std::string_view text);
     const LightWave6Scene* description() const { return scene_.get(); }
 
     // A new scene, or none without a loaded description. An object whose

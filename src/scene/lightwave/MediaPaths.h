@@ -33,20 +33,11 @@ struct FileBytes {
     std::uint32_t size = 0;
     std::string problem;
     explicit operator bool() const { return data != nullptr; }
+    std::string_view text() const { return {reinterpret_cast<const char*>(data.get()), size}; }
 };
 FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);
 // The same, saying "<path>: cannot read the <what> file" on standard error
 // when it cannot be read.
 FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what);
-
-// What `read` makes of the whole file seen as text, or none (with the line
-// above) when it cannot be read.
-template <class Read>
-auto readWholeTextOrSay(FileSystem* fileSystem, const std::string& path, const char* what, Read read)
-    -> decltype(read(std::string_view{})) {
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path, what);
-    if (!bytes) return nullptr;
-    return read(std::string_view(reinterpret_cast<const char*>(bytes.data.get()), bytes.size));
-}
 
 }  // namespace kelmar

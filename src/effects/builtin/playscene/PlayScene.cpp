@@ -63,9 +63,10 @@ std::string_view extensionOf(std::string_view fileName) {
 }
 
 template <class Loader>
-Ref<Scene> loadAndBuild(Engine& engine, const std::string& fileName, const TextureLoadParams& params) {
+Ref<Scene> buildLightWaveScene(Engine& engine, const std::string& fileName, std::string_view text,
+                               const TextureLoadParams& params) {
     auto loader = makeRef<Loader>();
-    if (!loader->load(engine.fileSystem(), fileName)) return nullptr;
+    loader->loadText(fileName, text);
     return loader->build(engine.fileSystem(), engine.textureManager(), params);
 }
 
@@ -96,12 +97,18 @@ bool PlaySceneInstance::loadScene(std::string_view fileName, const TextureLoadPa
     const std::string name(fileName);
     const std::string_view extension = extensionOf(name);
     if (equalsIgnoreCase(extension, ".lws")) return loadLightWaveScene(name, params);
-    if (equalsIgnoreCase(extension, ".3ds")) scene_ = loadAndBuild<Studio3DSLoader>(effectType().engine(), name, params);
+    if (equalsIgnoreCase(extension, ".3ds")) {
+        Engine& engine = effectType().engine();
+        auto loader = makeRef<Studio3DSLoader>();
+        if (loader->load(engine.fileSystem(), name))
+            scene_ = loader->build(engine.fileSystem(), engine.textureManager(), params);
+    }
     return true;
 }
 
 // The two generations of LightWave scene text have loaders of their own; the
-// version on the scene's second line says which reads it.
+// version on the scene's second line says which reads it. The text is read
+// once (from the archive that means unpacking it) and handed to that loader.
 bool PlaySceneInstance::loadLightWaveScene(const std::string& fileName, const TextureLoadParams& params) {
     Engine& engine = effectType().engine();
     std::vector<unsigned char> bytes;
@@ -110,11 +117,12 @@ bool PlaySceneInstance::loadLightWaveScene(const std::string& fileName, const Te
         std::fprintf(stderr, "%s: cannot open the scene file: %s\n", fileName.c_str(), problem.c_str());
         return false;
     }
-    const int version = lightWaveSceneVersion(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const int version = lightWaveSceneVersion(text);
     if (version == 1 || version == 2) {
-        scene_ = loadAndBuild<LightWave5SceneLoader>(engine, fileName, params);
+        scene_ = buildLightWaveScene<LightWave5SceneLoader>(engine, fileName, text, params);
     } else if (version >= 3 && version <= 5) {
-        scene_ = loadAndBuild<LightWave6SceneLoader>(engine, fileName, params);
+        scene_ = buildLightWaveScene<LightWave6SceneLoader>(engine, fileName, text, params);
     } else {
         std::fprintf(stderr, "%s: not a LightWave scene of a version this player reads\n", fileName.c_str());
         return false;
