@@ -127,10 +127,12 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
     Ref<Scene> scene;
     if (version <= 2) {
         auto loader = makeRef<LightWave5SceneLoader>();
-        if (loader->load(nullptr, file.name)) scene = loader->build(nullptr, nullptr, TextureLoadParams());
+        loader->loadText(file.name, text);
+        scene = loader->build(nullptr, nullptr, TextureLoadParams());
     } else {
         auto loader = makeRef<LightWave6SceneLoader>();
-        if (loader->load(nullptr, file.name)) scene = loader->build(nullptr, nullptr, TextureLoadParams());
+        loader->loadText(file.name, text);
+        scene = loader->build(nullptr, nullptr, TextureLoadParams());
     }
     if (!scene) {
         error = "the scene could not be built";

@@ -28,16 +28,11 @@ Ref<Graphics> openSceneDevice(std::string& error) {
 }
 
 void writeSceneObjects(Scene& scene, const std::vector<double>& times, JsonWriter& json) {
-    // World matrices per sample time: animate and transform from the roots.
+    // World matrices per sample time: the scene animated as a frame does.
     std::vector<std::vector<Matrix>> worlds;
     for (double t : times) {
         FrameContext ctx{0, static_cast<float>(t), 0.0f};
-        for (std::size_t i = 0; i < scene.objectCount(); ++i) {
-            SceneObject* o = scene.objectAt(i);
-            if (o->parent()) continue;
-            o->animate(ctx);
-            o->computeWorld(ctx, matrixIdentity());
-        }
+        scene.update(ctx);
         auto& sample = worlds.emplace_back();
         for (std::size_t i = 0; i < scene.objectCount(); ++i) sample.push_back(scene.objectAt(i)->world());
     }

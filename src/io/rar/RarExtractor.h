@@ -1,7 +1,8 @@
 #pragma once
 // The media archive's extraction component: a start offset, a listing and
 // the extraction of one named entry into a heap block. Each call reads the
-// container afresh; nothing is cached between calls.
+// container's headers afresh; only where the archive was found is kept, so
+// an archive appended to a program is searched for once.
 
 #include "io/Stream.h"
 #include "io/rar/ArchiveEntryInfo.h"

@@ -1,8 +1,6 @@
 #include "scene/lightwave/LightWave5ObjectLoader.h"
 
-
 #include "base/Text.h"
-#include "scene/lightwave/LightWave6ObjectLoader.h"
 #include "scene/lightwave/LoaderMaterials.h"
 #include "scene/lightwave/MediaPaths.h"
 #include "scene/lightwave/ObjectMesh.h"
@@ -13,8 +11,12 @@ bool LightWave5ObjectLoader::load(FileSystem* fileSystem, std::string_view path)
     object_ = nullptr;
     path_ = path;
     FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
-    if (!bytes) return false;
-    object_ = readLightWave5Object(bytes.data.get(), bytes.size, path_);
+    return bytes && loadBytes(bytes.data.get(), bytes.size, path);
+}
+
+bool LightWave5ObjectLoader::loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path) {
+    path_ = path;
+    object_ = readLightWave5Object(data, size, path_);
     return object_ != nullptr;
 }
 
@@ -31,11 +33,13 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, F
     m->setPower(s.glossiness);
     m->setSpecularOn((s.flags & SURFACE_COLOUR_HIGHLIGHTS) != 0);
     m->setSmooth(s.smoothingAngle != 0.0f);
-    m->setBlendMode(!(s.flags & SURFACE_ADDITIVE) ? 0 : (s.flags & SURFACE_SHARP_TERMINATOR) ? 2 : 1);
+    m->setBlendMode(!(s.flags & SURFACE_ADDITIVE)              ? BLEND_OPAQUE
+                    : (s.flags & SURFACE_SHARP_TERMINATOR) ? BLEND_DARKEN
+                                                           : BLEND_ADD);
     m->setCullMode((s.flags & SURFACE_DOUBLE_SIDED) ? 1 : 3);
     const auto image = [&](int slot) -> Ref<gpu::Texture> {
         const LightWave5Texture* t = s.texture(slot);
-        return t ? loadObjectTexture(t->imageName, path_, fileSystem, textures, params) : nullptr;
+        return t ? loadModelTexture(t->imageName, path_, fileSystem, textures, params) : nullptr;
     };
     m->setBaseTexture(image(s.colourTexture).get());
     m->setEnvTexture(image(s.reflectionTexture).get());

@@ -19,7 +19,7 @@ class LightWave5ObjectLoader : public RefObject {
 public:
     // As LightWave6ObjectLoader::load, for LWOB files.
     bool load(FileSystem* fileSystem, std::string_view path);
-    const LightWave5Object* object() const { return object_.get(); }
+    bool loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path);
 
     // The mesh, or none when nothing is loaded. Materials go to `scene` when
     // given, else to the mesh; textures come through `textures`, or the

@@ -47,8 +47,8 @@ std::vector<Ref<Channel>> motionChannels(const LightWave5Item& item, float frame
 
 bool LightWave5SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
     scene_ = nullptr;
-    path_ = path;
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "scene");
+    const std::string name(path);
+    FileBytes bytes = readWholeFileOrSay(fileSystem, name, "scene");
     if (!bytes) return false;
     loadText(path, bytes.text());
     return true;

@@ -1,6 +1,7 @@
 // Reading LightWave 5 scene text into a LightWave5Scene.
 
 #include "scene/lightwave/LightWaveScene.h"
+#include "scene/lightwave/MediaPaths.h"
 #include "scene/lightwave/SceneTextValues.h"
 
 namespace kelmar {
@@ -132,9 +133,8 @@ private:
             const std::string_view line = r.line();
             const std::size_t space = line.find(' ');
             const std::string path(space == std::string_view::npos ? std::string_view{} : line.substr(space + 1));
-            const std::size_t slash = path.find_last_of("/\\:");
             const std::size_t itemIndex = s_.items.size();
-            add(LW5_OBJECT, slash == std::string::npos ? path : path.substr(slash + 1)).fileName = path;
+            add(LW5_OBJECT, std::string(baseNameOf(path))).fileName = path;
             objectBlock(r, itemIndex, true);
             break;
         }

@@ -10,20 +10,16 @@
 
 namespace kelmar {
 
-Ref<gpu::Texture> loadObjectTexture(std::string_view imageName, std::string_view objectPath, FileSystem* fileSystem,
-                                    TextureManager* textures, const TextureLoadParams& params) {
-    if (!textures || imageName.empty()) return nullptr;
-    for (const std::string& path : candidatePaths(imageName, objectPath))
-        if (Ref<gpu::Texture> texture = textures->loadTexture(fileSystem, path, params)) return texture;
-    return nullptr;
-}
-
 bool LightWave6ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
     object_ = nullptr;
     path_ = path;
     FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
-    if (!bytes) return false;
-    object_ = readLightWave6Object(bytes.data.get(), bytes.size, path_);
+    return bytes && loadBytes(bytes.data.get(), bytes.size, path);
+}
+
+bool LightWave6ObjectLoader::loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path) {
+    path_ = path;
+    object_ = readLightWave6Object(data, size, path_);
     return object_ != nullptr;
 }
 
@@ -35,7 +31,7 @@ Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surfac
     // A reference clip stands for the clip it names (followed a few steps at most).
     for (int step = 0; clip && clip->kind == CLIP_REFERENCE && step < 8; ++step)
         clip = object_->findClip(clip->referencedIndex);
-    return clip ? loadObjectTexture(clip->fileName, path_, fileSystem, textures, params) : nullptr;
+    return clip ? loadModelTexture(clip->fileName, path_, fileSystem, textures, params) : nullptr;
 }
 
 Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileSystem* fileSystem,
@@ -50,7 +46,7 @@ Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileS
     m->setAmbient(ColorF::fromRgba(1, 1, 1, 1));
     m->setCullMode(s.sides <= 1 ? 3 : 1);
     m->setSmooth(s.smoothingAngle >= 0.0f);
-    m->setBlendMode(s.additiveTransparency >= 0.1f ? 1 : 0);
+    m->setBlendMode(s.additiveTransparency >= 0.1f ? BLEND_ADD : BLEND_OPAQUE);
     m->setBaseTexture(blockImage(s, iffId("COLR"), fileSystem, textures, params).get());
     m->setEnvTexture(blockImage(s, iffId("REFL"), fileSystem, textures, params).get());
     return m;

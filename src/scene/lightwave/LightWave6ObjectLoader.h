@@ -22,7 +22,9 @@ public:
     // with a line on standard error, when it cannot be read or is no LWO2
     // object; damage inside is reported and skipped.
     bool load(FileSystem* fileSystem, std::string_view path);
-    const LightWave6Object* object() const { return object_.get(); }
+    // The same for the file's bytes already read (`path` names it in
+    // messages and is where its pictures are looked for).
+    bool loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path);
 
     // The mesh of layer `layerIndex` (0-based, in file order), or none when
     // nothing is loaded, the layer does not exist (reported) or has no points
@@ -40,11 +42,5 @@ private:
     std::string path_;
     Ref<LightWave6Object> object_;
 };
-
-// The first texture found for an image name written in an object file at
-// `objectPath`: the name as a relative path, then its base name beside the
-// object. None without a texture manager or when neither is found.
-Ref<gpu::Texture> loadObjectTexture(std::string_view imageName, std::string_view objectPath, FileSystem* fileSystem,
-                                    TextureManager* textures, const TextureLoadParams& params);
 
 }  // namespace kelmar

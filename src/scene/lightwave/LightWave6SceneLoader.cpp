@@ -53,8 +53,8 @@ Ref<SceneCamera> buildCamera(const LightWave6Item& item) {
 
 bool LightWave6SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
     scene_ = nullptr;
-    path_ = path;
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "scene");
+    const std::string name(path);
+    FileBytes bytes = readWholeFileOrSay(fileSystem, name, "scene");
     if (!bytes) return false;
     loadText(path, bytes.text());
     return true;

@@ -51,6 +51,14 @@ std::vector<std::string> candidatePaths(std::string_view name, std::string_view 
     return out;
 }
 
+Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, FileSystem* fileSystem,
+                                   TextureManager* textures, const TextureLoadParams& params) {
+    if (!textures || imageName.empty()) return nullptr;
+    for (const std::string& path : candidatePaths(imageName, ownerPath))
+        if (Ref<gpu::Texture> texture = textures->loadTexture(fileSystem, path, params)) return texture;
+    return nullptr;
+}
+
 FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path) {
     FileBytes bytes;
     Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/TextureManager.h"
 #include "io/Stream.h"
 
 namespace kelmar {
@@ -25,6 +26,12 @@ std::string_view baseNameOf(std::string_view path);
 // the name as a relative path, then the name's base name in the owner's
 // folder. Duplicates are left out.
 std::vector<std::string> candidatePaths(std::string_view name, std::string_view ownerPath);
+
+// The first texture found for an image name written in a model file at
+// `ownerPath`, looked for at its candidatePaths. None without a texture
+// manager or when none is found.
+Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, FileSystem* fileSystem,
+                                   TextureManager* textures, const TextureLoadParams& params);
 
 // The whole file at `path`, through the file system (or from disk without
 // one). Empty `data` when it cannot be read, with why in `problem`.

@@ -16,14 +16,13 @@ Ref<SceneMesh> loadSceneObjectMesh(std::string_view fileName, int layerIndex, st
         FileBytes bytes = readWholeFile(fileSystem, path);
         if (!bytes) continue;
         const bool lwob = bytes.size >= 12 && std::memcmp(bytes.data.get() + 8, "LWOB", 4) == 0;
-        // The loaders read the file again; object files are small next to
-        // what building them costs.
         if (lwob) {
             auto loader = makeRef<LightWave5ObjectLoader>();
-            if (loader->load(fileSystem, path)) return loader->buildMesh(fileSystem, scene, textures, params);
+            if (loader->loadBytes(bytes.data.get(), bytes.size, path))
+                return loader->buildMesh(fileSystem, scene, textures, params);
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
-            if (loader->load(fileSystem, path))
+            if (loader->loadBytes(bytes.data.get(), bytes.size, path))
                 return loader->buildMesh(layerIndex, fileSystem, scene, textures, params);
         }
         return nullptr;

@@ -28,8 +28,6 @@ public:
     ChunkCursor(const std::uint8_t* data, std::size_t begin, std::size_t end)
         : data_(data), at_(begin), end_(end) {}
 
-    std::size_t position() const { return at_; }
-    std::size_t end() const { return end_; }
     std::size_t remaining() const { return end_ - at_; }
     // True once a read did not fit.
     bool shortOfData() const { return short_; }

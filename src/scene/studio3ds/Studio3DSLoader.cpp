@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "platform/math/Angles.h"
 #include "scene/StudioTrackChannels.h"
 #include "scene/lightwave/LoadProblems.h"
 #include "scene/lightwave/MediaPaths.h"
@@ -37,8 +38,6 @@ void Studio3DSLoader::loadBytes(const std::uint8_t* data, std::size_t size, std:
 
 namespace {
 
-constexpr float kDegrees = 0.017453292519943295756f;
-
 // Turns one description into one scene: each node of the keyframer becomes
 // exactly one object, so node positions index objects throughout.
 class SceneBuilder {
@@ -67,12 +66,9 @@ public:
         for (const Ref<SceneObject>& object : objects_)
             if (!object->parent()) scene_->addRoot(object.get());
         aimAtTargets();
-        // The pivot went into the mesh vertices; the tracks' rotations are
-        // quaternions.
-        for (const Ref<SceneObject>& object : objects_) {
-            object->setPivot({0, 0, 0});
-            object->setQuaternionMode(true);
-        }
+        // The pivot went into the mesh vertices, so objects keep a zero one;
+        // the tracks' rotations are quaternions.
+        for (const Ref<SceneObject>& object : objects_) object->setQuaternionMode(true);
         return scene_;
     }
 
@@ -95,10 +91,7 @@ private:
     }
 
     Ref<gpu::Texture> image(const std::optional<MaterialMap>& map) {
-        if (!map || map->name.empty() || !textures_) return nullptr;
-        for (const std::string& path : candidatePaths(map->name, path_))
-            if (Ref<gpu::Texture> texture = textures_->loadTexture(fileSystem_, path, params_)) return texture;
-        return nullptr;
+        return map ? loadModelTexture(map->name, path_, fileSystem_, textures_, params_) : nullptr;
     }
 
     void addMaterials() {
@@ -210,8 +203,8 @@ private:
     Ref<SceneObject> makeCamera(const KeyframerNode& node) {
         auto camera = makeRef<SceneCamera>();
         if (const EditorCamera* const* e = cameraByName_.find(node.name)) {
-            camera->setFov((*e)->lens * kDegrees);
-            camera->setRoll((*e)->bank * kDegrees);
+            camera->setFov(degreesToRadians((*e)->lens));
+            camera->setRoll(degreesToRadians((*e)->bank));
         }
         setMotion(*camera, node, false);
         if (const NodeTrack* t = node.track(TRACK_ROLL)) camera->setRollChannel(studioRollChannel(t->keys).get());

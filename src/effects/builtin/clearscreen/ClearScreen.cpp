@@ -1,5 +1,6 @@
 #include "effects/builtin/clearscreen/ClearScreen.h"
 
+#include "effects/builtin/ColourProperty.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/Engine.h"
 
@@ -25,9 +26,7 @@ public:
         if (!context || !instance) return;
         Graphics* graphics = &engine();
         const PropertySet& p = instance->properties();
-        const ColorF color = ColorF::fromRgba(p.getFloat("color", 0), p.getFloat("color", 1),
-                                              p.getFloat("color", 2), p.getFloat("color", 3));
-        graphics->clear(color, 1.0f, 0, static_cast<std::uint32_t>(p.getInt("clearop")));
+        graphics->clear(colourProperty(p, "color"), 1.0f, 0, static_cast<std::uint32_t>(p.getInt("clearop")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "effects/builtin/fadescreen/FadeScreen.h"
 
+#include "effects/builtin/ColourProperty.h"
 #include "platform/gpu/VertexFormat.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/Engine.h"
@@ -52,8 +53,7 @@ public:
         device.setRenderState(RenderState::DestBlend, gpu::blend::InvSrcAlpha);
 
         const PropertySet& p = instance->properties();
-        const std::uint32_t color = packColor(ColorF::fromRgba(p.getFloat("color", 0), p.getFloat("color", 1),
-                                                               p.getFloat("color", 2), p.getFloat("color", 3)));
+        const std::uint32_t color = packColor(colourProperty(p, "color"));
         const float w = static_cast<float>(graphics->backBufferWidth());
         const float h = static_cast<float>(graphics->backBufferHeight());
         const ScreenVertex quad[4] = {

@@ -3,6 +3,7 @@
 #include <numbers>
 #include <string>
 
+#include "effects/builtin/ColourProperty.h"
 #include "gfx/TextureManager.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/Engine.h"
@@ -52,7 +53,7 @@ public:
         const Vec3 rotation{get("rotation", 0) * kDegrees, get("rotation", 1) * kDegrees,
                             get("rotation", 2) * kDegrees};
         const Vec3 scale{get("scale", 0), get("scale", 1), get("scale", 2)};
-        const ColorF color = ColorF::fromRgba(get("color", 0), get("color", 1), get("color", 2), get("color", 3));
+        const ColorF color = colourProperty(p, "color");
         using Draw = void (Graphics::*)(gpu::Texture*, float, float, float, float, float, float, float, float,
                                         const Vec3&, const Vec3&, const ColorF&);
         static constexpr Draw kByBlend[] = {&Graphics::drawQuad, &Graphics::drawQuadAdd, &Graphics::drawQuadDarken,

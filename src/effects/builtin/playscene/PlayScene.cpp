@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Text.h"
+#include "effects/builtin/ColourProperty.h"
 #include "io/FileSystem.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
@@ -151,8 +152,7 @@ void PlaySceneInstance::loadSkybox() {
 
 void PlaySceneInstance::setFogFromProperties(Fog& fog) const {
     const PropertySet& p = properties();
-    fog.setColour(ColorF::fromRgba(p.getFloat("fogcolor", 0), p.getFloat("fogcolor", 1), p.getFloat("fogcolor", 2),
-                                   p.getFloat("fogcolor", 3)));
+    fog.setColour(colourProperty(p, "fogcolor"));
     fog.setStart(p.getFloat("fogmin"));
     fog.setEnd(p.getFloat("fogmax"));
 }
