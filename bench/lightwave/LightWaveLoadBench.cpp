@@ -17,103 +17,48 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
 
 #include "../support/MedianSeconds.h"
+#include "lightwave/IffWriter.h"
 #include "scene/lightwave/LightWave6Object.h"
 #include "scene/lightwave/ObjectGeometry.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using kelmar::test::IffWriter;
+using Bytes = IffWriter::Bytes;
 
-void u2(Bytes& b, unsigned v) {
-    b.push_back(static_cast<unsigned char>(v >> 8));
-    b.push_back(static_cast<unsigned char>(v));
-}
-void u4(Bytes& b, std::uint32_t v) {
-    u2(b, v >> 16);
-    u2(b, v & 0xFFFF);
-}
-void f4(Bytes& b, float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    u4(b, bits);
-}
-void id(Bytes& b, const char* text) { b.insert(b.end(), text, text + 4); }
-void vx(Bytes& b, std::uint32_t v) {
-    if (v < 0xFF00) u2(b, v);
-    else u4(b, 0xFF000000u | v);
-}
-void s0(Bytes& b, const std::string& text) {
-    b.insert(b.end(), text.begin(), text.end());
-    b.push_back(0);
-    if (b.size() % 2) b.push_back(0);
-}
-void chunk(Bytes& file, const char* name, const Bytes& body) {
-    id(file, name);
-    u4(file, static_cast<std::uint32_t>(body.size()));
-    file.insert(file.end(), body.begin(), body.end());
-}
-
-// A wavy grid so that smoothing has work to do, with one smooth surface
-// carrying a planar image block.
+// A wavy grid of quads so that smoothing has work to do, all on one smooth
+// surface.
 Bytes gridObject(int n) {
-    Bytes chunks, tags, layer, points, polygons, ptag, surface;
-    s0(tags, "Ground");
-    chunk(chunks, "TAGS", tags);
-    u2(layer, 0);
-    u2(layer, 0);
-    for (int i = 0; i < 3; ++i) f4(layer, 0);
-    s0(layer, "grid");
-    chunk(chunks, "LAYR", layer);
+    IffWriter points, polygons, ptag;
     for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x) {
-            f4(points, static_cast<float>(x));
-            f4(points, std::sin(x * 0.1f) * std::cos(z * 0.1f));
-            f4(points, static_cast<float>(z));
-        }
-    chunk(chunks, "PNTS", points);
-    id(polygons, "FACE");
-    id(ptag, "SURF");
+        for (int x = 0; x <= n; ++x)
+            points.vec(static_cast<float>(x), std::sin(x * 0.1f) * std::cos(z * 0.1f), static_cast<float>(z));
+    polygons.id("FACE");
+    ptag.id("SURF");
     std::uint32_t p = 0;
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x, ++p) {
             const std::uint32_t a = static_cast<std::uint32_t>(z * (n + 1) + x);
-            u2(polygons, 4);
-            vx(polygons, a);
-            vx(polygons, a + static_cast<std::uint32_t>(n + 1));
-            vx(polygons, a + static_cast<std::uint32_t>(n + 2));
-            vx(polygons, a + 1);
-            vx(ptag, p);
-            u2(ptag, 0);
+            polygons.u2(4).vx(a).vx(a + static_cast<std::uint32_t>(n + 1)).vx(a + static_cast<std::uint32_t>(n + 2)).vx(a + 1);
+            ptag.vx(p).u2(0);
         }
-    chunk(chunks, "POLS", polygons);
-    chunk(chunks, "PTAG", ptag);
-    s0(surface, "Ground");
-    s0(surface, "");
-    const auto sub = [&](const char* name, const Bytes& body) {
-        id(surface, name);
-        u2(surface, static_cast<unsigned>(body.size()));
-        surface.insert(surface.end(), body.begin(), body.end());
-    };
-    Bytes diff, sman;
-    f4(diff, 1.0f);
-    u2(diff, 0);
-    f4(sman, 1.2f);
-    sub("DIFF", diff);
-    sub("SMAN", sman);
-    chunk(chunks, "SURF", surface);
-    Bytes file;
-    id(file, "FORM");
-    u4(file, static_cast<std::uint32_t>(chunks.size() + 4));
-    id(file, "LWO2");
-    file.insert(file.end(), chunks.begin(), chunks.end());
-    return file;
+    IffWriter chunks;
+    chunks.chunk("TAGS", IffWriter().s0("Ground"))
+        .chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0("grid"))
+        .chunk("PNTS", points)
+        .chunk("POLS", polygons)
+        .chunk("PTAG", ptag)
+        .chunk("SURF", IffWriter()
+                           .s0("Ground")
+                           .s0("")
+                           .sub("DIFF", IffWriter().f4(1.0f).u2(0))
+                           .sub("SMAN", IffWriter().f4(1.2f)));
+    return IffWriter::form("LWO2", chunks);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <sys/wait.h>
 
 #include "gfx/image/Jpeg.h"
 #include "io/rar/RarWriter.h"
@@ -40,11 +38,15 @@ void writeProduction(const fs::path& root) {
     writeLoadingPicture(root / "media/loading.jpg");
 }
 
-int runKelmar(const std::string& arguments) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(KELMAR_BINARY_DIR) +
-                                "/src/kelmar " + arguments + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the player with `arguments` under `environment` (VAR=value words),
+// with no display server.
+ProgramRun runKelmarIn(const TempDir& work, const std::vector<std::string>& environment,
+                       const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
+    args.insert(args.end(), environment.begin(), environment.end());
+    args.push_back(std::string(KELMAR_BINARY_DIR) + "/src/kelmar");
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return runProgram("/usr/bin/env", args, work);
 }
 
 int redOfFirstPixel(const fs::path& png) {
@@ -74,33 +76,28 @@ std::size_t countFrames(const fs::path& dir) {
 TEST(Capture, FramesAndSoundtrackOfASpanWithoutADisplayServer) {
     TempDir work;
     writeProduction(work / "show");
-    const std::string common = "--media-dir " + (work / "show").string() + " --music media/zelmo.wav --fps 30 ";
+    // The same production captured into `folder` over `span` (option words).
+    const auto capture = [&](const std::string& folder, const std::vector<std::string>& span) {
+        std::vector<std::string> arguments = {"--media-dir", (work / "show").string(), "--music", "media/zelmo.wav",
+                                              "--fps", "30", "--capture", (work / folder).string()};
+        arguments.insert(arguments.end(), span.begin(), span.end());
+        return runKelmarIn(work, {}, arguments).exitCode;
+    };
 
-    ASSERT_EQ(runKelmar(common + "--capture " + (work / "a").string() + " --to 2"), 0);
+    ASSERT_EQ(capture("a", {"--to", "2"}), 0);
     EXPECT_EQ(countFrames(work / "a"), 60u);
     EXPECT_TRUE(fs::exists(work / "a/frame_000059.png"));
     // Two seconds of 16-bit stereo after the 44-byte header.
     EXPECT_EQ(fs::file_size(work / "a/soundtrack.wav"), 44u + 2u * 44100u * 4u);
     EXPECT_EQ(redOfFirstPixel(work / "a/frame_000000.png"), 0);
 
-    ASSERT_EQ(runKelmar(common + "--capture " + (work / "b").string() + " --to 2"), 0);
+    ASSERT_EQ(capture("b", {"--to", "2"}), 0);
     for (const char* name : {"frame_000000.png", "frame_000031.png", "frame_000059.png", "soundtrack.wav"})
         EXPECT_EQ(readFileBytes(work / "a" / name), readFileBytes(work / "b" / name)) << name;
 
-    ASSERT_EQ(runKelmar(common + "--capture " + (work / "c").string() + " --from 10 --to 11"), 0);
+    ASSERT_EQ(capture("c", {"--from", "10", "--to", "11"}), 0);
     EXPECT_EQ(countFrames(work / "c"), 30u);
     EXPECT_NEAR(redOfFirstPixel(work / "c/frame_000000.png"), 127, 1);  // 0.5 at 10 s
-}
-
-// Runs the player with `arguments` under `environment` (VAR=value words),
-// with no display server.
-ProgramRun runKelmarIn(const TempDir& work, const std::vector<std::string>& environment,
-                       const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
-    args.insert(args.end(), environment.begin(), environment.end());
-    args.push_back(std::string(KELMAR_BINARY_DIR) + "/src/kelmar");
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    return runProgram("/usr/bin/env", args, work);
 }
 
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }

@@ -53,7 +53,7 @@ protected:
         return box;
     }
 
-    Rgb pixel(int x, int y) { return rgbOf(readBack()[static_cast<std::size_t>(y) * graphics_->backBufferWidth() + x]); }
+    Rgb pixel(int x, int y) { return backBufferPixel(device(), x, y); }
 
     // A managed texture from rows of ARGB values, top row first.
     Ref<gpu::Texture> makeTexture(int width, int height, const std::vector<std::uint32_t>& texels) {

@@ -70,14 +70,6 @@ std::string jsonField(const std::string& object, const std::string& key) {
     return value;
 }
 
-std::string capture(const std::string& command) {
-    test::TempDir dir;
-    const auto out = dir / "out.txt";
-    EXPECT_EQ(test::run(command + " >'" + out.string() + "'"), 0) << command;
-    const auto bytes = test::readFileBytes(out);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 std::vector<fs::path> referenceArchives() {
     std::vector<fs::path> archives;
     for (const auto& file : fs::directory_iterator(test::fixturesDir() / "rar"))
@@ -88,12 +80,14 @@ std::vector<fs::path> referenceArchives() {
 
 TEST(RarConformance, JsonListingAgreesWithTheReferenceListings) {
     KELMAR_REQUIRE_FIXTURES("rar");
+    test::TempDir dir;
     for (const fs::path& archive : referenceArchives()) {
         SCOPED_TRACE(archive.filename().string());
         const auto expected = readReferenceListing(archive.string() + ".exp");
-        const std::string json = capture("'" + test::packTool().string() + "' list --json '" + archive.string() + "'");
+        const test::ProgramRun listing = test::runProgram(test::packTool(), {"list", "--json", archive.string()}, dir);
+        EXPECT_EQ(listing.exitCode, 0) << listing.err;
         std::vector<std::string> objects;
-        std::istringstream lines(json);
+        std::istringstream lines(listing.out);
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("  {", 0) == 0) objects.push_back(line);
         ASSERT_EQ(objects.size(), expected.size());

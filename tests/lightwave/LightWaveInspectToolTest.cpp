@@ -2,34 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
-
 #include "lightwave/IffWriter.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
 namespace {
 
-const std::filesystem::path kTool = std::filesystem::path(KELMAR_BINARY_DIR) / "tools/kelmar-inspect/kelmar-inspect";
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs the tool with `args` (single-quoted for the shell), its output kept in `dir`.
-ToolRun runTool(const test::TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "'" + kTool.string() + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + (dir / "out.txt").string() + "' 2>/dev/null";
-    const int status = std::system(command.c_str());
-    const auto bytes = test::readFileBytes(dir / "out.txt");
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(bytes.begin(), bytes.end())};
-}
-
 TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
-    ASSERT_TRUE(std::filesystem::exists(kTool)) << kTool << " is not built";
+    ASSERT_TRUE(std::filesystem::exists(test::inspectTool())) << test::inspectTool() << " is not built";
     test::TempDir dir;
     // One quad of surface "Top" in the y = 1 plane: two triangles.
     test::IffWriter c;
@@ -40,7 +20,7 @@ TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
     c.chunk("PTAG", test::IffWriter().id("SURF").vx(0).u2(0));
     c.chunk("SURF", test::IffWriter().s0("Top").s0(""));
     test::writeFileBytes(dir / "lid.lwo", test::IffWriter::form("LWO2", c));
-    const ToolRun run = runTool(dir, {(dir / "lid.lwo").string()});
+    const test::ProgramRun run = test::runProgram(test::inspectTool(), {(dir / "lid.lwo").string()}, dir);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,
               "{\"kind\":\"lwo2\",\"layers\":[{\"name\":\"lid\",\"points\":4,\"polygons\":1}],\"surfaces\":[\"Top\"],"
@@ -51,7 +31,8 @@ TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
 TEST(LightWaveInspectTool, SceneSamplesWorldMatricesAtTheGivenTimes) {
     KELMAR_REQUIRE_FIXTURES("lws");
     test::TempDir dir;
-    const ToolRun run = runTool(dir, {(test::fixturesDir() / "lws/move_xz_linear.lws").string(), "--at", "0,2"});
+    const test::ProgramRun run = test::runProgram(
+        test::inspectTool(), {(test::fixturesDir() / "lws/move_xz_linear.lws").string(), "--at", "0,2"}, dir);
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("{\"kind\":\"lws\",\"version\":5,\"objects\":[{\"name\":\"/simple_cube.lwo\",\"kind\":\"mesh\","
                             "\"parent\":null,\"vertices\":36,\"triangles\":12,\"samples\":[{\"t\":0,\"world\":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]},"
@@ -59,7 +40,8 @@ TEST(LightWaveInspectTool, SceneSamplesWorldMatricesAtTheGivenTimes) {
                             0),
               0u)
         << run.out;
-    const ToolRun bad = runTool(dir, {(test::fixturesDir() / "lws/move_x.lws").string(), "--at", "x"});
+    const test::ProgramRun bad = test::runProgram(
+        test::inspectTool(), {(test::fixturesDir() / "lws/move_x.lws").string(), "--at", "x"}, dir);
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_EQ(bad.out, "");
 }

@@ -71,9 +71,7 @@ protected:
 TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
     test::TempDir dir;
     test::writeFileBytes(dir / "cube.lwo", texturedCube());
-    std::vector<unsigned char> picture;
-    for (std::uint8_t b : quadrantsPicture()) picture.push_back(b);
-    test::writeFileBytes(dir / "quadrants.tga", picture);
+    test::writeFileBytes(dir / "quadrants.tga", quadrantsPicture());
 
     Ref<Scene> scene = makeRef<Scene>();
     scene->setUseLighting(true);
@@ -125,10 +123,7 @@ TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
     for (const Case& c : cases) {
         int x = 0, y = 0;
         project(*scene, {c.x, c.y, -1}, x, y);
-        const Rgb got = pixel(x, y);
-        EXPECT_NEAR(got.r, c.expected.r, 2) << c.what;
-        EXPECT_NEAR(got.g, c.expected.g, 2) << c.what;
-        EXPECT_NEAR(got.b, c.expected.b, 2) << c.what;
+        test::expectRgb(pixel(x, y), c.expected, 2, c.what);
     }
     const Rgb background = pixel(2, 2);
     EXPECT_EQ(background.r + background.g + background.b, 0);

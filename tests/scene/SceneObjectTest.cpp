@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "platform/math/Angles.h"
 #include "platform/math/Quaternion.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 void expectMatrixNear(const Matrix& actual, const Matrix& expected, float tol = 1e-5f) {
     for (int r = 0; r < 4; ++r)

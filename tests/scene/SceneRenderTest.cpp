@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
+#include "platform/math/Angles.h"
 #include "scene/MeshVertex.h"
 #include "scene/Scene.h"
 #include "support/SuiteDisplayTest.h"
@@ -19,7 +19,6 @@
 namespace kelmar {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kWidth = 640, kHeight = 480;
 
 using test::Rgb;

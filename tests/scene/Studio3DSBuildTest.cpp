@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "Studio3DSCapture.h"
 #include "Studio3DSFileWriter.h"
 #include "gfx/TextureManager.h"
 #include "gfx/image/Tga.h"
 #include "support/SuiteDisplayTest.h"
+#include "platform/math/Angles.h"
 #include "scene/MeshVertex.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/TestSupport.h"
@@ -24,8 +24,6 @@ using test::Chunk3ds;
 using test::file3ds;
 using test::meshObject;
 using test::Node3ds;
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 class Studio3DSBuild : public test::SuiteDisplayTest {
 protected:

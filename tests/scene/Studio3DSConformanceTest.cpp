@@ -7,18 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "Studio3DSCapture.h"
 #include "support/SuiteDisplayTest.h"
+#include "platform/math/Angles.h"
 #include "scene/MeshVertex.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 struct MeshCounts {
     const char* name;
