@@ -1,17 +1,44 @@
 #pragma once
-// The production's pictures, drawn from formulas so that the project needs no
-// media from elsewhere.
+// Pictures drawn from formulas, so that the project needs no media from
+// elsewhere: the painting helpers every segment uses, and the pictures more
+// than one part of the show shows.
+
+#include <algorithm>
+#include <cstdint>
+#include <numbers>
+#include <string_view>
+#include <vector>
 
 #include "gfx/image/PixelBlock.h"
 
 namespace kelmar::production {
 
-PixelBlock loadingPicture();   // shown while the show loads
-PixelBlock titlePicture();     // the name over a dark field, for additive blending
-PixelBlock plasmaPicture();    // soft colour waves
-PixelBlock ringsPicture();     // concentric rings that tile when scrolled
-PixelBlock gridPicture();      // a perspective-free grid, for darkening
-PixelBlock emblemPicture();    // a small round emblem (saved as TGA)
-PixelBlock creditsPicture();   // the closing card
+constexpr double kPi = std::numbers::pi;
+
+// 0..1 to 0..255, clamped.
+constexpr std::uint8_t pixelChannel(double v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+}
+
+// A width x height picture whose every pixel is shade(x, y, r, g, b) with x
+// and y in [0, 1) from the top-left corner and r, g, b in [0, 1].
+template <class Shade>
+PixelBlock paint(std::uint32_t width, std::uint32_t height, Shade shade) {
+    PixelBlock p{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            double r = 0, g = 0, b = 0;
+            shade(static_cast<double>(x) / width, static_cast<double>(y) / height, r, g, b);
+            p.pixels[std::size_t{y} * width + x] = packPixel(pixelChannel(r), pixelChannel(g), pixelChannel(b));
+        }
+    }
+    return p;
+}
+
+// Text in the pixel font, centred across the picture, its top at row y.
+void centredText(PixelBlock& picture, std::string_view text, int y, int scale, std::uint32_t color);
+
+PixelBlock loadingPicture();  // shown while the show loads
+PixelBlock plasmaPicture();   // soft colour waves
 
 }  // namespace kelmar::production

@@ -1,36 +1,23 @@
-// Writes the built-in production's media into a folder: pictures, the
-// soundtrack, the demo script and the info text. The build packs the folder
-// into the archive appended to the player.
+// Writes the built-in production into a folder: each segment's media, the
+// loading picture, the soundtrack spanning the show, the demo script placing
+// the segments one after another, and the info text. The build packs the
+// folder into the archive appended to the player.
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "MediaFolder.h"
 #include "Pictures.h"
-#include "Script.h"
+#include "ShowScript.h"
 #include "Soundtrack.h"
-#include "gfx/image/Jpeg.h"
-#include "gfx/image/Tga.h"
+#include "segments/Segments.h"
 
 namespace fs = std::filesystem;
 using namespace kelmar;
 using namespace kelmar::production;
 
 namespace {
-
-bool writeBytes(const fs::path& file, const void* data, std::size_t size) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    if (!out) std::fprintf(stderr, "kelmar-make-production: %s: cannot write\n", file.string().c_str());
-    return static_cast<bool>(out);
-}
-
-template <class Bytes>
-bool writeBytes(const fs::path& file, const Bytes& bytes) {
-    return !bytes.empty() && writeBytes(file, bytes.data(), bytes.size());
-}
 
 // The info text in code page 437, box drawing included, with DOS line ends.
 std::string infoText() {
@@ -53,24 +40,27 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    const fs::path media = out / "media";
     std::error_code ec;
-    fs::create_directories(media, ec);
+    fs::create_directories(out / "media", ec);
     if (ec) {
-        std::fprintf(stderr, "kelmar-make-production: %s: %s\n", media.string().c_str(), ec.message().c_str());
+        std::fprintf(stderr, "kelmar-make-production: %s: %s\n", (out / "media").string().c_str(),
+                     ec.message().c_str());
         return 1;
     }
+    MediaFolder media(out / "media");
 
-    const std::string script = demoScript();
-    const auto tune = encodeMp3(synthesiseSoundtrack(kShowLength), kSoundtrackRate);
-    const bool ok = writeJpegFile(media / "loading.jpg", loadingPicture(), 90) &&
-                    writeJpegFile(media / "title.jpg", titlePicture(), 90) &&
-                    writeJpegFile(media / "plasma.jpg", plasmaPicture(), 90) &&
-                    writeJpegFile(media / "rings.jpg", ringsPicture(), 90) &&
-                    writeJpegFile(media / "grid.jpg", gridPicture(), 90) &&
-                    writeJpegFile(media / "credits.jpg", creditsPicture(), 90) &&
-                    writeBytes(media / "emblem.tga", encodeTga(emblemPicture())) &&
-                    writeBytes(media / "zelmo.xml", script) && writeBytes(media / "zelmo.mp3", tune) &&
-                    writeBytes(out / "kelmar.nfo", infoText());
+    const std::vector<Segment> segments = showSegments();
+    const std::optional<std::string> script = composeScript(segments);
+    if (!script) return 1;
+    for (const Segment& segment : segments)
+        if (segment.writeMedia && !segment.writeMedia(media)) {
+            std::fprintf(stderr, "kelmar-make-production: segment \"%s\": its media could not be written\n",
+                         segment.name.c_str());
+            return 1;
+        }
+
+    const auto tune = encodeMp3(synthesiseSoundtrack(showLength(segments)), kSoundtrackRate);
+    const bool ok = media.writeJpeg("loading.jpg", loadingPicture()) && media.writeText("zelmo.xml", *script) &&
+                    media.writeBytes("zelmo.mp3", tune) && MediaFolder(out).writeText("kelmar.nfo", infoText());
     return ok ? 0 : 1;
 }

@@ -1,0 +1,93 @@
+// The title over slowly turning plasma, ending in a white flash.
+
+#include <cmath>
+
+#include "Pictures.h"
+#include "Segment.h"
+
+namespace kelmar::production::segments {
+
+namespace {
+
+PixelBlock titlePicture() {
+    PixelBlock p = paint(512, 256, [](double x, double y, double& r, double& g, double& b) {
+        const double glow = std::exp(-std::pow((y - 0.5) * 4.0, 2.0)) * (0.6 + 0.4 * std::sin(x * kPi));
+        r = 0.25 * glow;
+        g = 0.10 * glow;
+        b = 0.45 * glow;
+    });
+    centredText(p, "KELMAR", 93, 12, packPixel(255, 230, 160));
+    return p;
+}
+
+}  // namespace
+
+Segment opening() {
+    return {
+        .name = "opening",
+        .length = 12.0,
+        .writeMedia = [](MediaFolder& media) {
+            return media.writeJpeg("plasma.jpg", plasmaPicture()) && media.writeJpeg("title.jpg", titlePicture());
+        },
+        .layers = [] {
+            return R"(
+<layer start="0" end="12">
+  <effect id="image" start="0" end="12">
+    <property filename="media/plasma.jpg"/>
+    <property scale="1.3,1.3,1"/>
+    <property color="0,0,0,1">
+      <keyframe channels="4">
+        <key time="0" interp="3" channel="0,0,0,1"/>
+        <key time="2.5" interp="3" channel="1,1,1,1"/>
+      </keyframe>
+    </property>
+    <property rotation="0,0,0">
+      <keyframe channels="3">
+        <key time="0" channel="0,0,-8"/>
+        <key time="12" channel="0,0,8"/>
+      </keyframe>
+    </property>
+    <property uvcoord="0,0,1,1">
+      <keyframe channels="4">
+        <key time="0" interp="3" channel="0,0,1,1"/>
+        <key time="12" interp="3" channel="0.5,0.25,1.5,1.25"/>
+      </keyframe>
+    </property>
+  </effect>
+  <effect id="image" start="1.5" end="12">
+    <property filename="media/title.jpg"/>
+    <property destrect="64,176,576,304"/>
+    <property blend="1"/>
+    <property color="0,0,0,1">
+      <keyframe channels="4">
+        <key time="0" interp="3" channel="0,0,0,1"/>
+        <key time="2" interp="3" channel="1,1,1,1"/>
+      </keyframe>
+    </property>
+    <property scale="1,1,1">
+      <keyframe channels="3" post="2">
+        <key time="0" channel="1,1,1"/>
+        <key time="0.25" channel="1.08,1.08,1"/>
+        <key time="1" channel="1,1,1"/>
+      </keyframe>
+    </property>
+  </effect>
+</layer>
+<!-- a white flash across the cut -->
+<layer start="11.5" end="12.5">
+  <effect id="fadescreen" start="0" end="1">
+    <property color="1,1,1,0">
+      <keyframe channels="4">
+        <key time="0" interp="3" channel="1,1,1,0"/>
+        <key time="0.5" interp="3" channel="1,1,1,1"/>
+        <key time="1" interp="3" channel="1,1,1,0"/>
+      </keyframe>
+    </property>
+  </effect>
+</layer>
+)";
+        },
+    };
+}
+
+}  // namespace kelmar::production::segments
