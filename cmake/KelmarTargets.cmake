@@ -27,12 +27,28 @@ function(kelmar_layer name)
   endif()
 endfunction()
 
-# kelmar_test_suite(<subsystem> LIBS <targets...>)
-# One GoogleTest executable test_<subsystem> from tests/<subsystem>/*.cpp,
-# each test case registered with CTest.
-function(kelmar_test_suite name)
+# kelmar_test_suite(<folder> LIBS <targets...> [LABELS <labels...>])
+# One GoogleTest executable from the .cpp files under tests/<folder>, each test
+# case registered with CTest. The folder mirrors src/ and may be nested
+# (scene/lightwave makes test_scene_lightwave); a nested suite's files belong
+# to it alone, so it is declared before the suite of the folder above it.
+function(kelmar_test_suite folder)
   cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  string(REPLACE "/" "_" name ${folder})
+  get_property(declared GLOBAL PROPERTY KELMAR_TEST_SUITE_FOLDERS)
+  foreach(other IN LISTS declared)
+    if(folder MATCHES "^${other}/")
+      message(FATAL_ERROR "test suite ${folder}: declare it before ${other}, whose files it takes")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KELMAR_TEST_SUITE_FOLDERS ${folder})
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(other IN LISTS declared)
+    if(other MATCHES "^${folder}/")
+      list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${other}/")
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "../support/MedianSeconds.h"
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 #include "scene/lightwave/LightWave6Object.h"
 #include "scene/lightwave/ObjectGeometry.h"
 

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "../support/MedianSeconds.h"
-#include "scene/Studio3DSFileWriter.h"
-#include "scene/lightwave/LoadProblems.h"
+#include "scene/studio3ds/Studio3DSFileWriter.h"
+#include "scene/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSGeometry.h"
 #include "scene/studio3ds/Studio3DSReader.h"
 

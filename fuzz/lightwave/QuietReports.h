@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "scene/lightwave/LoadProblems.h"
+#include "scene/LoadProblems.h"
 
 inline void silenceLoadReports() {
     static std::FILE* const sink = [] {

@@ -10,7 +10,7 @@
 #include "effects/EngineFixture.h"
 #include "effects/builtin/playscene/PlayScene.h"
 #include "gfx/image/Tga.h"
-#include "scene/Studio3DSFileWriter.h"
+#include "scene/studio3ds/Studio3DSFileWriter.h"
 
 namespace kelmar {
 namespace {

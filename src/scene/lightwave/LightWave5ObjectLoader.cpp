@@ -2,7 +2,7 @@
 
 #include "base/Text.h"
 #include "scene/lightwave/LoaderMaterials.h"
-#include "scene/lightwave/MediaPaths.h"
+#include "scene/MediaPaths.h"
 #include "scene/lightwave/ObjectMesh.h"
 
 namespace kelmar {

@@ -1,7 +1,7 @@
 // Reading LWOB files into a LightWave5Object.
 
 #include "scene/lightwave/LightWave5Object.h"
-#include "scene/lightwave/LoadProblems.h"
+#include "scene/LoadProblems.h"
 
 namespace kelmar {
 namespace {

@@ -9,8 +9,8 @@
 #include "scene/SceneLight.h"
 #include "scene/SceneNull.h"
 #include "scene/lightwave/EnvelopeChannels.h"
-#include "scene/lightwave/LoadProblems.h"
-#include "scene/lightwave/MediaPaths.h"
+#include "scene/LoadProblems.h"
+#include "scene/MediaPaths.h"
 #include "scene/lightwave/SceneObjectFiles.h"
 
 namespace kelmar {

@@ -1,7 +1,7 @@
 // Reading LightWave 5 scene text into a LightWave5Scene.
 
 #include "scene/lightwave/LightWaveScene.h"
-#include "scene/lightwave/MediaPaths.h"
+#include "scene/MediaPaths.h"
 #include "scene/lightwave/SceneTextValues.h"
 
 namespace kelmar {

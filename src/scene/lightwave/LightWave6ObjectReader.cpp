@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "scene/lightwave/LightWave6Object.h"
-#include "scene/lightwave/LoadProblems.h"
+#include "scene/LoadProblems.h"
 
 namespace kelmar {
 

@@ -5,7 +5,7 @@
 
 #include "scene/lightwave/LightWave5ObjectLoader.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
-#include "scene/lightwave/MediaPaths.h"
+#include "scene/MediaPaths.h"
 
 namespace kelmar {
 

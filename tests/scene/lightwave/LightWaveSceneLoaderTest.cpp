@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "support/SuiteDisplayTest.h"
-#include "lightwave/IffWriter.h"
-#include "lightwave/TestObjects.h"
+#include "scene/lightwave/IffWriter.h"
+#include "scene/lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneLight.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"

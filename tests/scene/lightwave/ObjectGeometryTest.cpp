@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 #include "scene/lightwave/ObjectGeometry.h"
 #include "support/TestSupport.h"
 

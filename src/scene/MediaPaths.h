@@ -1,9 +1,10 @@
 #pragma once
-// File names found inside LightWave files (objects named by scenes, images
-// named by objects) and how they are looked for. Such names are often
-// absolute paths of the machine that made the file ("C:\Objects\ship.lwo");
-// they are never used as absolute paths here: the drive and leading
-// separators are dropped, and a name that climbs out with ".." is not tried.
+// File names found inside scene and model files (objects named by scenes,
+// images named by objects or materials) and how they are looked for. Such
+// names are often absolute paths of the machine that made the file
+// ("C:\Objects\ship.lwo"); they are never used as absolute paths here: the
+// drive and leading separators are dropped, and a name that climbs out with
+// ".." is not tried.
 
 #include <cstdint>
 #include <string>

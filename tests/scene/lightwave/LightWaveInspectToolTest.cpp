@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {

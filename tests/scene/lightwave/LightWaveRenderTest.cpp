@@ -7,8 +7,8 @@
 
 #include "gfx/image/Tga.h"
 #include "support/SuiteDisplayTest.h"
-#include "lightwave/IffWriter.h"
-#include "lightwave/TestObjects.h"
+#include "scene/lightwave/IffWriter.h"
+#include "scene/lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneLight.h"
 #include "scene/SceneNull.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 #include "scene/lightwave/LightWave6Object.h"
 #include "support/TestSupport.h"
 

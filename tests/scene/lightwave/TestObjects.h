@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 
 namespace kelmar::test {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scene/lightwave/LoadProblems.h"
+#include "scene/LoadProblems.h"
 
 namespace kelmar::test {
 

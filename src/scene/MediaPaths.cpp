@@ -1,4 +1,4 @@
-#include "scene/lightwave/MediaPaths.h"
+#include "scene/MediaPaths.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 #include "scene/lightwave/LightWave5Object.h"
 #include "support/TestSupport.h"
 

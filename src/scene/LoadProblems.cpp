@@ -1,4 +1,4 @@
-#include "scene/lightwave/LoadProblems.h"
+#include "scene/LoadProblems.h"
 
 #include <cstdio>
 

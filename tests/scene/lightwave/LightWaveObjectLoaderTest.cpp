@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "support/SuiteDisplayTest.h"
-#include "lightwave/IffWriter.h"
+#include "scene/lightwave/IffWriter.h"
 #include "scene/MeshVertex.h"
 #include "scene/lightwave/LightWave5ObjectLoader.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
