@@ -72,37 +72,9 @@ bool DemoApp::initDemo() {
     loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
     if (!loadingPicture_) return false;
     if (!loadScript(settings_.scriptFile)) return false;
-    if (!createOffscreenTargets()) {
-        std::fputs("kelmar: the off-screen render targets could not be made\n", stderr);
-        return false;
-    }
-    return true;
-}
-
-bool DemoApp::createOffscreenTargets() {
-    gpu::Device& d = *device();
-    targets_.mainRenderTarget = d.getRenderTarget();
-    targets_.mainDepthSurface = d.getDepthStencilSurface();
-    targets_.mainViewport = d.getViewport();
-    if (!targets_.mainRenderTarget) return false;
-
-    gpu::Format format = targets_.mainRenderTarget->desc().format;
-    for (int i = 0; i < 3; ++i) {
-        targets_.textures[i] = d.createTexture(320, 240, 1, gpu::usage::RenderTarget, format, gpu::Pool::Default);
-        if (!targets_.textures[i]) return false;
-        targets_.surfaces[i] = targets_.textures[i]->getSurfaceLevel(0);
-        if (!targets_.surfaces[i]) return false;
-        format = targets_.surfaces[i]->desc().format;
-    }
-    const gpu::SurfaceDesc& last = targets_.surfaces[2]->desc();
-    const gpu::Format depthFormat =
-        targets_.mainDepthSurface ? targets_.mainDepthSurface->desc().format : gpu::Format::D24S8;
-    targets_.depthSurface = d.createDepthStencilSurface(last.width, last.height, depthFormat);
-    if (!targets_.depthSurface) return false;
-    targets_.viewport = targets_.mainViewport;
-    targets_.viewport.width = last.width;
-    targets_.viewport.height = last.height;
-    return true;
+    // Made now rather than by the first effect that wants them, so a device
+    // that cannot make them stops the show before it starts.
+    return offscreenTargets() != nullptr;
 }
 
 void DemoApp::onLoadProgress(int total, int index) {

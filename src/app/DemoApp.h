@@ -1,12 +1,11 @@
 #pragma once
 // The production: the engine with the production's settings, its effects,
-// its loading screen, its controls and its off-screen render targets.
+// its loading screen and its controls.
 
 #include <string>
 
 #include "base/RefObject.h"
 #include "timeline/Engine.h"
-#include "timeline/OffscreenTargets.h"
 #include "timeline/Settings.h"
 
 namespace kelmar {
@@ -30,7 +29,6 @@ public:
     std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
                             std::intptr_t lparam) override;
     void onLoadProgress(int total, int index) override;
-    OffscreenTargets* offscreenTargets() override { return targets_.textures[0] ? &targets_ : nullptr; }
 
     // Writes the picture on screen as a JPEG file.
     bool saveScreenshot(const std::string& fileName);
@@ -38,12 +36,10 @@ public:
     std::string nextScreenshotName();
 
 private:
-    bool createOffscreenTargets();
     void togglePause();
 
     Settings settings_;
     Ref<gpu::Texture> loadingPicture_;
-    OffscreenTargets targets_;
     int screenshotCounter_ = 0;
     bool leftButtonHeld_ = false;
     bool rightButtonHeld_ = false;

@@ -133,6 +133,8 @@ bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel,
 }
 
 void Graphics::destroyDisplay() {
+    offscreenTargets_.reset();
+    offscreenTargetsFailed_ = false;
     for (auto& block : stateBlocks_) block = nullptr;
     stateDepth_ = 0;
     if (device_) device_->shutdown();
@@ -359,6 +361,18 @@ void Graphics::drawQuadAlpha(gpu::Texture* texture, float x1, float y1, float x2
 }
 
 // ---------------------------------------------------------------- factories and messages
+
+OffscreenTargets* Graphics::offscreenTargets() {
+    if (!device_ || offscreenTargetsFailed_) return nullptr;
+    if (!offscreenTargets_) {
+        offscreenTargets_ = OffscreenTargets::create(*device_);
+        if (!offscreenTargets_) {
+            offscreenTargetsFailed_ = true;
+            std::fputs("display: the off-screen render targets could not be made\n", stderr);
+        }
+    }
+    return offscreenTargets_.get();
+}
 
 Ref<VertexBuffer> Graphics::createVertexBuffer() {
     if (!device_) return nullptr;

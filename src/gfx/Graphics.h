@@ -1,9 +1,10 @@
 #pragma once
 // The graphics object: owner of the window and the drawing device, keeper
-// of the render-state stack, the transforms and the 2D screen-quad helpers,
-// and the factory of buffers. Exactly one exists per process, reachable
-// through Graphics::instance(); the engine object derives from it. The
-// constructor does nothing visible: no window exists until createDisplay.
+// of the render-state stack, the transforms, the 2D screen-quad helpers and
+// the off-screen targets, and the factory of buffers. Exactly one exists per
+// process, reachable through Graphics::instance(); the engine object derives
+// from it. The constructor does nothing visible: no window exists until
+// createDisplay.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "base/RefObject.h"
 #include "gfx/ColorF.h"
 #include "gfx/IndexBuffer.h"
+#include "gfx/OffscreenTargets.h"
 #include "gfx/VertexBuffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceState.h"
@@ -103,6 +105,11 @@ public:
                        float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
                        const ColorF& color);
 
+    // The off-screen targets, made on first use and kept until the display
+    // goes. Null without a device, or (said once on standard error) when the
+    // device cannot make them.
+    OffscreenTargets* offscreenTargets();
+
     // -- factories (each null when there is no device) --
     Ref<VertexBuffer> createVertexBuffer();
     Ref<IndexBuffer> createIndexBuffer();
@@ -129,6 +136,8 @@ private:
     gpu::DeviceCaps caps_;
     gpu::SurfaceDesc backBufferDesc_;
     Ref<gpu::StateBlock> stateBlocks_[kStateBlockCount];
+    std::unique_ptr<OffscreenTargets> offscreenTargets_;
+    bool offscreenTargetsFailed_ = false;
     int stateDepth_ = 0;
     Matrix viewPreMatrix_;
 };

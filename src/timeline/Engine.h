@@ -18,7 +18,6 @@
 #include "sound/MusicTrack.h"
 #include "timeline/EffectType.h"
 #include "timeline/Layer.h"
-#include "timeline/OffscreenTargets.h"
 #include "timeline/Settings.h"
 
 namespace kelmar {
@@ -42,8 +41,6 @@ public:
     MusicTrack* musicTrack() const { return musicTrack_.get(); }
     TextOverlay* overlay() const { return overlay_.get(); }
     TextureManager* textureManager() const { return textureManager_.get(); }
-    // The off-screen targets, when the application made them.
-    virtual OffscreenTargets* offscreenTargets() { return nullptr; }
 
     // Replace the parts initEngine makes: a fixed-step clock for capture and
     // tests, an offline player, or none.

@@ -1,5 +1,6 @@
 #pragma once
-// An engine with the built-in effects on an off-screen display, reading its
+// An engine with the built-in effects on an off-screen display (with real
+// off-screen targets, which Graphics makes on first use), reading its
 // media from a temporary folder, for tests that draw effects on Mesa.
 
 #include <gtest/gtest.h>
