@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "timeline/Engine.h"
+#include "effects/kit/Effect.h"
 
 namespace kelmar {
 namespace {
@@ -32,30 +32,32 @@ void ChannelEvaluate(benchmark::State& state) {
 }
 BENCHMARK(ChannelEvaluate)->Arg(10)->Arg(100)->Arg(1000);
 
-class NullInstance : public EffectInstance {
+// Ten animated three-component properties; a frame reads the last one
+// through its handle, as effects do.
+class NullEffect final : public Effect<NullEffect> {
 public:
-    explicit NullInstance(EffectType& type) : EffectInstance(type) {
-        for (int i = 0; i < 10; ++i)
-            properties().declare("p" + std::to_string(i), PROP_FLOAT, 3, "0,0,0");
+    static constexpr const char* kName = "null";
+    static constexpr PropertyDecl kProperties[] = {
+        {"p0", kFloatProperty, 3, "0,0,0"}, {"p1", kFloatProperty, 3, "0,0,0"}, {"p2", kFloatProperty, 3, "0,0,0"},
+        {"p3", kFloatProperty, 3, "0,0,0"}, {"p4", kFloatProperty, 3, "0,0,0"}, {"p5", kFloatProperty, 3, "0,0,0"},
+        {"p6", kFloatProperty, 3, "0,0,0"}, {"p7", kFloatProperty, 3, "0,0,0"}, {"p8", kFloatProperty, 3, "0,0,0"},
+        {"p9", kFloatProperty, 3, "0,0,0"},
+    };
+    using Effect::Effect;
+    void render(const FrameContext& context) override {
+        benchmark::DoNotOptimize(&context);
+        benchmark::DoNotOptimize(last_.f(2));
     }
-};
 
-class NullType : public EffectType {
-public:
-    using EffectType::EffectType;
-    const char* name() const override { return "null"; }
-    Ref<EffectInstance> createInstance() override { return makeRef<NullInstance>(*this); }
-    void render(const FrameContext* context, EffectInstance* instance) override {
-        benchmark::DoNotOptimize(context);
-        benchmark::DoNotOptimize(instance->properties().getFloat("p9", 2));
-    }
+private:
+    PropertyHandle last_ = handle("p9");
 };
 
 // 100 layers x 10 instances x 10 animated properties, all active.
 void TimelineFrame(benchmark::State& state) {
     Engine engine;
-    auto type = makeRef<NullType>(engine);
-    engine.registerEffect(type);
+    addEffect<NullEffect>(engine);
+    EffectType* type = engine.findEffect("null");
     auto channel = makeChannel(20, 3);
     for (int l = 0; l < 100; ++l) {
         auto layer = makeRef<Layer>();
@@ -63,6 +65,7 @@ void TimelineFrame(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
             auto instance = type->createInstance();
             instance->end = 1000.0f;
+            instance->loadMedia();
             for (std::size_t p = 0; p < instance->properties().count(); ++p)
                 instance->properties().get(p)->setChannel(channel);
             layer->addInstance(instance);
@@ -82,7 +85,7 @@ BENCHMARK(TimelineFrame)->Unit(benchmark::kMicrosecond);
 // Parsing a script of 5,000 keys: 50 effects with 100 keys of 4 channels each.
 class ScriptEngine : public Engine {
 public:
-    explicit ScriptEngine(const std::string& text) : text_(text) { registerEffect(makeRef<NullType>(*this)); }
+    explicit ScriptEngine(const std::string& text) : text_(text) { addEffect<NullEffect>(*this); }
     bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes, std::string&) override {
         bytes.assign(text_.begin(), text_.end());
         return true;

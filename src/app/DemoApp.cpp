@@ -10,6 +10,7 @@
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
 #include "effects/builtin/BuiltinEffects.h"
+#include "effects/production/ProductionEffects.h"
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/TextureManager.h"
 #include "platform/window/Messages.h"
@@ -57,6 +58,7 @@ bool DemoApp::showSetup() {
 bool DemoApp::initEngine(const Settings* settings) {
     if (!Engine::initEngine(settings)) return false;
     registerBuiltinEffects(*this);
+    registerProductionEffects(*this);
     return true;
 }
 

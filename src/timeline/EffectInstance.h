@@ -22,7 +22,7 @@ public:
     EffectType& effectType() const { return *effectType_; }
 
     // Loads textures, scenes, fonts from the properties; called once per
-    // completed script load.
+    // completed script load, so it must replace whatever an earlier call made.
     virtual bool load() { return true; }
     // Called every frame right before the type's render, after the
     // properties took their values for localTime.
@@ -31,8 +31,17 @@ public:
     // than "property".
     virtual void handleElement(const tinyxml2::XMLElement& /*element*/) {}
 
+    // Runs load and keeps its result: an instance whose media did not load
+    // takes no part in drawing, so nothing half-made ever reaches the screen.
+    // A later load pass may bring it back.
+    bool loadMedia() {
+        ready_ = load();
+        return ready_;
+    }
+    bool ready() const { return ready_; }
+
     // Brings the properties to localTime, then runs frameUpdate and the
-    // type's render with the same context.
+    // type's render with the same context; nothing when the last load failed.
     void renderFrame(float delta);
 
     float localTime = 0.0f;
@@ -42,6 +51,7 @@ public:
 private:
     PropertySet properties_;
     Ref<EffectType> effectType_;
+    bool ready_ = false;
 };
 
 }  // namespace kelmar

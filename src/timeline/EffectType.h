@@ -2,8 +2,11 @@
 // A kind of effect the script can place: registered once under a name, it
 // creates instances and draws them.
 
+#include <span>
+
 #include "base/FrameContext.h"
 #include "base/RefObject.h"
+#include "timeline/Property.h"
 
 namespace kelmar {
 
@@ -21,6 +24,9 @@ public:
     // Called for every registered type at the end of each script load,
     // before the instances load their media.
     virtual bool prepare() { return true; }
+    // The properties every instance declares, in declaration order (for
+    // listings; instances declare them themselves).
+    virtual std::span<const PropertyDecl> declaredProperties() const { return {}; }
     // Draws one instance for the current frame.
     virtual void render(const FrameContext* context, EffectInstance* instance) = 0;
 

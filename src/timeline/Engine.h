@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Random.h"
 #include "base/RefObject.h"
 #include "gfx/Graphics.h"
 #include "io/FileSystem.h"
@@ -53,6 +54,9 @@ public:
     virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem);
     // readMediaFile as a callable for the loaders below the engine.
     MediaReader mediaReader();
+
+    // The random sequence every effect draws from, started once per engine.
+    Random& random() { return random_; }
 
     // -- effect registry, in registration order --
     void registerEffect(Ref<EffectType> type);
@@ -122,6 +126,7 @@ private:
     Ref<TextOverlay> overlay_;
     Ref<TextureManager> textureManager_;
 
+    Random random_;
     std::vector<Ref<EffectType>> effectTypes_;
     std::vector<Ref<Layer>> layers_;
 

@@ -25,6 +25,14 @@ enum PropertyType : std::int32_t {
     PROP_ROTATION = 32,
 };
 
+// One row of an effect's property table: how a property is declared.
+struct PropertyDecl {
+    const char* name;
+    std::int32_t type;
+    std::uint32_t count;
+    const char* defaultText;
+};
+
 class Property : public RefObject {
 public:
     Property(std::string name, std::int32_t type, std::uint32_t count);
@@ -75,6 +83,7 @@ class PropertySet {
 public:
     // Creates a property, applies the default text and appends it.
     Property* declare(std::string name, std::int32_t type, std::uint32_t count, const char* defaultText);
+    Property* declare(const PropertyDecl& decl) { return declare(decl.name, decl.type, decl.count, decl.defaultText); }
     // The first property with that name ignoring ASCII case, or none.
     Property* find(std::string_view name) const;
     Property* get(std::size_t position) const { return properties_[position].get(); }

@@ -118,7 +118,16 @@ void ScriptLoader::readLayer(const tinyxml2::XMLElement& element, Context& conte
 void ScriptLoader::readEffect(const tinyxml2::XMLElement& element, Context& context) {
     const char* id = element.Attribute("id");
     EffectType* type = id ? engine_.findEffect(id) : nullptr;
-    if (!type) return;
+    if (!type) {
+        // The commonest typo in a script: say where, instead of a silent gap in the show.
+        if (id)
+            std::fprintf(stderr, "%s:%d: no effect is called \"%.200s\"; the effect is skipped\n",
+                         includeStack_.back().c_str(), element.GetLineNum(), id);
+        else
+            std::fprintf(stderr, "%s:%d: an effect without an id is skipped\n", includeStack_.back().c_str(),
+                         element.GetLineNum());
+        return;
+    }
     Ref<EffectInstance> instance = type->createInstance();
     if (!instance) return;
     context.instance = instance.get();
@@ -208,7 +217,7 @@ void ScriptLoader::runPostLoadPass() {
     for (std::size_t l = 0; l < engine_.layerCount(); ++l) {
         Layer& layer = *engine_.layerAt(l);
         for (std::size_t i = 0; i < layer.instanceCount(); ++i) {
-            layer.instanceAt(i)->load();
+            layer.instanceAt(i)->loadMedia();
             engine_.onLoadProgress(total, index++);
         }
     }

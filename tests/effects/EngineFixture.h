@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "effects/builtin/BuiltinEffects.h"
+#include "effects/production/ProductionEffects.h"
 #include "support/BackBuffer.h"
 #include "support/TestSupport.h"
 #include "timeline/Engine.h"
@@ -21,6 +22,7 @@ protected:
         engine_ = makeRef<Engine>();
         ASSERT_TRUE(engine_->initEngine(nullptr));
         registerBuiltinEffects(*engine_);
+        registerProductionEffects(*engine_);
         engine_->fileSystem()->setMediaDirectory(media_.path().string());
     }
 

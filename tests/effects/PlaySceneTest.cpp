@@ -47,7 +47,7 @@ std::vector<std::uint8_t> testScene() {
                           test::node(Node3ds(0xB004, 5, "Far"))});
 }
 
-class PlayScene : public test::EngineTest {
+class PlaySceneTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -57,15 +57,15 @@ protected:
 
     // A playscene instance given these property values, loaded; `loaded`
     // receives what load reported.
-    Ref<PlaySceneInstance> placed(const std::vector<std::pair<const char*, std::string>>& values,
+    Ref<PlayScene> placed(const std::vector<std::pair<const char*, std::string>>& values,
                                   bool* loaded = nullptr) {
         Ref<EffectInstance> instance = engine_->findEffect("playscene")->createInstance();
         for (const auto& [name, text] : values) instance->properties().find(name)->setText(text.c_str());
         testing::internal::CaptureStdout();  // the 3D Studio chunk trace
-        const bool ok = instance->load();
+        const bool ok = instance->loadMedia();
         testing::internal::GetCapturedStdout();
         if (loaded) *loaded = ok;
-        return Ref<PlaySceneInstance>(static_cast<PlaySceneInstance*>(instance.get()));
+        return Ref<PlayScene>(static_cast<PlayScene*>(instance.get()));
     }
 
     // Draws a playscene with these property values at local time `time`
@@ -73,7 +73,7 @@ protected:
     // instance goes when the test does: held by the engine, its meshes'
     // buffers (which hold the engine) would keep both alive.
     void play(const std::vector<std::pair<const char*, std::string>>& values, float time) {
-        Ref<PlaySceneInstance> instance = placed(values);
+        Ref<PlayScene> instance = placed(values);
         engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         instance->localTime = time;
         instance->renderFrame(0.0f);
@@ -86,10 +86,12 @@ protected:
 
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0};
 
-TEST_F(PlayScene, RegisteredSixthWithItsProperties) {
-    ASSERT_GE(engine_->effectTypeCount(), 5u);
-    EXPECT_STREQ(engine_->effectTypeAt(engine_->effectTypeCount() - 1)->name(), "playscene");
-    EXPECT_STREQ(engine_->effectTypeAt(engine_->effectTypeCount() - 2)->name(), "volume");
+TEST_F(PlaySceneTest, RegisteredSixthWithItsProperties) {
+    std::size_t at = 0;
+    while (at < engine_->effectTypeCount() && std::string_view(engine_->effectTypeAt(at)->name()) != "playscene") ++at;
+    ASSERT_LT(at, engine_->effectTypeCount());
+    ASSERT_GE(at, 1u);
+    EXPECT_STREQ(engine_->effectTypeAt(at - 1)->name(), "volume");
     Ref<EffectInstance> instance = engine_->findEffect("PlayScene")->createInstance();
     const char* names[] = {"filename", "speed", "mipmaps", "activecamera", "offset", "usezbuffer", "uselighting",
                            "usefrustum", "skyboxmipmaps", "skyboxleft", "skyboxright", "skyboxup", "skyboxdown",
@@ -103,7 +105,7 @@ TEST_F(PlayScene, RegisteredSixthWithItsProperties) {
     EXPECT_EQ(instance->properties().getInt("usefrustum"), 1);
 }
 
-TEST_F(PlayScene, EachKindOfSceneFileLoadsOrFailsAsItShould) {
+TEST_F(PlaySceneTest, EachKindOfSceneFileLoadsOrFailsAsItShould) {
     test::writeFileBytes(media_ / "UPPER.3DS", testScene());
     // LightWave scenes without objects: their version is the start of the
     // second line, whatever ends the first.
@@ -127,14 +129,14 @@ TEST_F(PlayScene, EachKindOfSceneFileLoadsOrFailsAsItShould) {
     for (const Case& c : cases) {
         bool loaded = false;
         testing::internal::CaptureStderr();
-        Ref<PlaySceneInstance> instance = placed({{"filename", c.file}}, &loaded);
+        Ref<PlayScene> instance = placed({{"filename", c.file}}, &loaded);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(loaded, c.loads) << c.file;
         EXPECT_EQ(instance->scene() != nullptr, c.scene) << c.file;
     }
 }
 
-TEST_F(PlayScene, SkyboxOnlyWithAllSixFaces) {
+TEST_F(PlaySceneTest, SkyboxOnlyWithAllSixFaces) {
     const char* faces[] = {"skyboxleft", "skyboxright", "skyboxup", "skyboxdown", "skyboxfront", "skyboxback"};
     for (const char* face : faces)
         test::writeFileBytes(media_ / (std::string(face) + ".tga"),
@@ -142,19 +144,19 @@ TEST_F(PlayScene, SkyboxOnlyWithAllSixFaces) {
     std::vector<std::pair<const char*, std::string>> values{{"filename", "scene.3ds"}};
     for (const char* face : faces) values.emplace_back(face, std::string(face) + ".tga");
     values.back().second = "";  // no back face
-    Ref<PlaySceneInstance> five = placed(values);
+    Ref<PlayScene> five = placed(values);
     ASSERT_TRUE(five->scene());
     EXPECT_EQ(five->scene()->skybox(), nullptr);
     EXPECT_EQ(engine_->textureManager()->findTexture("skyboxleft.tga"), nullptr) << "nothing loaded";
 
     values.back().second = "skyboxback.tga";
-    Ref<PlaySceneInstance> six = placed(values);
+    Ref<PlayScene> six = placed(values);
     ASSERT_TRUE(six->scene()->skybox());
     for (std::size_t face = 0; face < 6; ++face) EXPECT_TRUE(six->skyboxTexture(face)) << faces[face];
 }
 
-TEST_F(PlayScene, SwitchesAndFogComeFromTheProperties) {
-    Ref<PlaySceneInstance> plain = placed({{"filename", "scene.3ds"}});
+TEST_F(PlaySceneTest, SwitchesAndFogComeFromTheProperties) {
+    Ref<PlayScene> plain = placed({{"filename", "scene.3ds"}});
     EXPECT_TRUE(plain->scene()->useZBuffer());
     EXPECT_FALSE(plain->scene()->useLighting());
     EXPECT_TRUE(plain->scene()->useFrustum());
@@ -164,7 +166,7 @@ TEST_F(PlayScene, SwitchesAndFogComeFromTheProperties) {
     plain->frameUpdate(FrameContext{});
     EXPECT_EQ(plain->scene()->fog(), nullptr);
 
-    Ref<PlaySceneInstance> fogged = placed({{"filename", "scene.3ds"}, {"usezbuffer", "0"}, {"uselighting", "1"},
+    Ref<PlayScene> fogged = placed({{"filename", "scene.3ds"}, {"usezbuffer", "0"}, {"uselighting", "1"},
                                             {"usefrustum", "0"}, {"usefog", "1"}, {"fogcolor", "1,0.5,0.25,1"},
                                             {"fogmin", "3"}, {"fogmax", "30"}});
     Scene& scene = *fogged->scene();
@@ -195,7 +197,7 @@ TEST_F(PlayScene, SwitchesAndFogComeFromTheProperties) {
 // and the corner quad is centred at (444.7, 156.9); its frame-30 place is
 // (195.3, 156.9). From 20 away the corner quad is centred at (382.4, 198.4)
 // with half a side of 20.8.
-TEST_F(PlayScene, TheMeshAppearsWhereTheChosenCameraSeesIt) {
+TEST_F(PlaySceneTest, TheMeshAppearsWhereTheChosenCameraSeesIt) {
     play({{"filename", "scene.3ds"}}, 1.0f);
     expectPixel(320, 240, kRed, "centre quad");
     expectPixel(445, 157, kRed, "corner quad");
@@ -212,7 +214,7 @@ TEST_F(PlayScene, TheMeshAppearsWhereTheChosenCameraSeesIt) {
     expectPixel(445, 157, kRed, "a camera index beyond the list shows the first camera");
 }
 
-TEST_F(PlayScene, SpeedAndOffsetMapLocalTimeToFrames) {
+TEST_F(PlaySceneTest, SpeedAndOffsetMapLocalTimeToFrames) {
     struct Case {
         const char* speed;
         const char* offset;
@@ -232,7 +234,7 @@ TEST_F(PlayScene, SpeedAndOffsetMapLocalTimeToFrames) {
     }
 }
 
-TEST_F(PlayScene, FogBlendsByTheDistanceFromTheEye) {
+TEST_F(PlaySceneTest, FogBlendsByTheDistanceFromTheEye) {
     // Every corner of the centre quad is sqrt(1 + 1 + 100) = 10.0995 from
     // the eye: range fog keeps (15 - 10.0995) / (15 - 5) = 0.49005 of the
     // red and lays 0.50995 of the blue fog over it.
@@ -244,7 +246,7 @@ TEST_F(PlayScene, FogBlendsByTheDistanceFromTheEye) {
     expectPixel(320, 240, kRed, "without fog");
 }
 
-TEST_F(PlayScene, ASkyboxFillsTheBackground) {
+TEST_F(PlaySceneTest, ASkyboxFillsTheBackground) {
     const struct {
         const char* face;
         std::uint8_t r, g, b;

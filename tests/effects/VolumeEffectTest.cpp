@@ -19,12 +19,13 @@ protected:
     Ref<EffectInstance> placed(const char* volume) {
         Ref<EffectInstance> instance = type->createInstance();
         instance->properties().find("VOLUME")->setText(volume);
+        instance->loadMedia();
         return instance;
     }
 
     Engine engine;
     Ref<MusicPlayer> player = makeRef<MusicPlayer>();
-    Ref<VolumeEffect> type = makeRef<VolumeEffect>(engine);
+    Ref<EffectType> type = makeRef<EffectKind<VolumeEffect>>(engine);
 };
 
 TEST_F(VolumeEffectTest, DeclaresOneFloatDefaultingToSilence) {

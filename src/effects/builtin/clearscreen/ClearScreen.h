@@ -2,11 +2,26 @@
 // "clearscreen": clears the target (and on request depth and stencil) to a
 // keyframed colour wherever it stands in the frame's layer order.
 
-#include "base/RefObject.h"
-#include "timeline/EffectType.h"
+#include "effects/kit/Effect.h"
 
 namespace kelmar {
 
-Ref<EffectType> createClearScreenType(Engine& engine);
+class ClearScreen final : public Effect<ClearScreen> {
+public:
+    static constexpr const char* kName = "clearscreen";
+    static constexpr PropertyDecl kProperties[] = {
+        {"color", kColourProperty, 4, "0,0,0,0"},
+        {"clearop", kIntProperty, 1, "1"},  // target 1, depth 2, stencil 4
+    };
+    using Effect::Effect;
+
+    void render(const FrameContext&) override {
+        engine().clear(color_.colour(), 1.0f, 0, static_cast<std::uint32_t>(clearOp_.i()));
+    }
+
+private:
+    PropertyHandle color_ = handle("color");
+    PropertyHandle clearOp_ = handle("clearop");
+};
 
 }  // namespace kelmar

@@ -1,20 +1,10 @@
 #include "effects/builtin/fadescreen/FadeScreen.h"
 
-#include "effects/builtin/ColourProperty.h"
 #include "platform/gpu/VertexFormat.h"
-#include "timeline/EffectInstance.h"
-#include "timeline/Engine.h"
 
 namespace kelmar {
 
 namespace {
-
-class FadeScreenInstance : public EffectInstance {
-public:
-    explicit FadeScreenInstance(EffectType& type) : EffectInstance(type) {
-        properties().declare("color", PROP_FLOAT | PROP_COLOR, 4, "0,0,0,0");
-    }
-};
 
 // A pre-transformed vertex with a colour.
 struct ScreenVertex {
@@ -22,54 +12,42 @@ struct ScreenVertex {
     std::uint32_t color;
 };
 
-class FadeScreenType : public EffectType {
-public:
-    using EffectType::EffectType;
-    const char* name() const override { return "fadescreen"; }
-    Ref<EffectInstance> createInstance() override { return makeRef<FadeScreenInstance>(*this); }
-
-    void render(const FrameContext* context, EffectInstance* instance) override {
-        Graphics* graphics = &engine();
-        if (!context || !instance || !graphics->device()) return;
-        gpu::Device& device = *graphics->device();
-        using gpu::RenderState;
-        using gpu::TextureStageState;
-
-        graphics->pushState();
-        graphics->beginScene();
-        device.setTexture(0, nullptr);
-        device.setTextureStageState(0, TextureStageState::ColorOp, gpu::top::Disable);
-        device.setTextureStageState(0, TextureStageState::AlphaOp, gpu::top::Disable);
-        device.setRenderState(RenderState::Clipping, 1);
-        device.setRenderState(RenderState::Lighting, 0);
-        device.setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
-        device.setRenderState(RenderState::FogEnable, 0);
-        device.setRenderState(RenderState::CullMode, gpu::cull::None);
-        device.setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
-        device.setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-        device.setRenderState(RenderState::ZWriteEnable, 0);
-        device.setRenderState(RenderState::AlphaBlendEnable, 1);
-        device.setRenderState(RenderState::SrcBlend, gpu::blend::SrcAlpha);
-        device.setRenderState(RenderState::DestBlend, gpu::blend::InvSrcAlpha);
-
-        const PropertySet& p = instance->properties();
-        const std::uint32_t color = packColor(colourProperty(p, "color"));
-        const float w = static_cast<float>(graphics->backBufferWidth());
-        const float h = static_cast<float>(graphics->backBufferHeight());
-        const ScreenVertex quad[4] = {
-            {0, 0, 0, 1, color}, {w, 0, 0, 1, color}, {w, h, 0, 1, color}, {0, h, 0, 1, color}};
-        device.setVertexFormat(gpu::fvf::XyzRhw | gpu::fvf::Diffuse);
-        device.drawPrimitiveUP(gpu::PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
-
-        graphics->endScene();
-        graphics->popState();
-    }
-};
-
 }  // namespace
 
-Ref<EffectType> createFadeScreenType(Engine& engine) {
-    return makeRef<FadeScreenType>(engine);
+void FadeScreen::render(const FrameContext&) {
+    Graphics* graphics = &engine();
+    if (!graphics->device()) return;
+    gpu::Device& device = *graphics->device();
+    using gpu::RenderState;
+    using gpu::TextureStageState;
+
+    graphics->pushState();
+    graphics->beginScene();
+    device.setTexture(0, nullptr);
+    device.setTextureStageState(0, TextureStageState::ColorOp, gpu::top::Disable);
+    device.setTextureStageState(0, TextureStageState::AlphaOp, gpu::top::Disable);
+    device.setRenderState(RenderState::Clipping, 1);
+    device.setRenderState(RenderState::Lighting, 0);
+    device.setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
+    device.setRenderState(RenderState::FogEnable, 0);
+    device.setRenderState(RenderState::CullMode, gpu::cull::None);
+    device.setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
+    device.setRenderState(RenderState::ZFunc, gpu::cmp::Always);
+    device.setRenderState(RenderState::ZWriteEnable, 0);
+    device.setRenderState(RenderState::AlphaBlendEnable, 1);
+    device.setRenderState(RenderState::SrcBlend, gpu::blend::SrcAlpha);
+    device.setRenderState(RenderState::DestBlend, gpu::blend::InvSrcAlpha);
+
+    const std::uint32_t color = packColor(color_.colour());
+    const float w = static_cast<float>(graphics->backBufferWidth());
+    const float h = static_cast<float>(graphics->backBufferHeight());
+    const ScreenVertex quad[4] = {
+        {0, 0, 0, 1, color}, {w, 0, 0, 1, color}, {w, h, 0, 1, color}, {0, h, 0, 1, color}};
+    device.setVertexFormat(gpu::fvf::XyzRhw | gpu::fvf::Diffuse);
+    device.drawPrimitiveUP(gpu::PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
+
+    graphics->endScene();
+    graphics->popState();
 }
 
 }  // namespace kelmar

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/Text.h"
-#include "effects/builtin/ColourProperty.h"
 #include "io/FileSystem.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
@@ -15,41 +14,6 @@
 namespace kelmar {
 
 namespace {
-
-struct Declaration {
-    const char* name;
-    std::int32_t type;
-    std::uint32_t count;
-    const char* defaultText;
-};
-
-constexpr std::int32_t kFileName = PROP_TEXT | PROP_FILE;
-
-constexpr Declaration kProperties[] = {
-    {"filename", kFileName, 1, ""},
-    {"speed", PROP_FLOAT, 1, "1"},
-    {"mipmaps", PROP_INT, 1, "0"},
-    {"activecamera", PROP_INT, 1, "0"},
-    {"offset", PROP_FLOAT, 1, "0"},
-    {"usezbuffer", PROP_INT, 1, "1"},
-    {"uselighting", PROP_INT, 1, "0"},
-    {"usefrustum", PROP_INT, 1, "1"},
-    {"skyboxmipmaps", PROP_INT, 1, "0"},
-    {"skyboxleft", kFileName, 1, ""},
-    {"skyboxright", kFileName, 1, ""},
-    {"skyboxup", kFileName, 1, ""},
-    {"skyboxdown", kFileName, 1, ""},
-    {"skyboxfront", kFileName, 1, ""},
-    {"skyboxback", kFileName, 1, ""},
-    {"usefog", PROP_INT, 1, "0"},
-    {"fogcolor", PROP_FLOAT | PROP_COLOR, 4, "0,0,0,0"},
-    {"fogmin", PROP_FLOAT, 1, "0"},
-    {"fogmax", PROP_FLOAT, 1, "256"},
-};
-
-// In the order of skyboxTextures and of the skybox's faces.
-constexpr const char* kSkyboxFaces[6] = {"skyboxleft", "skyboxright", "skyboxup",
-                                         "skyboxdown", "skyboxfront", "skyboxback"};
 
 // n extra mip levels when n > 0, else a single level.
 TextureLoadParams textureParams(std::int32_t extraLevels) {
@@ -73,20 +37,19 @@ Ref<Scene> buildLightWaveScene(Engine& engine, const std::string& fileName, std:
 
 }  // namespace
 
-PlaySceneInstance::PlaySceneInstance(EffectType& type) : EffectInstance(type) {
-    for (const Declaration& d : kProperties) properties().declare(d.name, d.type, d.count, d.defaultText);
-}
-
-bool PlaySceneInstance::load() {
-    const std::string_view fileName = properties().getText("filename");
+bool PlayScene::load() {
+    scene_ = nullptr;
+    skybox_ = nullptr;
+    skyboxTextures_ = {};
+    const std::string_view fileName = fileName_.text();
     if (fileName.empty()) return true;
-    if (!loadScene(fileName, textureParams(properties().getInt("mipmaps")))) return false;
+    if (!loadScene(fileName, textureParams(mipmaps_.i()))) return false;
     if (!scene_) return true;
     loadSkybox();
-    scene_->setUseZBuffer(properties().getInt("usezbuffer") != 0);
-    scene_->setUseLighting(properties().getInt("uselighting") != 0);
-    scene_->setUseFrustum(properties().getInt("usefrustum") != 0);
-    if (properties().getInt("usefog") != 0) {
+    scene_->setUseZBuffer(useZBuffer_.on());
+    scene_->setUseLighting(useLighting_.on());
+    scene_->setUseFrustum(useFrustum_.on());
+    if (useFog_.on()) {
         auto fog = makeRef<Fog>();
         setFogFromProperties(*fog);
         scene_->setFog(fog.get());
@@ -94,12 +57,12 @@ bool PlaySceneInstance::load() {
     return true;
 }
 
-bool PlaySceneInstance::loadScene(std::string_view fileName, const TextureLoadParams& params) {
+bool PlayScene::loadScene(std::string_view fileName, const TextureLoadParams& params) {
     const std::string name(fileName);
     const std::string_view extension = extensionOf(name);
     if (equalsIgnoreCase(extension, ".lws")) return loadLightWaveScene(name, params);
     if (equalsIgnoreCase(extension, ".3ds")) {
-        Engine& engine = effectType().engine();
+        Engine& engine = this->engine();
         auto loader = makeRef<Studio3DSLoader>();
         if (loader->load(engine.fileSystem(), name))
             scene_ = loader->build(engine.fileSystem(), engine.textureManager(), params);
@@ -110,8 +73,8 @@ bool PlaySceneInstance::loadScene(std::string_view fileName, const TextureLoadPa
 // The two generations of LightWave scene text have loaders of their own; the
 // version on the scene's second line says which reads it. The text is read
 // once (from the archive that means unpacking it) and handed to that loader.
-bool PlaySceneInstance::loadLightWaveScene(const std::string& fileName, const TextureLoadParams& params) {
-    Engine& engine = effectType().engine();
+bool PlayScene::loadLightWaveScene(const std::string& fileName, const TextureLoadParams& params) {
+    Engine& engine = this->engine();
     std::vector<unsigned char> bytes;
     std::string problem;
     if (!engine.readMediaFile(fileName, bytes, problem)) {
@@ -131,15 +94,15 @@ bool PlaySceneInstance::loadLightWaveScene(const std::string& fileName, const Te
     return true;
 }
 
-void PlaySceneInstance::loadSkybox() {
-    for (const char* face : kSkyboxFaces)
-        if (properties().getText(face).empty()) return;
-    Engine& engine = effectType().engine();
+void PlayScene::loadSkybox() {
+    for (const PropertyHandle& face : skyboxFaces_)
+        if (face.text().empty()) return;
+    Engine& engine = this->engine();
     TextureManager* textures = engine.textureManager();
     if (!textures) return;
-    const TextureLoadParams params = textureParams(properties().getInt("skyboxmipmaps"));
+    const TextureLoadParams params = textureParams(skyboxMipmaps_.i());
     for (std::size_t i = 0; i < 6; ++i)
-        skyboxTextures_[i] = textures->loadTexture(engine.fileSystem(), properties().getText(kSkyboxFaces[i]), params);
+        skyboxTextures_[i] = textures->loadTexture(engine.fileSystem(), skyboxFaces_[i].text(), params);
     skybox_ = makeRef<Skybox>();
     skybox_->setLeft(skyboxTextures_[0].get());
     skybox_->setRight(skyboxTextures_[1].get());
@@ -150,29 +113,21 @@ void PlaySceneInstance::loadSkybox() {
     scene_->setSkybox(skybox_.get());
 }
 
-void PlaySceneInstance::setFogFromProperties(Fog& fog) const {
-    const PropertySet& p = properties();
-    fog.setColour(colourProperty(p, "fogcolor"));
-    fog.setStart(p.getFloat("fogmin"));
-    fog.setEnd(p.getFloat("fogmax"));
+void PlayScene::setFogFromProperties(Fog& fog) const {
+    fog.setColour(fogColour_.colour());
+    fog.setStart(fogMin_.f());
+    fog.setEnd(fogMax_.f());
 }
 
-void PlaySceneInstance::frameUpdate(const FrameContext&) {
-    if (scene_ && scene_->fog() && properties().getInt("usefog") != 0) setFogFromProperties(*scene_->fog());
+void PlayScene::frameUpdate(const FrameContext&) {
+    if (scene_ && scene_->fog() && useFog_.on()) setFogFromProperties(*scene_->fog());
 }
 
-Ref<EffectInstance> PlaySceneEffect::createInstance() { return makeRef<PlaySceneInstance>(*this); }
-
-void PlaySceneEffect::render(const FrameContext* context, EffectInstance* instance) {
-    if (!context || !instance) return;
-    auto& play = static_cast<PlaySceneInstance&>(*instance);
-    Scene* scene = play.scene();
-    if (!scene) return;
-    const PropertySet& p = play.properties();
-    scene->setActiveCamera(p.getInt("activecamera"));
-    FrameContext sceneContext{context->pass, p.getFloat("speed") * context->time + p.getFloat("offset"),
-                              context->delta};
-    scene->render(sceneContext);
+void PlayScene::render(const FrameContext& context) {
+    if (!scene_) return;
+    scene_->setActiveCamera(activeCamera_.i());
+    FrameContext sceneContext{context.pass, speed_.f() * context.time + offset_.f(), context.delta};
+    scene_->render(sceneContext);
 }
 
 }  // namespace kelmar

@@ -9,16 +9,37 @@
 #include <array>
 #include <string_view>
 
+#include "effects/kit/Effect.h"
 #include "gfx/TextureManager.h"
 #include "scene/Scene.h"
-#include "timeline/EffectInstance.h"
-#include "timeline/EffectType.h"
 
 namespace kelmar {
 
-class PlaySceneInstance final : public EffectInstance {
+class PlayScene final : public Effect<PlayScene> {
 public:
-    explicit PlaySceneInstance(EffectType& type);
+    static constexpr const char* kName = "playscene";
+    static constexpr PropertyDecl kProperties[] = {
+        {"filename", kFileProperty, 1, ""},
+        {"speed", kFloatProperty, 1, "1"},
+        {"mipmaps", kIntProperty, 1, "0"},
+        {"activecamera", kIntProperty, 1, "0"},
+        {"offset", kFloatProperty, 1, "0"},
+        {"usezbuffer", kIntProperty, 1, "1"},
+        {"uselighting", kIntProperty, 1, "0"},
+        {"usefrustum", kIntProperty, 1, "1"},
+        {"skyboxmipmaps", kIntProperty, 1, "0"},
+        {"skyboxleft", kFileProperty, 1, ""},
+        {"skyboxright", kFileProperty, 1, ""},
+        {"skyboxup", kFileProperty, 1, ""},
+        {"skyboxdown", kFileProperty, 1, ""},
+        {"skyboxfront", kFileProperty, 1, ""},
+        {"skyboxback", kFileProperty, 1, ""},
+        {"usefog", kIntProperty, 1, "0"},
+        {"fogcolor", kColourProperty, 4, "0,0,0,0"},
+        {"fogmin", kFloatProperty, 1, "0"},
+        {"fogmax", kFloatProperty, 1, "256"},
+    };
+    using Effect::Effect;
 
     // Loads the scene, then its skybox, switches and fog. False only for a
     // LightWave scene that cannot be opened or has a version no loader reads;
@@ -27,6 +48,9 @@ public:
     // Takes the fog's colour and distances from the properties, so the
     // script can animate them (only when "usefog" made a fog at load).
     void frameUpdate(const FrameContext& context) override;
+    // Draws the scene through camera "activecamera" at scene time
+    // "speed" x local time + "offset".
+    void render(const FrameContext& context) override;
 
     Scene* scene() const { return scene_.get(); }
     Skybox* skybox() const { return skybox_.get(); }
@@ -39,20 +63,26 @@ private:
     void loadSkybox();
     void setFogFromProperties(Fog& fog) const;
 
+    PropertyHandle fileName_ = handle("filename");
+    PropertyHandle speed_ = handle("speed");
+    PropertyHandle mipmaps_ = handle("mipmaps");
+    PropertyHandle activeCamera_ = handle("activecamera");
+    PropertyHandle offset_ = handle("offset");
+    PropertyHandle useZBuffer_ = handle("usezbuffer");
+    PropertyHandle useLighting_ = handle("uselighting");
+    PropertyHandle useFrustum_ = handle("usefrustum");
+    PropertyHandle skyboxMipmaps_ = handle("skyboxmipmaps");
+    // In the order of skyboxTextures and of the skybox's faces.
+    std::array<PropertyHandle, 6> skyboxFaces_ = {handle("skyboxleft"), handle("skyboxright"), handle("skyboxup"),
+                                                  handle("skyboxdown"), handle("skyboxfront"), handle("skyboxback")};
+    PropertyHandle useFog_ = handle("usefog");
+    PropertyHandle fogColour_ = handle("fogcolor");
+    PropertyHandle fogMin_ = handle("fogmin");
+    PropertyHandle fogMax_ = handle("fogmax");
+
     Ref<Scene> scene_;
     std::array<Ref<gpu::Texture>, 6> skyboxTextures_;
     Ref<Skybox> skybox_;
-};
-
-class PlaySceneEffect final : public EffectType {
-public:
-    explicit PlaySceneEffect(Engine& engine) : EffectType(engine) {}
-
-    const char* name() const override { return "playscene"; }
-    Ref<EffectInstance> createInstance() override;
-    // Draws the instance's scene through camera "activecamera" at scene time
-    // "speed" x local time + "offset".
-    void render(const FrameContext* context, EffectInstance* instance) override;
 };
 
 }  // namespace kelmar

@@ -4,18 +4,25 @@
 // Since sound starts at volume 0, this is how a script fades the music in
 // and out; the last value set stays after the effect's span ends.
 
-#include "timeline/EffectType.h"
+#include "effects/kit/Effect.h"
+#include "sound/MusicPlayer.h"
 
 namespace kelmar {
 
-class VolumeEffect final : public EffectType {
+class VolumeEffect final : public Effect<VolumeEffect> {
 public:
-    explicit VolumeEffect(Engine& engine) : EffectType(engine) {}
+    static constexpr const char* kName = "volume";
+    static constexpr PropertyDecl kProperties[] = {{"volume", kFloatProperty, 1, "0"}};
+    using Effect::Effect;
 
-    const char* name() const override { return "volume"; }
-    Ref<EffectInstance> createInstance() override;
-    // Without a music player (sound off) nothing happens.
-    void render(const FrameContext* context, EffectInstance* instance) override;
+    // Without a music player (sound off) nothing happens; out-of-range
+    // values are the player's business.
+    void render(const FrameContext&) override {
+        if (MusicPlayer* player = engine().musicPlayer()) player->setMasterVolume(volume_.f());
+    }
+
+private:
+    PropertyHandle volume_ = handle("volume");
 };
 
 }  // namespace kelmar

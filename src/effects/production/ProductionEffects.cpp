@@ -1,0 +1,15 @@
+#include "effects/production/ProductionEffects.h"
+
+#include "effects/kit/Effect.h"
+
+namespace kelmar {
+
+// In the order the production's types have always been registered in:
+// sphere, forest, viewport, explode, lightray, sparks, metaball, arena,
+// radial, radialscene, sphere2, blobb, groundscene, wobbler, intrologo,
+// imagefx, fireball, electricbolt.
+void registerProductionEffects(Engine& engine) {
+    (void)engine;
+}
+
+}  // namespace kelmar
