@@ -31,7 +31,7 @@ public:
     // than "property".
     virtual void handleElement(const tinyxml2::XMLElement& /*element*/) {}
 
-    // Runs load and keeps its result: an instance whose media did not load
+    // Runs load and keeps its result: an instance whose last load failed
     // takes no part in drawing, so nothing half-made ever reaches the screen.
     // A later load pass may bring it back.
     bool loadMedia() {
@@ -51,7 +51,7 @@ public:
 private:
     PropertySet properties_;
     Ref<EffectType> effectType_;
-    bool ready_ = false;
+    bool ready_ = true;  // until a load fails
 };
 
 }  // namespace kelmar
