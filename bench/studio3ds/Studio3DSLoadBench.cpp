@@ -24,7 +24,7 @@
 
 #include "../support/MedianSeconds.h"
 #include "scene/studio3ds/Studio3DSFileWriter.h"
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSGeometry.h"
 #include "scene/studio3ds/Studio3DSReader.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 
 inline void silenceLoadReports() {
     static std::FILE* const sink = [] {

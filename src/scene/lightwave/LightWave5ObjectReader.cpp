@@ -1,7 +1,7 @@
 // Reading LWOB files into a LightWave5Object.
 
 #include "scene/lightwave/LightWave5Object.h"
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 
 namespace kelmar {
 namespace {

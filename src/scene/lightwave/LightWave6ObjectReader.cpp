@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "scene/lightwave/LightWave6Object.h"
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 
 namespace kelmar {
 

@@ -8,7 +8,7 @@
 #include "scene/SceneLight.h"
 #include "scene/SceneNull.h"
 #include "scene/lightwave/EnvelopeChannels.h"
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 #include "scene/MediaPaths.h"
 #include "scene/lightwave/SceneObjectFiles.h"
 

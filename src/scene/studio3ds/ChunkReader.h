@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 #include "scene/studio3ds/ChunkCursor.h"
 #include "scene/studio3ds/FirstByName.h"
 #include "scene/studio3ds/Studio3DSScene.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSScene.h"
 
 namespace kelmar {

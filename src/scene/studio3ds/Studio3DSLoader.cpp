@@ -7,7 +7,7 @@
 #include "base/Text.h"
 #include "platform/math/Angles.h"
 #include "scene/StudioTrackChannels.h"
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 #include "scene/MediaPaths.h"
 #include "scene/studio3ds/FirstByName.h"
 #include "scene/studio3ds/NodeHierarchy.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "base/RefObject.h"
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 #include "scene/studio3ds/Studio3DSScene.h"
 
 namespace kelmar {

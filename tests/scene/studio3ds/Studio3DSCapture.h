@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 
 namespace kelmar::test {
 

@@ -1,4 +1,4 @@
-#include "scene/LoadProblems.h"
+#include "base/LoadProblems.h"
 
 #include <cstdio>
 
