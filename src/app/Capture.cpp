@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,10 +76,32 @@ bool writeVideo(const fs::path& directory, int fps, const std::string& video) {
     return true;
 }
 
+// Why the video file could not be written, or empty when it can: found out
+// here rather than after hours of rendering.
+std::string videoTargetProblem(const fs::path& video) {
+    const std::string extension = video.extension().string();
+    if (extension != ".mp4" && extension != ".mkv" && extension != ".mov")
+        return "the video must be an .mp4, .mkv or .mov file (H.264 and AAC)";
+    std::error_code ec;
+    const fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
+    if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+    if (fs::is_directory(video, ec)) return "is a folder";
+    const bool exists = fs::exists(video, ec);
+    if (::access((exists ? video : folder).c_str(), W_OK) != 0)
+        return std::string("cannot be written: ") + std::strerror(errno);
+    return {};
+}
+
 }  // namespace
 
 int runCapture(DemoApp& app, const CaptureOptions& options) {
     // Said before the frames are rendered, which can take hours.
+    if (!options.video.empty()) {
+        if (const std::string problem = videoTargetProblem(options.video); !problem.empty()) {
+            std::fprintf(stderr, "kelmar: %s: %s\n", options.video.c_str(), problem.c_str());
+            return 1;
+        }
+    }
     if (!options.video.empty() && !programOnPath("ffmpeg")) {
         std::fputs("kelmar: --video needs ffmpeg, which is not installed\n", stderr);
         return 1;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "base/Text.h"
 
@@ -41,11 +42,19 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+std::string secondsText(float seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
+    return text;
+}
+
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
     CaptureOptions capture;
     bool captureGiven = false;
     bool fpsGiven = false;
+    bool fromGiven = false;
+    std::string captureOnly;  // the last option that means something only with --capture
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -99,7 +108,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (arg == "--start") {
             float s = 0.0f;
             if (!value(v)) return false;
-            if (!parseSeconds(v, s)) return bad(v);
+            if (!parseSeconds(v, s) || s < 0.0f) return bad(v);
             out.start = s;
         } else if (arg == "--capture") {
             if (!value(capture.directory)) return false;
@@ -110,19 +119,25 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!parseUnsigned(v, fps) || fps == 0 || fps > 1000) return bad(v);
             capture.fps = static_cast<int>(fps);
             fpsGiven = true;
+            captureOnly = arg;
         } else if (arg == "--from") {
             if (!value(v)) return false;
-            if (!parseSeconds(v, capture.from)) return bad(v);
+            if (!parseSeconds(v, capture.from) || capture.from < 0.0f) return bad(v);
+            fromGiven = true;
+            captureOnly = arg;
         } else if (arg == "--to") {
             if (!value(v)) return false;
             float to = 0.0f;
-            if (!parseSeconds(v, to)) return bad(v);
+            if (!parseSeconds(v, to) || to < 0.0f) return bad(v);
             capture.to = to;
+            captureOnly = arg;
         } else if (arg == "--size") {
             if (!value(v)) return false;
             if (!parseSize(v, capture.width, capture.height)) return bad(v);
+            captureOnly = arg;
         } else if (arg == "--video") {
             if (!value(capture.video)) return false;
+            captureOnly = arg;
         } else if (arg.rfind("--", 0) == 0) {
             error = "unknown option " + arg + " (see --help)";
             return false;
@@ -130,16 +145,31 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         // Anything else is ignored, as the original player ignored it.
     }
 
-    if (captureGiven) {
-        if (!fpsGiven) {
-            error = "--capture needs --fps";
+    // Silently ignoring any of these would cost a whole unseen run that
+    // writes nothing, or a capture of other frames than asked for.
+    if (!captureGiven) {
+        if (!captureOnly.empty()) {
+            error = captureOnly + " only applies with --capture DIR --fps N";
             return false;
         }
-        out.capture = capture;
-    } else if (fpsGiven) {
-        error = "--fps belongs to --capture";
+        return true;
+    }
+    if (!fpsGiven) {
+        error = "--capture needs --fps";
         return false;
     }
+    if (out.start) {
+        if (fromGiven) {
+            error = "--start and --from both say where the capture begins: give one";
+            return false;
+        }
+        capture.from = *out.start;
+    }
+    if (capture.to && *capture.to <= capture.from) {
+        error = "--to " + secondsText(*capture.to) + " must be after --from " + secondsText(capture.from);
+        return false;
+    }
+    out.capture = capture;
     return true;
 }
 

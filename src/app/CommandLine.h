@@ -40,8 +40,12 @@ struct CommandLine {
 // Reads the arguments after the program name. Arguments that are not our
 // long options and not the setup switch are ignored, as the original player
 // ignored any other command line. False with a message for a malformed or
-// unknown long option.
+// unknown long option, a capture option without --capture, or a capture span
+// that holds no frame. With --capture, --start is where the capture begins.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+// Seconds as a user writes them on the command line ("12.5"), for messages.
+std::string secondsText(float seconds);
 
 // The usage text for --help.
 const char* usageText();

@@ -13,6 +13,7 @@
 #include "effects/production/ProductionEffects.h"
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/TextureManager.h"
+#include "timeline/ScriptLoader.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 
@@ -62,18 +63,35 @@ bool DemoApp::initEngine(const Settings* settings) {
     return true;
 }
 
-bool DemoApp::initDemo() {
+bool DemoApp::readScript() {
     // Every media file comes from the archive: without it nothing can load,
-    // so fail before any window opens. Each step below that fails has said
-    // why in one line (the archive, the display, the picture, the script).
+    // so fail before any window opens.
     if (!settings_.archiveFile.empty() &&
         !fileSystem()->openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
                                    settings_.archiveOffset))
         return false;
+    std::vector<unsigned char> text;
+    std::string problem;
+    if (!readMediaFile(settings_.scriptFile, text, problem)) {
+        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", settings_.scriptFile.c_str(), problem.c_str());
+        return false;
+    }
+    float length = showLength();
+    if (!ScriptLoader::declaredShowLength(settings_.scriptFile, text, length)) return false;
+    setShowLength(length);
+    scriptText_ = std::move(text);
+    return true;
+}
+
+bool DemoApp::initDemo() {
+    // Each step that fails has said why in one line (the archive, the
+    // script, the display, the script's media).
+    if (!scriptText_ && !readScript()) return false;
     if (!initEngine(&settings_)) return false;
+    // Productions made for this player may leave the picture out; the bar
+    // then shows on black (the loader has said the picture is missing).
     loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
-    if (!loadingPicture_) return false;
-    if (!loadScript(settings_.scriptFile)) return false;
+    if (!loadScript(settings_.scriptFile, *scriptText_)) return false;
     // Made now rather than by the first effect that wants them, so a device
     // that cannot make them stops the show before it starts.
     return offscreenTargets() != nullptr;
@@ -84,7 +102,8 @@ void DemoApp::onLoadProgress(int total, int index) {
     clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
     const Vec3 still{0.0f, 0.0f, 0.0f};
     const Vec3 unit{1.0f, 1.0f, 1.0f};
-    drawQuad(loadingPicture_.get(), 0, 0, 640, 480, 0, 0, 1, 1, still, unit, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+    if (loadingPicture_)
+        drawQuad(loadingPicture_.get(), 0, 0, 640, 480, 0, 0, 1, 1, still, unit, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
     const float x2 = 62.0f + (512.0f / static_cast<float>(total)) * static_cast<float>(index + 1);
     drawQuadAdd(nullptr, 62, 223, x2, 230, 0, 0, 1, 1, still, unit, ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f));
     present();

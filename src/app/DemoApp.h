@@ -2,7 +2,9 @@
 // The production: the engine with the production's settings, its effects,
 // its loading screen and its controls.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/RefObject.h"
 #include "timeline/Engine.h"
@@ -18,9 +20,13 @@ public:
 
     // The setup dialog; true to go on (Run, or no display to show it on).
     bool showSetup();
+    // Opens the archive and reads the script, which sets the show's length,
+    // before any window opens. False with one line on standard error.
+    bool readScript();
     // Opens the engine, registers the effects, loads the loading picture and
-    // the script with its media, and makes the off-screen targets. False with
-    // one line on standard error on any failure.
+    // the script (read first when readScript has not run) with its media, and
+    // makes the off-screen targets. False with one line on standard error on
+    // any failure; without a loading picture the bar is drawn on black.
     bool initDemo();
     // Plays until the show's end or a quit request.
     void run();
@@ -39,6 +45,7 @@ private:
     void togglePause();
 
     Settings settings_;
+    std::optional<std::vector<unsigned char>> scriptText_;
     Ref<gpu::Texture> loadingPicture_;
     int screenshotCounter_ = 0;
     bool leftButtonHeld_ = false;

@@ -68,6 +68,15 @@ int runPlayer(const std::vector<std::string>& args) {
     // Held by reference like every engine object; it lives to the end.
     auto app = makeRef<DemoApp>(settings);
     if (cl.showSetup && !cl.capture && !app->showSetup()) return 1;
+    // A starting point past the end would play or capture nothing: refuse it
+    // before a window opens or a frame is written.
+    if (!app->readScript()) return 1;
+    const float begin = cl.capture ? cl.capture->from : cl.start.value_or(0.0f);
+    if (begin >= app->showLength()) {
+        std::fprintf(stderr, "kelmar: %s %s is beyond the show's end (%s s)\n", cl.start ? "--start" : "--from",
+                     secondsText(begin).c_str(), secondsText(app->showLength()).c_str());
+        return 1;
+    }
     if (cl.capture) return runCapture(*app, *cl.capture);
     if (!app->initDemo()) return 1;
     app->run();

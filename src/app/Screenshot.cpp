@@ -4,6 +4,7 @@
 
 #include "gfx/image/Jpeg.h"
 #include "platform/gpu/Device.h"
+#include "platform/window/Window.h"
 
 namespace kelmar {
 
@@ -28,9 +29,17 @@ PixelBlock copySurface(gpu::Surface& surface) {
 }  // namespace
 
 bool writeScreenshot(gpu::Device& device, const std::string& fileName) {
-    gpu::DisplayMode mode;
-    if (!device.getDisplayMode(mode) || mode.width == 0 || mode.height == 0) return false;
-    Ref<gpu::Surface> surface = device.createImageSurface(mode.width, mode.height, gpu::Format::A8R8G8B8);
+    // The show's picture, as the viewer sees it: at the window's size in a
+    // window (not the whole desktop), at the back buffer's in full screen.
+    const gpu::PresentParameters& params = device.presentParameters();
+    std::uint32_t width = params.backBufferWidth;
+    std::uint32_t height = params.backBufferHeight;
+    if (params.windowed && params.deviceWindow) {
+        width = static_cast<std::uint32_t>(params.deviceWindow->drawableWidth());
+        height = static_cast<std::uint32_t>(params.deviceWindow->drawableHeight());
+    }
+    if (width == 0 || height == 0) return false;
+    Ref<gpu::Surface> surface = device.createImageSurface(width, height, gpu::Format::A8R8G8B8);
     if (!surface || !device.getFrontBuffer(surface.get())) return false;
     const PixelBlock picture = copySurface(*surface);
     return !picture.pixels.empty() && writeJpegFile(fileName, picture, 50);

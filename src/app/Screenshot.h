@@ -12,8 +12,9 @@ class Device;
 
 namespace kelmar {
 
-// The picture last presented, at the display mode's size, as a baseline JPEG
-// of quality 50. Nothing is written on failure.
+// The picture last presented, at the window's size in a window and the back
+// buffer's in full screen, as a baseline JPEG of quality 50. Nothing is
+// written on failure.
 bool writeScreenshot(gpu::Device& device, const std::string& fileName);
 
 // The back buffer as it stands, top row first; empty on failure.

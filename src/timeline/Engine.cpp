@@ -100,6 +100,11 @@ bool Engine::loadScript(const std::string& path) {
     return loader.load(path);
 }
 
+bool Engine::loadScript(const std::string& path, const std::vector<unsigned char>& text) {
+    ScriptLoader loader(*this, mediaReader());
+    return loader.load(path, text);
+}
+
 float Engine::frameStep() const {
     return timer_ ? static_cast<float>(timer_->step()) : frameDelta_;
 }

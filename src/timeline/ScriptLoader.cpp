@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/Text.h"
 #include "timeline/Engine.h"
@@ -43,7 +45,69 @@ void readSpan(const tinyxml2::XMLElement& element, float& start, float& end) {
     floatAttribute(element, "end", end);
 }
 
+// The parser's complaint in words a script's author can act on. Its own text
+// is a dump of enum names and numbers; the element it names, when it names
+// one, is the only part worth keeping.
+std::string xmlProblemInWords(const tinyxml2::XMLDocument& document) {
+    std::string element;
+    const std::string raw = document.ErrorStr();
+    const std::string tag = "XMLElement name=";
+    if (const auto at = raw.find(tag); at != std::string::npos) element = "<" + raw.substr(at + tag.size()) + ">";
+    const std::string which = element.empty() ? "an element" : element;
+    switch (document.ErrorID()) {
+        case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+            return "the file is empty";
+        case tinyxml2::XML_ERROR_MISMATCHED_ELEMENT:
+            return which + " is closed by a tag of another name";
+        case tinyxml2::XML_ERROR_PARSING_ELEMENT:
+            return which + " is broken off or never closed";
+        case tinyxml2::XML_ERROR_PARSING_ATTRIBUTE:
+            return "an attribute of " + which + " is malformed (values need quotes; a name may appear once)";
+        case tinyxml2::XML_ERROR_PARSING_TEXT:
+            return "text that cannot be read (a stray '<' or '&')";
+        case tinyxml2::XML_ERROR_PARSING_COMMENT:
+            return "a comment is never closed";
+        case tinyxml2::XML_ERROR_PARSING_CDATA:
+            return "a CDATA section is never closed";
+        case tinyxml2::XML_ERROR_PARSING_DECLARATION:
+            return "a malformed <?...?> declaration";
+        case tinyxml2::XML_ERROR_PARSING_UNKNOWN:
+            return "a malformed <!...> section";
+        case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+            return "elements nested too deep";
+        default:
+            return "not well-formed XML";
+    }
+}
+
+// The script's "demo" element, or null after one line naming the file and
+// why the text is not a demo script.
+const tinyxml2::XMLElement* parseScript(const std::string& path, const std::vector<unsigned char>& text,
+                                        tinyxml2::XMLDocument& document) {
+    if (document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) != tinyxml2::XML_SUCCESS) {
+        // An empty file has no line of its own; it is reported at line 1.
+        std::fprintf(stderr, "%s:%d: not a readable demo script: %s\n", path.c_str(),
+                     std::max(1, document.ErrorLineNum()), xmlProblemInWords(document).c_str());
+        return nullptr;
+    }
+    const tinyxml2::XMLElement* demo = document.FirstChildElement("demo");
+    if (!demo) std::fprintf(stderr, "%s: not a demo script: no \"demo\" element\n", path.c_str());
+    return demo;
+}
+
+void readShowLength(const tinyxml2::XMLElement& demo, float& length) {
+    float declared = 0.0f;
+    if (floatAttribute(demo, "length", declared) && declared > 0.0f) length = declared;
+}
+
 }  // namespace
+
+bool ScriptLoader::declaredShowLength(const std::string& path, const std::vector<unsigned char>& text, float& length) {
+    tinyxml2::XMLDocument document;
+    const tinyxml2::XMLElement* demo = parseScript(path, text, document);
+    if (demo) readShowLength(*demo, length);
+    return demo != nullptr;
+}
 
 ScriptLoader::ScriptLoader(Engine& engine, MediaReader readFile)
     : engine_(engine), readFile_(std::move(readFile)) {}
@@ -60,29 +124,25 @@ bool ScriptLoader::load(const std::string& path) {
         return false;
     }
 
-    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> text;
     std::string problem = "nothing to read it with";
-    if (!readFile_ || !readFile_(path, bytes, problem)) {
+    if (!readFile_ || !readFile_(path, text, problem)) {
         std::fprintf(stderr, "%s: cannot open the demo script: %s\n", path.c_str(), problem.c_str());
         return false;
     }
+    return load(path, text);
+}
 
+bool ScriptLoader::load(const std::string& path, const std::vector<unsigned char>& text) {
     tinyxml2::XMLDocument document;
-    if (document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != tinyxml2::XML_SUCCESS) {
-        std::fprintf(stderr, "%s:%d: not a readable demo script: %s\n", path.c_str(), document.ErrorLineNum(),
-                     document.ErrorStr());
-        return false;
-    }
-    const tinyxml2::XMLElement* demo = document.FirstChildElement("demo");
-    if (!demo) {
-        std::fprintf(stderr, "%s: not a demo script: no \"demo\" element\n", path.c_str());
-        return false;
-    }
+    const tinyxml2::XMLElement* demo = parseScript(path, text, document);
+    if (!demo) return false;
 
     // The top-level script may say how long the show is.
     if (includeStack_.empty()) {
-        float length = 0.0f;
-        if (floatAttribute(*demo, "length", length) && length > 0.0f) engine_.setShowLength(length);
+        float length = engine_.showLength();
+        readShowLength(*demo, length);
+        engine_.setShowLength(length);
     }
 
     int layerCount = 0;

@@ -28,6 +28,14 @@ public:
     // post-load pass over everything loaded so far. False when the file cannot
     // be opened or is not a demo script; one line on standard error says why.
     bool load(const std::string& path);
+    // The same for a script whose text the caller has read already.
+    bool load(const std::string& path, const std::vector<unsigned char>& text);
+
+    // Sets `length` to the show length a script's text declares (left alone
+    // when it declares none), so a caller can check a starting point before
+    // anything is drawn. False, after the line load would print, when the
+    // text is not a demo script.
+    static bool declaredShowLength(const std::string& path, const std::vector<unsigned char>& text, float& length);
 
 private:
     // What the reader is in the middle of, per file.

@@ -8,19 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gfx/image/Jpeg.h"
+#include "app/KelmarRun.h"
 #include "io/rar/RarWriter.h"
 #include "platform/audio/WavEncoder.h"
-#include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeLoadingPicture(const fs::path& file) {
-    ASSERT_TRUE(writeJpegFile(file, PixelBlock{8, 8, std::vector<std::uint32_t>(64, 0xFF000000)}, 90));
-}
 
 // A production whose clear colour's red rises from 0 at 0 s to 1 at 20 s,
 // with a quiet tone that a volume effect turns up.
@@ -36,17 +31,6 @@ void writeProduction(const fs::path& root) {
     for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = (i / 2 % 100 < 50) ? 0.25f : -0.25f;
     writeFileBytes(root / "media/zelmo.wav", audio::encodeWav16(tone.data(), tone.size() / 2, 2, 44100));
     writeLoadingPicture(root / "media/loading.jpg");
-}
-
-// Runs the player with `arguments` under `environment` (VAR=value words),
-// with no display server.
-ProgramRun runKelmarIn(const TempDir& work, const std::vector<std::string>& environment,
-                       const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
-    args.insert(args.end(), environment.begin(), environment.end());
-    args.push_back(std::string(KELMAR_BINARY_DIR) + "/src/kelmar");
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    return runProgram("/usr/bin/env", args, work);
 }
 
 int redOfFirstPixel(const fs::path& png) {
@@ -95,9 +79,12 @@ TEST(Capture, FramesAndSoundtrackOfASpanWithoutADisplayServer) {
     for (const char* name : {"frame_000000.png", "frame_000031.png", "frame_000059.png", "soundtrack.wav"})
         EXPECT_EQ(readFileBytes(work / "a" / name), readFileBytes(work / "b" / name)) << name;
 
-    ASSERT_EQ(capture("c", {"--from", "10", "--to", "11"}), 0);
-    EXPECT_EQ(countFrames(work / "c"), 30u);
-    EXPECT_NEAR(redOfFirstPixel(work / "c/frame_000000.png"), 127, 1);  // 0.5 at 10 s
+    // Where the capture begins: --from, or --start in its place.
+    for (const char* begin : {"--from", "--start"}) {
+        ASSERT_EQ(capture(begin, {begin, "10", "--to", "11"}), 0) << begin;
+        EXPECT_EQ(countFrames(work / begin), 30u) << begin;
+        EXPECT_NEAR(redOfFirstPixel(work / begin / "frame_000000.png"), 127, 1) << begin;  // 0.5 at 10 s
+    }
 }
 
 std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }

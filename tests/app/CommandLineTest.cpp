@@ -70,5 +70,37 @@ TEST(CommandLine, MalformedOptionsAreRefusedWithAMessage) {
     }
 }
 
+TEST(CommandLine, CaptureOptionsAndSpansThatWouldDoNothingAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--video", "show.mp4"}, "--video only applies with --capture"},
+        {{"--window", "--to", "5"}, "--to only applies with --capture"},
+        {{"--from", "5"}, "--from only applies with --capture"},
+        {{"--size", "320x240"}, "--size only applies with --capture"},
+        {{"--fps", "30"}, "--fps only applies with --capture"},
+        {{"--capture", "o", "--fps", "2", "--from", "10", "--to", "5"}, "--to 5 must be after --from 10"},
+        {{"--capture", "o", "--fps", "2", "--from", "5", "--to", "5"}, "--to 5 must be after --from 5"},
+        {{"--capture", "o", "--fps", "2", "--start", "7", "--to", "6.5"}, "--to 6.5 must be after --from 7"},
+        {{"--capture", "o", "--fps", "2", "--start", "1", "--from", "1"}, "--start and --from both"},
+        {{"--start", "-1"}, "not a valid value: -1"},
+        {{"--capture", "o", "--fps", "2", "--from", "-1"}, "not a valid value: -1"},
+    };
+    for (const auto& c : cases) {
+        CommandLine out;
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(c.args, out, error)) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, CaptureBeginsAtStartWhenFromIsNotGiven) {
+    const CommandLine c = parse({"--capture", "o", "--fps", "2", "--start", "7.5", "--to", "9"});
+    ASSERT_TRUE(c.capture.has_value());
+    EXPECT_EQ(c.capture->from, 7.5f);
+    EXPECT_EQ(c.capture->to, 9.0f);
+}
+
 }  // namespace
 }  // namespace kelmar

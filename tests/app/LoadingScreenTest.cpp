@@ -35,37 +35,53 @@ public:
     std::vector<Bar> bars;
 };
 
-TEST(LoadingScreen, FourInstancesDrawFourGrowingBars) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    TempDir media;
-    PixelBlock black{64, 48, std::vector<std::uint32_t>(64 * 48, 0xFF000000)};
+// A production of four instances, with or without its loading picture.
+Settings fourInstanceProduction(const TempDir& media, bool withPicture) {
     std::filesystem::create_directories(media / "media");
-    ASSERT_TRUE(writeJpegFile(media / "media/loading.jpg", black, 90));
+    if (withPicture) {
+        PixelBlock black{64, 48, std::vector<std::uint32_t>(64 * 48, 0xFF000000)};
+        EXPECT_TRUE(writeJpegFile(media / "media/loading.jpg", black, 90));
+    }
     writeFileText(media / "media/zelmo.xml",
                   "<demo><layer end='1'>"
                   "<effect id='clearscreen' end='1'/><effect id='fadescreen' end='1'/>"
                   "</layer><layer end='1'><effect id='clearscreen' end='1'/><effect id='volume' end='1'/>"
                   "</layer></demo>");
-
     Settings s = productionSettings();
     s.fullscreen = false;
     s.soundDriver = -1;
     s.archiveFile.clear();
     s.mediaDir = media.path().string();
-    auto app = makeRef<BarRecordingApp>(s);
-    ASSERT_TRUE(app->initDemo());
-
-    ASSERT_EQ(app->bars.size(), 4u);
-    const int ends[] = {190, 318, 446, 574};
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(app->bars[i].end, ends[i]) << "bar " << i;
-        EXPECT_EQ(app->bars[i].bottom - app->bars[i].top, 7) << "bar " << i;
-        EXPECT_NEAR(app->bars[i].grey, 63, 1) << "bar " << i;  // 0.25 added to black
-    }
-    EXPECT_NE(app->offscreenTargets(), nullptr);
+    return s;
 }
 
-TEST(LoadingScreen, MissingMediaFailsWithOneLine) {
+TEST(LoadingScreen, FourInstancesDrawFourGrowingBarsOnThePictureOrOnBlack) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (bool withPicture : {true, false}) {
+        SCOPED_TRACE(withPicture ? "with media/loading.jpg" : "without media/loading.jpg");
+        TempDir media;
+        auto app = makeRef<BarRecordingApp>(fourInstanceProduction(media, withPicture));
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(app->initDemo());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        // Without the picture: one line naming it, and the same bars on black.
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), withPicture ? 0 : 1) << err;
+        if (!withPicture) {
+            EXPECT_NE(err.find("media/loading.jpg"), std::string::npos) << err;
+        }
+
+        ASSERT_EQ(app->bars.size(), 4u);
+        const int ends[] = {190, 318, 446, 574};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(app->bars[i].end, ends[i]) << "bar " << i;
+            EXPECT_EQ(app->bars[i].bottom - app->bars[i].top, 7) << "bar " << i;
+            EXPECT_NEAR(app->bars[i].grey, 63, 1) << "bar " << i;  // 0.25 added to black
+        }
+        EXPECT_NE(app->offscreenTargets(), nullptr);
+    }
+}
+
+TEST(LoadingScreen, AMissingScriptFailsWithOneLineBeforeAnyWindow) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     TempDir media;
     Settings s = productionSettings();
@@ -77,7 +93,9 @@ TEST(LoadingScreen, MissingMediaFailsWithOneLine) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(app->initDemo());
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("media/loading.jpg"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("media/zelmo.xml"), std::string::npos) << err;
+    EXPECT_EQ(app->window(), nullptr);
 }
 
 }  // namespace

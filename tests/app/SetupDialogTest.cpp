@@ -94,18 +94,22 @@ TEST_F(SetupDialogOnScreen, RunWithChoicesAndExitOrClose) {
     EXPECT_TRUE(defaults.fullscreen);
     EXPECT_EQ(defaults.soundDriver, 0);
 
-    for (bool viaClose : {false, true}) {
+    // Exit, closing the window and Escape all leave the settings as they were.
+    const std::pair<const char*, void (SetupDialogDriver::*)()> leaves[] = {
+        {"Exit", &SetupDialogDriver::clickExit},
+        {"window closed", &SetupDialogDriver::closeWindow},
+        {"Escape", &SetupDialogDriver::pressEscape},
+    };
+    for (const auto& [what, leave] : leaves) {
         Settings untouched = productionSettings();
         EXPECT_EQ(runSetupDialog(untouched, content_,
-                                 [&](SetupDialogDriver& d) {
+                                 [&, leave = leave](SetupDialogDriver& d) {
                                      d.setNoSound(true);
-                                     if (viaClose)
-                                         d.closeWindow();
-                                     else
-                                         d.clickExit();
+                                     (d.*leave)();
                                  }),
-                  SetupResult::Exit);
-        EXPECT_EQ(untouched.soundDriver, 0);
+                  SetupResult::Exit)
+            << what;
+        EXPECT_EQ(untouched.soundDriver, 0) << what;
     }
 }
 

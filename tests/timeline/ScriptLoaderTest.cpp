@@ -195,9 +195,17 @@ TEST(ScriptLoader, UnreadableScriptsFailWithOneLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"malformed", "<demo>\n<layer>\n</demo>", "bad.xml:2:"},
+        // The parser's complaint in words, at the line it names.
+        {"mismatched", "<demo>\n<layer>\n</demo>",
+         "bad.xml:2: not a readable demo script: <layer> is closed by a tag of another name\n"},
+        {"broken off", "<demo>\n\n<layer end='1'",
+         "bad.xml:3: not a readable demo script: <layer> is broken off or never closed\n"},
+        {"unquoted value", "<demo>\n<layer end=1/>\n</demo>",
+         "bad.xml:2: not a readable demo script: an attribute of <layer> is malformed"},
+        {"open comment", "<demo>\n<!-- unfinished\n</demo>",
+         "bad.xml:2: not a readable demo script: a comment is never closed\n"},
+        {"empty", "", "bad.xml:1: not a readable demo script: the file is empty\n"},
         {"no demo root", "<Demo><layer end='1'/></Demo>", "no \"demo\" element"},
-        {"empty", "", "bad.xml:0:"},
     };
     for (const auto& c : cases) {
         ScriptEngine engine;

@@ -2,6 +2,7 @@
 // default processing run (a close request hides the window).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/window/Window.h"
@@ -12,6 +13,8 @@ namespace {
 using platform::Window;
 
 TEST(WindowMessages, HookFirstThenDefaultProcessing) {
+    // Off screen unless the run names a driver: the platform opens no unseen window by itself.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platform::WindowParams params;
     params.clientWidth = 64;
     params.clientHeight = 48;

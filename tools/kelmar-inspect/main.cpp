@@ -57,8 +57,15 @@ bool parseTimes(const std::string& list, std::vector<double>& times) {
 
 int main(int argc, char** argv) {
     using namespace kelmar::inspect;
+    constexpr const char* kUsage = "usage: kelmar-inspect FILE [--at T1,T2,...]";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("%s\nPrints a JSON summary of a media file as the engine reads it (%s);\n"
+                    "--at animates a scene to those seconds.\n",
+                    kUsage, knownExtensions().c_str());
+        return 0;
+    }
     const bool withTimes = argc == 4 && std::string(argv[2]) == "--at";
-    if (argc != 2 && !withTimes) return fail("usage: kelmar-inspect FILE [--at T1,T2,...]");
+    if (argc != 2 && !withTimes) return fail(kUsage);
 
     MediaFile file{argv[1], {}, {}};
     if (withTimes && !parseTimes(argv[3], file.times)) return fail(std::string("--at: not a list of numbers: ") + argv[3]);

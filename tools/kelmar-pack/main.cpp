@@ -17,13 +17,16 @@ void complain(const std::string& line) { std::fprintf(stderr, "kelmar-pack: %s\n
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: kelmar-pack list FILE [--json]\n"
+    "       kelmar-pack extract FILE [-p PASSWORD] [-o DIR]\n"
+    "       kelmar-pack create OUT.rar [-p PASSWORD] FILES...\n"
+    "       kelmar-pack append EXE ARCHIVE\n"
+    "A password of '-' is read from the first line of standard input.\n";
+
+// A malformed command line: the usage on standard error, exit code 2.
 int usage() {
-    std::fprintf(stderr,
-                 "usage: kelmar-pack list FILE [--json]\n"
-                 "       kelmar-pack extract FILE [-p PASSWORD] [-o DIR]\n"
-                 "       kelmar-pack create OUT.rar [-p PASSWORD] FILES...\n"
-                 "       kelmar-pack append EXE ARCHIVE\n"
-                 "A password of '-' is read from the first line of standard input.\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -60,6 +63,10 @@ int main(int argc, char** argv) {
     using namespace kelmar::pack;
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     Arguments args;
     if (!args.parse(argc, argv)) return usage();
     const auto& ops = args.operands;

@@ -50,6 +50,14 @@ public:
     }
     void clickRun() override { gtk_button_clicked(widget<GtkButton>("run")); }
     void clickExit() override { gtk_button_clicked(widget<GtkButton>("exit")); }
+    void pressEscape() override {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window()))));
+        event->key.keyval = GDK_KEY_Escape;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
     void closeWindow() override {
         GdkEvent* event = gdk_event_new(GDK_DELETE);
         event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(window()))));
@@ -135,6 +143,14 @@ SetupResult runSetupDialog(Settings& settings, const SetupDialogContent& content
                      }),
                      &dialog);
     g_signal_connect(window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         finish(*static_cast<GtkSetupDialog*>(data), SetupResult::Exit);
+                         return TRUE;
+                     }),
+                     &dialog);
+
+    // Escape leaves the dialog as Exit does, as it leaves any dialog.
+    g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* key, gpointer data) -> gboolean {
+                         if (key->keyval != GDK_KEY_Escape) return FALSE;
                          finish(*static_cast<GtkSetupDialog*>(data), SetupResult::Exit);
                          return TRUE;
                      }),

@@ -53,6 +53,7 @@ public:
     virtual std::string infoText() const = 0;
     virtual void clickRun() = 0;
     virtual void clickExit() = 0;
+    virtual void pressEscape() = 0;
     virtual void closeWindow() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "platform/audio/Mixer.h"
 
@@ -11,10 +12,30 @@ namespace {
 // Entry 0 of the device list: the device SDL picks when none is named.
 constexpr const char* kDefaultDeviceName = "Default output device";
 
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines for every device SDL probes and cannot open;
+// the one line that matters (no sound, and why) is ours. SDL opens the same
+// library by the same name, so the handler set here is the one it uses.
+void quietAlsa() {
+    static const bool done = [] {
+        using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY))
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(ignoreAlsaError);
+        return true;
+    }();
+    static_cast<void>(done);
+}
+
+bool startAudio() {
+    quietAlsa();
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 // SDL's audio subsystem, held for as long as the object lives.
 class AudioSubsystem {
 public:
-    AudioSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+    AudioSubsystem() : ok_(startAudio()) {}
     ~AudioSubsystem() {
         if (ok_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -43,7 +64,7 @@ std::optional<std::vector<std::string>> listOutputDevices() {
 
 std::unique_ptr<AudioOutput> AudioOutput::open(int index, int sampleRate, std::shared_ptr<Mixer> mixer,
                                                std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!startAudio()) {
         error = std::string("no audio output: ") + SDL_GetError();
         return nullptr;
     }

@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#endif
 
 namespace kelmar::platform {
 
@@ -19,10 +19,45 @@ struct Window::Impl {
 
 namespace {
 
+// Wayland's client library prints its own complaint when it finds no
+// server ("XDG_RUNTIME_DIR is invalid...") while SDL merely probes for one;
+// our line says what matters. Its messages after start-up still show.
+bool probingVideo = false;
+
+void printWaylandLog(const char* format, va_list args) {
+    if (!probingVideo) std::vfprintf(stderr, format, args);
+}
+
+void quietWaylandProbe() {
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY);
+    if (!wayland) return;  // not installed: SDL will not probe it either
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client"))) set(printWaylandLog);
+}
+
+// SDL falls back to its off-screen driver when no display answers: the show
+// would then play unseen to its end. Only a user who asks for that driver
+// (tests, capture) gets it.
+bool fellBackToNoDisplay() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
 bool startVideo() {
     static const bool started = [] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        quietWaylandProbe();
+        probingVideo = true;
+        const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        probingVideo = false;
+        if (!ok) {
             std::fprintf(stderr, "video: cannot start the video system: %s\n", SDL_GetError());
+            return false;
+        }
+        if (fellBackToNoDisplay()) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            std::fputs("video: no display to open a window on (no X11 or Wayland server answered)\n", stderr);
             return false;
         }
         return true;
