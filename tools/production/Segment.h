@@ -10,7 +10,7 @@
 namespace kelmar::production {
 
 struct Segment {
-    std::string name;     // names the segment in the script and in messages
+    std::string name{};   // names the segment in the script and in messages
     double length = 0.0;  // seconds until the next segment starts
     // Writes the files the segment's layers name (may be empty when it only
     // uses other segments' media). False stops the build.

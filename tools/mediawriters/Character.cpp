@@ -1,0 +1,185 @@
+#include "Character.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Shapes.h"
+#include "platform/math/Angles.h"
+
+namespace kelmar::media {
+
+namespace {
+
+enum BoneIndex : std::uint32_t { HIPS, SPINE, HEAD, THIGH_L, SHIN_L, THIGH_R, SHIN_R, BONE_COUNT };
+
+constexpr float kHipHeight = 0.95f;
+constexpr float kKneeDrop = 0.45f;  // hip to knee, knee to ankle
+
+float smoothstep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Appends `part` to the character, each vertex weighted by `weigh`.
+template <class Weigh>
+void addPart(SkinnedCharacter& c, const Mesh& part, std::uint32_t group, Weigh weigh) {
+    appendMesh(c.mesh, part, group);
+    for (const Vec3& p : part.positions) c.weights.push_back(weigh(p));
+}
+
+using Weights = std::vector<std::pair<std::uint32_t, float>>;
+
+// Two bones blended across a band of heights: `lower` below `from`, `upper`
+// above `to`.
+Weights blend(std::uint32_t lower, std::uint32_t upper, float from, float to, float y) {
+    const float w = smoothstep(from, to, y);
+    if (w <= 0.0f) return {{lower, 1.0f}};
+    if (w >= 1.0f) return {{upper, 1.0f}};
+    return {{lower, 1.0f - w}, {upper, w}};
+}
+
+Mesh leg(float x) {
+    // A tube from the hip to the ankle, rings close enough to bend at the knee.
+    Mesh m = parametricSurface(12, 10, [x](float u, float v, Vec3& p, Vec3& n) {
+        const float a = u * 2.0f * kPi;
+        const float radius = 0.09f - 0.03f * v;
+        n = {std::cos(a), 0.0f, std::sin(a)};
+        p = Vec3{x, kHipHeight + 0.05f - v * (2.0f * kKneeDrop + 0.05f), 0.0f} + n * radius;
+    });
+    Mesh foot = box(0.12f, 0.08f, 0.24f);
+    transformMesh(foot, matrixTranslation(x, 0.04f, -0.05f));
+    appendMesh(m, foot);
+    return m;
+}
+
+}  // namespace
+
+Matrix SkinnedCharacter::restWorld(std::size_t bone) const {
+    Matrix m = matrixIdentity();
+    for (int b = static_cast<int>(bone); b >= 0; b = bones[static_cast<std::size_t>(b)].parent) {
+        const Vec3& o = bones[static_cast<std::size_t>(b)].offset;
+        m = m * matrixTranslation(o.x, o.y, o.z);
+    }
+    return m;
+}
+
+SkinnedCharacter walkingCharacter() {
+    SkinnedCharacter c;
+    c.bones = {
+        {"Hips", -1, {0.0f, kHipHeight, 0.0f}},
+        {"Spine", HIPS, {0.0f, 0.2f, 0.0f}},
+        {"Head", SPINE, {0.0f, 0.5f, 0.0f}},
+        {"ThighL", HIPS, {-0.14f, 0.0f, 0.0f}},
+        {"ShinL", THIGH_L, {0.0f, -kKneeDrop, 0.0f}},
+        {"ThighR", HIPS, {0.14f, 0.0f, 0.0f}},
+        {"ShinR", THIGH_R, {0.0f, -kKneeDrop, 0.0f}},
+    };
+
+    // The body: a rounded trunk from the hips to the shoulders.
+    Mesh trunk = sphere(1.0f, 16, 10);
+    transformMesh(trunk, matrixScaling(0.26f, 0.42f, 0.17f) * matrixTranslation(0.0f, kHipHeight + 0.35f, 0.0f));
+    const float waist = kHipHeight + 0.2f;
+    addPart(c, trunk, 0, [&](const Vec3& p) { return blend(HIPS, SPINE, waist - 0.1f, waist + 0.1f, p.y); });
+
+    Mesh head = sphere(0.15f, 14, 10);
+    transformMesh(head, matrixTranslation(0.0f, kHipHeight + 0.85f, 0.0f));
+    addPart(c, head, 1, [](const Vec3&) { return Weights{{HEAD, 1.0f}}; });
+
+    const float knee = kHipHeight - kKneeDrop;
+    const struct {
+        float x;
+        std::uint32_t thigh, shin;
+    } legs[] = {{-0.14f, THIGH_L, SHIN_L}, {0.14f, THIGH_R, SHIN_R}};
+    for (const auto& l : legs) {
+        const std::uint32_t thigh = l.thigh, shin = l.shin;
+        addPart(c, leg(l.x), 0, [&](const Vec3& p) {
+            // The top of the leg follows the hips a little so the joint does not tear.
+            if (p.y > kHipHeight - 0.05f) return blend(thigh, HIPS, kHipHeight - 0.05f, kHipHeight + 0.05f, p.y);
+            return blend(shin, thigh, knee - 0.06f, knee + 0.06f, p.y);
+        });
+    }
+
+    // The walk: legs swing in opposite phase, knees bend as a leg swings
+    // forward, the hips bob twice per cycle and the spine turns against them.
+    const int samples = 9;
+    c.walk.assign(BONE_COUNT, {});
+    for (int k = 0; k < samples; ++k) {
+        const float t = static_cast<float>(k) / (samples - 1) * c.cycleSeconds;
+        const float phase = 2.0f * kPi * t / c.cycleSeconds;
+        const float swing = 0.45f * std::sin(phase);
+        const float kneeL = -0.6f * std::max(0.0f, std::sin(phase + 0.6f));
+        const float kneeR = -0.6f * std::max(0.0f, std::sin(phase + 0.6f + kPi));
+        const Quaternion still = quaternionIdentity();
+        const Quaternion rotations[BONE_COUNT] = {
+            quaternionRotationAxis({0, 1, 0}, 0.08f * std::sin(phase)),
+            quaternionRotationAxis({0, 1, 0}, -0.12f * std::sin(phase)),
+            still,
+            quaternionRotationAxis({1, 0, 0}, swing),
+            quaternionRotationAxis({1, 0, 0}, kneeL),
+            quaternionRotationAxis({1, 0, 0}, -swing),
+            quaternionRotationAxis({1, 0, 0}, kneeR),
+        };
+        for (std::uint32_t b = 0; b < BONE_COUNT; ++b) {
+            Vec3 position = c.bones[b].offset;
+            if (b == HIPS) position.y += 0.03f * std::cos(2.0f * phase);
+            c.walk[b].times.push_back(t);
+            c.walk[b].rotations.push_back(rotations[b]);
+            c.walk[b].positions.push_back(position);
+        }
+    }
+    return c;
+}
+
+XFile characterXFile(const SkinnedCharacter& character, const std::string& rootName,
+                     const std::string& animationName, const std::vector<XMaterial>& materials) {
+    XFile file;
+    const auto ticks = static_cast<float>(file.ticksPerSecond);
+
+    // Frames for the bones, children inside their parents.
+    std::vector<XFrame> frames(character.bones.size());
+    for (std::size_t b = 0; b < character.bones.size(); ++b) {
+        const Vec3& o = character.bones[b].offset;
+        frames[b].name = character.bones[b].name;
+        frames[b].transform = matrixTranslation(o.x, o.y, o.z);
+    }
+    for (std::size_t b = character.bones.size(); b-- > 0;) {
+        const int parent = character.bones[b].parent;
+        if (parent >= 0) frames[static_cast<std::size_t>(parent)].children.insert(
+            frames[static_cast<std::size_t>(parent)].children.begin(), frames[b]);
+    }
+
+    XMesh skinned{"Body", character.mesh, materials, {}};
+    for (std::size_t b = 0; b < character.bones.size(); ++b) {
+        XSkinWeights s;
+        s.bone = character.bones[b].name;
+        for (std::size_t v = 0; v < character.weights.size(); ++v)
+            for (const auto& [bone, weight] : character.weights[v])
+                if (bone == b) {
+                    s.vertices.push_back(static_cast<std::uint32_t>(v));
+                    s.weights.push_back(weight);
+                }
+        matrixInverse(character.restWorld(b), &s.offset);
+        if (!s.vertices.empty()) skinned.skin.push_back(std::move(s));
+    }
+
+    XFrame root{rootName, matrixIdentity(), {std::move(skinned)}, {}};
+    for (std::size_t b = 0; b < character.bones.size(); ++b)
+        if (character.bones[b].parent < 0) root.children.push_back(frames[b]);
+    file.frames.push_back(std::move(root));
+
+    XAnimationSet walk{animationName, {}};
+    for (std::size_t b = 0; b < character.walk.size() && b < character.bones.size(); ++b) {
+        const BoneKeys& keys = character.walk[b];
+        XAnimation a{character.bones[b].name, {}, {}, {}, true};
+        for (std::size_t k = 0; k < keys.times.size(); ++k) {
+            const auto tick = static_cast<std::uint32_t>(std::lround(keys.times[k] * ticks));
+            a.rotation.push_back({tick, keys.rotations[k]});
+            a.position.push_back({tick, keys.positions[k]});
+        }
+        walk.animations.push_back(std::move(a));
+    }
+    file.animationSets.push_back(std::move(walk));
+    return file;
+}
+
+}  // namespace kelmar::media

@@ -1,0 +1,50 @@
+#pragma once
+// A small two-legged character for skinned animation: a bone hierarchy, a
+// mesh in its rest pose with each vertex weighted to one or two bones, and a
+// looping walk cycle of rotation and position keys per bone. It stands on
+// y = 0, faces -z (towards a camera on the -z side) and is about 1.9 tall.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Mesh.h"
+#include "XFileWriter.h"
+#include "platform/math/Quaternion.h"
+
+namespace kelmar::media {
+
+struct Bone {
+    std::string name{};
+    int parent = -1;  // index of the parent bone; -1 for the root
+    Vec3 offset{};    // rest position relative to the parent
+};
+
+struct BoneKeys {
+    std::vector<float> times{};  // seconds, the same for rotation and position
+    std::vector<Quaternion> rotations{};
+    std::vector<Vec3> positions{};  // relative to the parent, like Bone::offset
+};
+
+struct SkinnedCharacter {
+    std::vector<Bone> bones{};
+    Mesh mesh{};  // rest pose, model space; groups 0 body, 1 head
+    // Per vertex, the bones that move it and how much (weights sum to 1).
+    std::vector<std::vector<std::pair<std::uint32_t, float>>> weights{};
+    float cycleSeconds = 1.0f;
+    std::vector<BoneKeys> walk{};  // one per bone
+
+    // The bone's place in model space in the rest pose.
+    Matrix restWorld(std::size_t bone) const;
+};
+
+SkinnedCharacter walkingCharacter();
+
+// The character as a .x file: frames for its bones under a root frame
+// holding the skinned mesh (materials from `materials` by mesh group), and
+// one looping animation set with the walk.
+XFile characterXFile(const SkinnedCharacter& character, const std::string& rootName,
+                     const std::string& animationName, const std::vector<XMaterial>& materials);
+
+}  // namespace kelmar::media
