@@ -318,8 +318,8 @@ void Graphics::drawScreenQuad(QuadBlend blendMode, gpu::Texture* texture, float 
     // the quad covers the same part of the picture at any back-buffer size.
     const float hw = (x2 - x1) * 0.5f, hh = (y2 - y1) * 0.5f;
     const float cx = x1 + hw, cy = y1 + hh;
-    const Matrix world = matrixScaling(scale.x, scale.y, scale.z) * matrixRotationX(rotation.x) *
-                         matrixRotationY(rotation.y) * matrixRotationZ(rotation.z) * matrixTranslation(cx, cy, 0.0f);
+    const Matrix world = matrixScaling(scale.x, scale.y, scale.z) *
+                         matrixRotationEuler(rotation.x, rotation.y, rotation.z) * matrixTranslation(cx, cy, 0.0f);
     setWorldTransform(world);
     setViewTransform(matrixLookAtLH(Vec3{kVirtualWidth / 2, kVirtualHeight / 2, -460.0f},
                                     Vec3{kVirtualWidth / 2, kVirtualHeight / 2, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));

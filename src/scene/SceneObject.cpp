@@ -1,7 +1,6 @@
 #include "scene/SceneObject.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/math/Quaternion.h"
 #include "scene/ChannelValues.h"
@@ -10,16 +9,6 @@ namespace kelmar {
 
 SceneObject::~SceneObject() {
     for (const Ref<SceneObject>& child : children_) child->parent_ = nullptr;
-}
-
-Matrix eulerRotation(float x, float y, float z) {
-    float ca = std::cos(x), sa = std::sin(x);
-    float cb = std::cos(y), sb = std::sin(y);
-    float cc = std::cos(z), sc = std::sin(z);
-    return Matrix(cb * cc, cb * sc, -sb, 0,
-                  sa * sb * cc - ca * sc, ca * cc + sa * sb * sc, sa * cb, 0,
-                  ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb, 0,
-                  0, 0, 0, 1);
 }
 
 bool SceneObject::isAncestorOrSelf(const SceneObject* object) const {
@@ -69,7 +58,7 @@ Matrix SceneObject::localTransform() const {
         Quaternion q{rotation_.x, rotation_.y, rotation_.z, rotation_.w};
         return matrixTransformation(nullptr, nullptr, &scale_, &pivot_, &q, &position_);
     }
-    Matrix local = eulerRotation(rotation_.x, rotation_.y, rotation_.z);
+    Matrix local = matrixRotationEuler(rotation_.x, rotation_.y, rotation_.z);
     // S x R x T written out: scale the rows, then put the translation in.
     for (int c = 0; c < 3; ++c) {
         local.m[0][c] *= scale_.x;

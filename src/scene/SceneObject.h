@@ -146,7 +146,4 @@ private:
     RenderCallback renderCallback_;
 };
 
-// Local rotation of the Euler form: Rx(x) x Ry(y) x Rz(z).
-Matrix eulerRotation(float x, float y, float z);
-
 }  // namespace kelmar

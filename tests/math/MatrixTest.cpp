@@ -69,6 +69,18 @@ TEST(Matrix, RotationAxisMatchesTheSingleAxisRotations) {
                      matrixRotationZ(1.3f) * matrixRotationX(-0.7f) * matrixRotationY(0.4f));
 }
 
+TEST(Matrix, EulerRotationTurnsAboutXThenYThenZ) {
+    // Quarter turns worked by hand: x stays under x, goes to -z under y,
+    // stays under z; y goes to z, then to x, then to y; z goes to -y, stays,
+    // then goes to x. The rows are the images of the axes.
+    expectMatrixNear(matrixRotationEuler(kPi / 2, kPi / 2, kPi / 2),
+                     Matrix(0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1));
+    // Turning about y first would leave y at z instead.
+    expectVec3Near(vec3TransformNormal({0, 1, 0}, matrixRotationEuler(kPi / 2, kPi / 2, 0)), {1, 0, 0});
+    expectMatrixNear(matrixRotationEuler(0.3f, -1.1f, 0.7f),
+                     matrixRotationX(0.3f) * matrixRotationY(-1.1f) * matrixRotationZ(0.7f));
+}
+
 TEST(Matrix, InverseUndoesTheTransformAndRefusesSingular) {
     Matrix m = matrixScaling(2, 3, 0.5f) * matrixRotationYawPitchRoll(0.3f, 1.2f, -0.4f) *
                matrixTranslation(5, -7, 11);

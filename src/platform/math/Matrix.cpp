@@ -143,6 +143,17 @@ Matrix matrixRotationYawPitchRoll(float yaw, float pitch, float roll) {
     return matrixRotationZ(roll) * matrixRotationX(pitch) * matrixRotationY(yaw);
 }
 
+Matrix matrixRotationEuler(float x, float y, float z) {
+    // The product of the three rotations, multiplied out once.
+    const float cx = std::cos(x), sx = std::sin(x);
+    const float cy = std::cos(y), sy = std::sin(y);
+    const float cz = std::cos(z), sz = std::sin(z);
+    return Matrix(cy * cz, cy * sz, -sy, 0,
+                  sx * sy * cz - cx * sz, cx * cz + sx * sy * sz, sx * cy, 0,
+                  cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy, 0,
+                  0, 0, 0, 1);
+}
+
 Matrix matrixTransformation(const Vec3* scalingCenter, const Quaternion* scalingRotation,
                             const Vec3* scaling, const Vec3* rotationCenter,
                             const Quaternion* rotation, const Vec3* translation) {

@@ -56,6 +56,9 @@ Matrix matrixRotationAxis(const Vec3& axis, float angle);
 Matrix matrixRotationQuaternion(const Quaternion& q);
 // Roll about z, then pitch about x, then yaw about y.
 Matrix matrixRotationYawPitchRoll(float yaw, float pitch, float roll);
+// About x, then y, then z (RotationX x RotationY x RotationZ): the order in
+// which scene objects and screen quads give their three angles.
+Matrix matrixRotationEuler(float x, float y, float z);
 
 // Scaling about a centre, turned by scalingRotation, then rotation about
 // rotationCenter, then translation; a null argument leaves its step out:
