@@ -3,6 +3,7 @@
 #include "effects/builtin/clearscreen/ClearScreen.h"
 #include "effects/builtin/fadescreen/FadeScreen.h"
 #include "effects/builtin/image/ImageEffect.h"
+#include "effects/builtin/imagedistort/ImageDistort.h"
 #include "effects/builtin/playscene/PlayScene.h"
 #include "effects/builtin/volume/VolumeEffect.h"
 
@@ -12,6 +13,7 @@ void registerBuiltinEffects(Engine& engine) {
     addEffect<ClearScreen>(engine);
     addEffect<FadeScreen>(engine);
     addEffect<ImageEffect>(engine);
+    addEffect<ImageDistort>(engine);
     addEffect<VolumeEffect>(engine);
     addEffect<PlayScene>(engine);
 }

@@ -1,0 +1,47 @@
+#include "effects/builtin/common/OverlayScope.h"
+
+#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
+#include "scene/Material.h"
+
+namespace kelmar {
+
+namespace {
+// Not 4/3: the aspect the effects were composed with.
+constexpr float kAspect = 1.3333f;
+constexpr float kNear = 0.1f;
+constexpr float kFar = 1000.0f;
+}  // namespace
+
+OverlayScope::OverlayScope(Graphics& graphics, const Material& material, std::uint32_t shadeMode,
+                           std::uint32_t vertexFormat)
+    : graphics_(graphics), active_(graphics.device() != nullptr) {
+    if (!active_) return;
+    using namespace gpu;
+    Device& d = *graphics_.device();
+    graphics_.pushState();
+    graphics_.beginScene();
+    material.apply(d, matrixIdentity());
+    d.setRenderState(RenderState::Clipping, 1);
+    d.setRenderState(RenderState::Lighting, 0);
+    d.setRenderState(RenderState::ShadeMode, shadeMode);
+    d.setRenderState(RenderState::FogEnable, 0);
+    d.setRenderState(RenderState::CullMode, cull::None);
+    d.setRenderState(RenderState::ZEnable, zbuffer::False);
+    d.setRenderState(RenderState::ZFunc, cmp::Always);
+    d.setRenderState(RenderState::ZWriteEnable, 0);
+    d.setVertexFormat(vertexFormat);
+}
+
+OverlayScope::~OverlayScope() {
+    if (!active_) return;
+    graphics_.endScene();
+    graphics_.popState();
+}
+
+void OverlayScope::setCamera(const Vec3& eye, const Vec3& target, float fovRadians) {
+    graphics_.setViewTransform(matrixLookAtLH(eye, target, Vec3{0.0f, 1.0f, 0.0f}));
+    graphics_.setPerspective(kNear, kFar, fovRadians, kAspect);
+}
+
+}  // namespace kelmar

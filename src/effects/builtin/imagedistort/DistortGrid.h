@@ -1,0 +1,54 @@
+#pragma once
+// The screen-filling grid imagedistort maps its picture onto: columns x rows
+// mesh vertices at (column, row, 0), seen head-on from a fixed camera, whose
+// texture coordinates a radial sine ripple moves every frame. All its cells
+// are drawn in one call from a device index buffer made once and a vertex
+// buffer refilled each frame.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/RefObject.h"
+#include "gfx/IndexBuffer.h"
+#include "gfx/VertexBuffer.h"
+#include "scene/Material.h"
+#include "scene/MeshVertex.h"
+
+namespace kelmar {
+
+class Graphics;
+
+class DistortGrid {
+public:
+    // Lays out the vertices (white, texture coordinates (column / columns,
+    // 1 - row / rows)) and, when `graphics` has a device, the device buffers.
+    // False, leaving the grid empty, below 2 x 2 (no cell to draw) or beyond
+    // what 16-bit indices reach.
+    bool create(Graphics* graphics, int columns, int rows);
+    void setMaterial(Material* material) { material_ = material; }
+
+    // The ripple at animation angle `angle` (radians): every vertex's first
+    // texture coordinates, also sent to the device.
+    void ripple(float angle);
+    // Nothing without a material, vertices or device buffers.
+    void draw(Graphics& graphics) const;
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    // Row-major: vertex (row i, column j) at i x columns + j.
+    std::span<const MeshVertex> vertices() const { return vertices_; }
+    Material* material() const { return material_.get(); }
+
+private:
+    void upload();
+
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<MeshVertex> vertices_;
+    Ref<Material> material_;
+    Ref<VertexBuffer> vertexBuffer_;
+    Ref<IndexBuffer> indexBuffer_;
+};
+
+}  // namespace kelmar

@@ -1,0 +1,29 @@
+#include "effects/builtin/imagedistort/ImageDistort.h"
+
+#include "gfx/TextureManager.h"
+
+namespace kelmar {
+
+bool ImageDistort::load() {
+    grid_ = DistortGrid();
+    TextureManager* textures = engine().textureManager();
+    if (imageFile_.text().empty() || !textures) return true;
+    Ref<gpu::Texture> picture =
+        textures->loadTexture(engine().fileSystem(), imageFile_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0));
+    if (!picture) return true;
+    if (!grid_.create(&engine(), kColumns, kRows)) return true;
+    auto material = makeRef<Material>();
+    material->setBlendMode(blend_.i());
+    material->setCullMode(1);
+    material->setBaseTexture(picture.get());
+    material->setSmooth(false);
+    material->setSpecularOn(false);
+    grid_.setMaterial(material.get());
+    return true;
+}
+
+void ImageDistort::frameUpdate(const FrameContext& context) { grid_.ripple(speed_.f() * context.time + offset_.f()); }
+
+void ImageDistort::render(const FrameContext&) { grid_.draw(engine()); }
+
+}  // namespace kelmar
