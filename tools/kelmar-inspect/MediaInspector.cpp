@@ -18,6 +18,7 @@ constexpr Kind kKinds[] = {
     {".lws", inspectLightWaveScene},
     {".3ds", inspectStudio3DS},
     {".xml", inspectScript},
+    {".x", inspectX},
 };
 
 }  // namespace

@@ -51,4 +51,11 @@ bool inspectStudio3DS(const MediaFile& file, JsonWriter& json, std::string& erro
 // "properties":{name: text}}]}],"skipped":[unknown effect ids]}.
 bool inspectScript(const MediaFile& file, JsonWriter& json, std::string& error);
 
+// DirectX .x models: {"kind":"x","format":"text"|"binary"|"compressed text"|
+// "compressed binary","frames":N,"meshes":[{"name","vertices","faces" (the
+// file's counts),"triangles","materials","bones"}],"animationSets":N,
+// "animations":N,"samples":[{"t","bbox":[min xyz, max xyz] or null}]}; the
+// box holds every vertex skinned as the arena draws the model at t seconds.
+bool inspectX(const MediaFile& file, JsonWriter& json, std::string& error);
+
 }  // namespace kelmar::inspect

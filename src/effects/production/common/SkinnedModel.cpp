@@ -214,22 +214,25 @@ SkinnedModel::SkinnedModel() = default;
 SkinnedModel::~SkinnedModel() = default;
 
 bool SkinnedModel::load(FileSystem* fileSystem, TextureManager* textures, std::string_view fileName) {
-    fileSystem_ = fileSystem;
-    textures_ = textures;
     if (fileName.size() < 2) {
         std::fprintf(stderr, "skinned model: no file name given\n");
         return false;
     }
-    fileName_ = std::string(fileName);
-    const FileBytes bytes = readWholeFileOrSay(fileSystem, fileName_, "model");
+    const FileBytes bytes = readWholeFileOrSay(fileSystem, std::string(fileName), "model");
     if (!bytes) return true;
-    LoadProblems problems(fileName_);
-    const std::unique_ptr<xfile::Document> document = xfile::readXFile(bytes.data.get(), bytes.size, problems);
+    return loadBytes(bytes.data.get(), bytes.size, fileName, fileSystem, textures);
+}
+
+bool SkinnedModel::loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName,
+                             FileSystem* fileSystem, TextureManager* textures) {
+    const std::string name(fileName);
+    LoadProblems problems(name);
+    const std::unique_ptr<xfile::Document> document = xfile::readXFile(data, size, problems);
     if (!document) return false;
 
     auto root = std::make_unique<ModelFrame>();
     Graphics* graphics = Graphics::instance();
-    Loader loader{problems, fileName_, fileSystem, textures, graphics ? graphics->device() : nullptr, *root, {}, {}, 0};
+    Loader loader{problems, name, fileSystem, textures, graphics ? graphics->device() : nullptr, *root, {}, {}, 0};
     for (const auto& object : document->objects) loader.loadObject(*object, *root);
     loader.finish();
 

@@ -5,6 +5,8 @@
 // One model may be drawn several times per frame at different times: the
 // pose is worked out from the time at every draw.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +34,9 @@ public:
     // two characters or a file that is no readable .x file. Damaged parts of
     // a file are dropped with one line each.
     bool load(FileSystem* fileSystem, TextureManager* textures, std::string_view fileName);
+    // The same for a file already read into `data`..`data + size`.
+    bool loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName, FileSystem* fileSystem,
+                   TextureManager* textures);
 
     void setPosition(float x, float y, float z) { position_ = {x, y, z}; }
     // Euler angles x, y, z in radians.
@@ -62,9 +67,6 @@ private:
     void skin(ModelMesh& mesh);
     bool drawFrame(const ModelFrame& frame);
 
-    FileSystem* fileSystem_ = nullptr;
-    TextureManager* textures_ = nullptr;
-    std::string fileName_;
     std::unique_ptr<ModelFrame> root_;
     std::vector<ModelFrame*> animations_;
     std::vector<Matrix> boneMatrices_;  // scratch, sized once to the largest bone count
