@@ -1,6 +1,8 @@
 #include "effects/production/ProductionEffects.h"
 
 #include "effects/kit/Effect.h"
+#include "effects/production/explode/Explode.h"
+#include "effects/production/imagefx/ImageFx.h"
 
 namespace kelmar {
 
@@ -9,7 +11,8 @@ namespace kelmar {
 // radial, radialscene, sphere2, blobb, groundscene, wobbler, intrologo,
 // imagefx, fireball, electricbolt.
 void registerProductionEffects(Engine& engine) {
-    (void)engine;
+    addEffect<Explode>(engine);
+    addEffect<ImageFx>(engine);
 }
 
 }  // namespace kelmar

@@ -1,0 +1,33 @@
+#include "effects/production/imagefx/ImageFx.h"
+
+#include <numbers>
+
+namespace kelmar {
+
+bool ImageFx::load() {
+    if (wall_) return true;
+    wall_ = shared().wall.current();
+    if (wall_) return true;
+    for (Tile& tile : shared().tiles) tile = Tile{1.0f, random().range(0.3f, 1.0f) * 3.1f};
+    wall_ = shared().wall.acquire([this] { return TileWall::load(engine(), kPicture); });
+    return wall_ != nullptr;
+}
+
+void ImageFx::render(const FrameContext& context) {
+    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+    const bool shrinking = explode_.on();
+    const float size = size_.f();
+    wall_->begin(zoom_.f(), rotation_.f(2) * kDegrees);
+    for (int n = 0; n < TileWall::kTiles; ++n) {
+        Tile& tile = shared().tiles[n];
+        if (tile.scale <= 0.0f) continue;
+        const Vec3 home = TileWall::home(n);
+        wall_->add(n, tile.scale * 8.0f * size, matrixTranslation(home.x, home.y, home.z));
+        // Drawn at its size before this frame's shrinking.
+        if (shrinking && context.time > startTime(n)) tile.scale -= context.delta * tile.rate;
+    }
+    const Vec3 position = position_.vec3();
+    wall_->draw(engine(), matrixTranslation(position.x, position.y, position.z));
+}
+
+}  // namespace kelmar
