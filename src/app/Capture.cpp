@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "app/DemoApp.h"
-#include "app/FixedStepTimer.h"
+#include "app/HeadlessRun.h"
 #include "app/PngWriter.h"
-#include "app/Screenshot.h"
+#include "app/ProgressBar.h"
 #include "platform/audio/WavEncoder.h"
 
 extern char** environ;
@@ -29,16 +29,6 @@ std::string frameName(long index) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06ld.png", index);
     return name;
-}
-
-// A bar redrawn in place, for a person watching; logs and pipes get none.
-void showProgress(long done, long total) {
-    if (!::isatty(STDERR_FILENO)) return;
-    const int width = 40;
-    const int filled = total > 0 ? static_cast<int>(width * done / total) : width;
-    std::fprintf(stderr, "\rcapturing [%s%s] %ld/%ld", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                 std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), done, total);
-    if (done == total) std::fputc('\n', stderr);
 }
 
 bool programOnPath(const char* name) {
@@ -115,13 +105,9 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
         return 1;
     }
 
-    Settings& settings = app.settings();
-    const std::string musicFile = settings.musicFile;
-    settings.fullscreen = false;
-    settings.width = options.width;
-    settings.height = options.height;
-    settings.soundDriver = -1;  // sound is mixed offline below, never played
-    if (!app.initDemo()) return 1;
+    const std::string musicFile = app.settings().musicFile;
+    const FrameSpan& span = options.span;
+    if (!openHeadless(app, span)) return 1;
 
     // Offline music: the same inputs always mix the same samples.
     auto player = makeRef<MusicPlayer>();
@@ -129,36 +115,32 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
     player->setMasterVolume(0.0f);
     Ref<MusicTrack> track = musicFile.empty() ? nullptr : player->createTrack(app.mediaReader(), musicFile);
     app.setMusic(player, track);
-    const double step = 1.0 / options.fps;
-    app.setTimer(makeRef<FixedStepTimer>(step));
     if (track) {
-        track->setTime(options.from * 1000.0f);
+        track->setTime(span.from * 1000.0f);
         track->play();
     }
 
-    const float to = options.to.value_or(app.showLength());
-    long total = 0;
-    while (static_cast<float>(options.from + total * step) < to) ++total;
-
+    const long total = frameCount(span, app.showLength());
+    ProgressBar progress("capturing", total);
     const int rate = player->sampleRate();
     std::vector<float> soundtrack;
     std::vector<float> chunk;
+    PixelBlock frame;
     for (long k = 0; k < total; ++k) {
-        app.setClockValue(static_cast<float>(options.from + k * step));
+        app.setClockValue(frameClock(span, k));
         app.renderLayers();
-        const PixelBlock frame = readBackBuffer(*app.device());
-        if (!writePngFile(directory / frameName(k), frame)) {
+        if (!readFrame(app, span, frame) || !writePngFile(directory / frameName(k), frame)) {
             std::fprintf(stderr, "\nkelmar: %s: cannot write the frame\n", (directory / frameName(k)).c_str());
             return 1;
         }
         app.present();
         // This frame's share of the sound, at the volume the script set now.
-        const auto first = static_cast<long>(std::llround(k * step * rate));
-        const auto next = static_cast<long>(std::llround((k + 1) * step * rate));
+        const auto first = static_cast<long>(std::llround(static_cast<double>(k) / span.fps * rate));
+        const auto next = static_cast<long>(std::llround(static_cast<double>(k + 1) / span.fps * rate));
         chunk.assign(static_cast<std::size_t>(next - first) * 2, 0.0f);
         if (!chunk.empty()) player->renderOffline(chunk.data(), static_cast<int>(next - first));
         soundtrack.insert(soundtrack.end(), chunk.begin(), chunk.end());
-        showProgress(k + 1, total);
+        progress.show(k + 1);
     }
 
     const auto wav = audio::encodeWav16(soundtrack.data(), soundtrack.size() / 2, 2, rate);
@@ -169,7 +151,7 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
         std::fprintf(stderr, "kelmar: %s: cannot write the soundtrack\n", (directory / "soundtrack.wav").c_str());
         return 1;
     }
-    if (!options.video.empty() && !writeVideo(directory, options.fps, options.video)) return 1;
+    if (!options.video.empty() && !writeVideo(directory, span.fps, options.video)) return 1;
     return 0;
 }
 

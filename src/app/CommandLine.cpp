@@ -23,6 +23,12 @@ bool parseSeconds(const std::string& text, float& value) {
     return true;
 }
 
+// A place in a headless run: on the show's clock, and within a day and a
+// bit, which keeps the frame count in range.
+bool parseSpanSeconds(const std::string& text, float& value) {
+    return parseSeconds(text, value) && value >= 0.0f && value <= 100000.0f;
+}
+
 bool parseUnsigned(const std::string& text, std::uint32_t& value) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -34,7 +40,7 @@ bool parseSize(const std::string& text, int& width, int& height) {
     if (x == std::string::npos) return false;
     std::uint32_t w = 0, h = 0;
     if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    if (w > 1000000 || h > 1000000) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
     return true;
@@ -51,10 +57,13 @@ std::string secondsText(float seconds) {
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     out = CommandLine{};
     CaptureOptions capture;
+    FrameSpan& span = capture.span;
     bool captureGiven = false;
+    bool videoGiven = false;
+    bool timedemoGiven = false;
     bool fpsGiven = false;
     bool fromGiven = false;
-    std::string captureOnly;  // the last option that means something only with --capture
+    std::string spanOption;  // the last option that shapes the frames, for messages
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -113,31 +122,40 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (arg == "--capture") {
             if (!value(capture.directory)) return false;
             captureGiven = true;
+        } else if (arg == "--video") {
+            if (!value(capture.video)) return false;
+            videoGiven = true;
+        } else if (arg == "--timedemo") {
+            timedemoGiven = true;
         } else if (arg == "--fps") {
             std::uint32_t fps = 0;
             if (!value(v)) return false;
             if (!parseUnsigned(v, fps) || fps == 0 || fps > 1000) return bad(v);
-            capture.fps = static_cast<int>(fps);
+            span.fps = static_cast<int>(fps);
             fpsGiven = true;
-            captureOnly = arg;
+            spanOption = arg;
         } else if (arg == "--from") {
             if (!value(v)) return false;
-            if (!parseSeconds(v, capture.from) || capture.from < 0.0f) return bad(v);
+            if (!parseSpanSeconds(v, span.from)) return bad(v);
             fromGiven = true;
-            captureOnly = arg;
+            spanOption = arg;
         } else if (arg == "--to") {
             if (!value(v)) return false;
             float to = 0.0f;
-            if (!parseSeconds(v, to) || to < 0.0f) return bad(v);
-            capture.to = to;
-            captureOnly = arg;
+            if (!parseSpanSeconds(v, to)) return bad(v);
+            span.to = to;
+            spanOption = arg;
         } else if (arg == "--size") {
             if (!value(v)) return false;
-            if (!parseSize(v, capture.width, capture.height)) return bad(v);
-            captureOnly = arg;
-        } else if (arg == "--video") {
-            if (!value(capture.video)) return false;
-            captureOnly = arg;
+            if (!parseSize(v, span.width, span.height)) return bad(v);
+            if (span.width < kMinFrameWidth || span.height < kMinFrameHeight || span.width > kMaxFrameWidth ||
+                span.height > kMaxFrameHeight) {
+                error = "--size " + v + ": frames are " + std::to_string(kMinFrameWidth) + "x" +
+                        std::to_string(kMinFrameHeight) + " to " + std::to_string(kMaxFrameWidth) + "x" +
+                        std::to_string(kMaxFrameHeight);
+                return false;
+            }
+            spanOption = arg;
         } else if (arg.rfind("--", 0) == 0) {
             error = "unknown option " + arg + " (see --help)";
             return false;
@@ -145,31 +163,51 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         // Anything else is ignored, as the original player ignored it.
     }
 
+    if (timedemoGiven && (captureGiven || videoGiven)) {
+        error = "--timedemo measures without writing: it cannot be combined with --capture or --video";
+        return false;
+    }
     // Silently ignoring any of these would cost a whole unseen run that
-    // writes nothing, or a capture of other frames than asked for.
-    if (!captureGiven) {
-        if (!captureOnly.empty()) {
-            error = captureOnly + " only applies with --capture DIR --fps N";
+    // writes nothing, or other frames than asked for.
+    if (videoGiven && !captureGiven) {
+        error = "--video only applies with --capture DIR --fps N";
+        return false;
+    }
+    if (!captureGiven && !timedemoGiven) {
+        if (!spanOption.empty()) {
+            error = spanOption + " only applies with --capture DIR --fps N or --timedemo";
             return false;
         }
         return true;
     }
     if (!fpsGiven) {
-        error = "--capture needs --fps";
+        if (captureGiven) {
+            error = "--capture needs --fps";
+            return false;
+        }
+        span.fps = kTimedemoFps;
+    }
+    // H.264 in 4:2:0 colour halves both directions.
+    if (videoGiven && (span.width % 2 != 0 || span.height % 2 != 0)) {
+        error = "--video needs an even width and height, not " + std::to_string(span.width) + "x" +
+                std::to_string(span.height);
         return false;
     }
     if (out.start) {
         if (fromGiven) {
-            error = "--start and --from both say where the capture begins: give one";
+            error = "--start and --from both say where the run begins: give one";
             return false;
         }
-        capture.from = *out.start;
+        span.from = *out.start;
     }
-    if (capture.to && *capture.to <= capture.from) {
-        error = "--to " + secondsText(*capture.to) + " must be after --from " + secondsText(capture.from);
+    if (span.to && *span.to <= span.from) {
+        error = "--to " + secondsText(*span.to) + " must be after --from " + secondsText(span.from);
         return false;
     }
-    out.capture = capture;
+    if (captureGiven)
+        out.capture = capture;
+    else
+        out.timedemo = span;
     return true;
 }
 
@@ -188,6 +226,9 @@ const char* usageText() {
            "  --start SECONDS         begin playback there\n"
            "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4]\n"
            "                          render frames and soundtrack headless into DIR\n"
+           "  --timedemo [--size WxH] [--from S] [--to S] [--fps N]\n"
+           "                          draw the show headless as fast as possible and print\n"
+           "                          load time and frame times per effect as JSON\n"
            "  --help                  this text\n"
            "While playing: F1/F2 seek back/forward, F3 or the middle button pause,\n"
            "F4 screenshot, mouse buttons and wheel seek, any other key quits.\n";

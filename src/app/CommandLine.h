@@ -11,14 +11,26 @@
 
 namespace kelmar {
 
-struct CaptureOptions {
-    std::string directory;
+// The frames a headless run draws: frame k at clock from + k / fps for every
+// such clock below `to`, each width x height with the 4:3 picture centred.
+struct FrameSpan {
     int fps = 0;
     float from = 0.0f;
     std::optional<float> to;  // default: the show's length
     int width = 640;
     int height = 480;
-    std::string video;  // an .mp4 to mux frames and sound into, when set
+};
+
+// Frame sizes a headless run accepts, the smallest and the largest.
+constexpr int kMinFrameWidth = 160, kMinFrameHeight = 120;
+constexpr int kMaxFrameWidth = 7680, kMaxFrameHeight = 4320;
+// Steps per second of show time a timedemo takes unless told.
+constexpr int kTimedemoFps = 30;
+
+struct CaptureOptions {
+    FrameSpan span;
+    std::string directory;  // PNG frames and the WAV soundtrack; empty with only a video
+    std::string video;      // an .mp4 of the frames and the sound, when set
 };
 
 struct CommandLine {
@@ -35,6 +47,7 @@ struct CommandLine {
     std::optional<std::string> music;
     std::optional<float> start;
     std::optional<CaptureOptions> capture;
+    std::optional<FrameSpan> timedemo;
 };
 
 // Reads the arguments after the program name. Arguments that are not our

@@ -9,6 +9,7 @@
 #include "app/DemoApp.h"
 #include "app/ExecutablePath.h"
 #include "app/ProductionSettings.h"
+#include "app/Timedemo.h"
 
 namespace kelmar {
 
@@ -63,21 +64,25 @@ int runPlayer(const std::vector<std::string>& args) {
 
     Settings settings = productionSettings();
     applyCommandLine(cl, settings);
-    if (cl.capture) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool headless = cl.capture || cl.timedemo;
+    if (headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 
     // Held by reference like every engine object; it lives to the end.
     auto app = makeRef<DemoApp>(settings);
-    if (cl.showSetup && !cl.capture && !app->showSetup()) return 1;
+    if (cl.showSetup && !headless && !app->showSetup()) return 1;
     // A starting point past the end would play or capture nothing: refuse it
     // before a window opens or a frame is written.
     if (!app->readScript()) return 1;
-    const float begin = cl.capture ? cl.capture->from : cl.start.value_or(0.0f);
+    const float begin = cl.capture    ? cl.capture->span.from
+                        : cl.timedemo ? cl.timedemo->from
+                                      : cl.start.value_or(0.0f);
     if (begin >= app->showLength()) {
         std::fprintf(stderr, "kelmar: %s %s is beyond the show's end (%s s)\n", cl.start ? "--start" : "--from",
                      secondsText(begin).c_str(), secondsText(app->showLength()).c_str());
         return 1;
     }
     if (cl.capture) return runCapture(*app, *cl.capture);
+    if (cl.timedemo) return runTimedemo(*app, *cl.timedemo);
     if (!app->initDemo()) return 1;
     app->run();
     return 0;

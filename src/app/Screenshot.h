@@ -19,5 +19,8 @@ bool writeScreenshot(gpu::Device& device, const std::string& fileName);
 
 // The back buffer as it stands, top row first; empty on failure.
 PixelBlock readBackBuffer(gpu::Device& device);
+// The back buffer copied into `picture` with its top-left corner at (x, y);
+// false when it does not fit or cannot be read.
+bool readBackBufferInto(gpu::Device& device, PixelBlock& picture, std::uint32_t x, std::uint32_t y);
 
 }  // namespace kelmar

@@ -40,6 +40,15 @@ Graphics* Graphics::instance() { return theGraphics; }
 
 bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
                              platform::Window* host) {
+    return openDisplay(entry, width, height, bitsPerPixel, fullscreen, title, host, true);
+}
+
+bool Graphics::createOffscreenDisplay(int width, int height, const char* title) {
+    return openDisplay(-1, width, height, -1, false, title, nullptr, false);
+}
+
+bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
+                           platform::Window* host, bool sizeFromDisplayList) {
     destroyDisplay();
 
     // The entry decides the device type, and the software rasteriser has to
@@ -79,8 +88,8 @@ bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel,
     }
 
     // The mode is looked up in windowed mode too.
-    const ModeInfo* mode = enumeration->findMode(*choice, width, height, bitsPerPixel);
-    if (!mode) {
+    const ModeInfo* mode = sizeFromDisplayList ? enumeration->findMode(*choice, width, height, bitsPerPixel) : nullptr;
+    if (sizeFromDisplayList && !mode) {
         std::string sizes;
         for (const Ref<ModeInfo>& m : deviceInfo.modes) {
             const std::string size = std::to_string(m->width) + "x" + std::to_string(m->height);

@@ -44,6 +44,10 @@ public:
     // desktop without changing the monitor's mode. False on any failure.
     bool createDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen,
                        const char* title, platform::Window* host = nullptr);
+    // A display for headless rendering (capture, timedemo): windowed, the
+    // entry chosen automatically, and a back buffer of any size, since a
+    // video's size need not be a mode of any monitor.
+    bool createOffscreenDisplay(int width, int height, const char* title);
     // Releases everything createDisplay made.
     void destroyDisplay();
 
@@ -122,6 +126,8 @@ public:
                                     std::intptr_t lparam);
 
 private:
+    bool openDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
+                     platform::Window* host, bool sizeFromDisplayList);
     enum class QuadBlend { Opaque, Add, Darken, Alpha };
     void drawScreenQuad(QuadBlend blend, gpu::Texture* texture, float x1, float y1, float x2, float y2,
                         float tu1, float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,

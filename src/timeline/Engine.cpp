@@ -19,9 +19,12 @@ bool Engine::initEngine(const Settings* settings) {
         if (!settings->archiveFile.empty())
             fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
-        if (!createDisplay(settings->displayEntry, settings->width, settings->height, settings->bitsPerPixel,
-                           settings->fullscreen, settings->title.c_str(), settings->hostWindow))
-            return false;
+        const bool opened = settings->offscreen
+                                ? createOffscreenDisplay(settings->width, settings->height, settings->title.c_str())
+                                : createDisplay(settings->displayEntry, settings->width, settings->height,
+                                                settings->bitsPerPixel, settings->fullscreen, settings->title.c_str(),
+                                                settings->hostWindow);
+        if (!opened) return false;
         if (settings->soundDriver != -1) {
             musicPlayer_ = makeRef<MusicPlayer>();
             musicPlayer_->init(settings->soundDriver);
@@ -92,7 +95,7 @@ void Engine::addLayer(Ref<Layer> layer) {
 void Engine::renderLayers() {
     const float delta = frameStep();
     for (const auto& layer : layers_)
-        if (layer->isActiveAt(clock_)) layer->renderActive(clock_, delta);
+        if (layer->isActiveAt(clock_)) layer->renderActive(clock_, delta, drawObserver_);
 }
 
 bool Engine::loadScript(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "sound/MediaReader.h"
 #include "sound/MusicPlayer.h"
 #include "sound/MusicTrack.h"
+#include "timeline/DrawObserver.h"
 #include "timeline/EffectType.h"
 #include "timeline/Layer.h"
 #include "timeline/Settings.h"
@@ -71,6 +72,8 @@ public:
     Layer* layerAt(std::size_t index) const { return layers_[index].get(); }
     // Draws every layer active at the demo clock, in order.
     void renderLayers();
+    // Told around every instance renderLayers draws; none by default.
+    void setDrawObserver(DrawObserver* observer) { drawObserver_ = observer; }
 
     // Loads a demo script (a media name) into the timeline and lets every
     // instance load its media. False when it cannot be opened or read.
@@ -131,6 +134,7 @@ private:
     Random random_;
     std::vector<Ref<EffectType>> effectTypes_;
     std::vector<Ref<Layer>> layers_;
+    DrawObserver* drawObserver_ = nullptr;
 
     float clock_ = 0.0f;
     float frameDelta_ = 0.0f;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/RefObject.h"
+#include "timeline/DrawObserver.h"
 #include "timeline/EffectInstance.h"
 
 namespace kelmar {
@@ -18,8 +19,9 @@ public:
     bool isActiveAt(float clock) const { return start <= clock && clock < end; }
     float layerTime(float clock) const { return clock - start; }
 
-    // Draws the instances active at the layer time of `clock`, in order.
-    void renderActive(float clock, float delta);
+    // Draws the instances active at the layer time of `clock`, in order,
+    // telling `observer` (when given) around each.
+    void renderActive(float clock, float delta, DrawObserver* observer = nullptr);
 
     float start = 0.0f;  // seconds on the demo clock
     float end = 0.0f;

@@ -19,6 +19,9 @@ struct Settings {
     int height = 480;
     int bitsPerPixel = -1;  // -1: any depth
     bool fullscreen = false;
+    // Headless rendering (capture, timedemo): the back buffer takes any
+    // width x height instead of a size of the display list.
+    bool offscreen = false;
     std::string title;
     int soundDriver = -1;  // -1: no sound
     std::string musicFile;

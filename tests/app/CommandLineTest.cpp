@@ -41,18 +41,28 @@ TEST(CommandLine, LongOptions) {
     EXPECT_EQ(c.start, 12.5f);
     EXPECT_FALSE(c.capture.has_value());
 
-    const CommandLine capture = parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "320x240"});
+    const CommandLine capture =
+        parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "1920x1080"});
     ASSERT_TRUE(capture.capture.has_value());
     EXPECT_EQ(capture.capture->directory, "out");
-    EXPECT_EQ(capture.capture->fps, 30);
-    EXPECT_EQ(capture.capture->from, 10.0f);
-    EXPECT_EQ(capture.capture->to, 11.0f);
-    EXPECT_EQ(capture.capture->width, 320);
-    EXPECT_EQ(capture.capture->height, 240);
+    EXPECT_EQ(capture.capture->span.fps, 30);
+    EXPECT_EQ(capture.capture->span.from, 10.0f);
+    EXPECT_EQ(capture.capture->span.to, 11.0f);
+    EXPECT_EQ(capture.capture->span.width, 1920);
+    EXPECT_EQ(capture.capture->span.height, 1080);
     const CommandLine defaults = parse({"--capture", "out", "--fps", "25"});
-    EXPECT_EQ(defaults.capture->from, 0.0f);
-    EXPECT_FALSE(defaults.capture->to.has_value());
-    EXPECT_EQ(defaults.capture->width, 640);
+    EXPECT_EQ(defaults.capture->span.from, 0.0f);
+    EXPECT_FALSE(defaults.capture->span.to.has_value());
+    EXPECT_EQ(defaults.capture->span.width, 640);
+    EXPECT_FALSE(defaults.timedemo.has_value());
+
+    const CommandLine timedemo = parse({"--timedemo", "--size", "160x120", "--to", "5"});
+    ASSERT_TRUE(timedemo.timedemo.has_value());
+    EXPECT_EQ(timedemo.timedemo->fps, 30);
+    EXPECT_EQ(timedemo.timedemo->width, 160);
+    EXPECT_EQ(timedemo.timedemo->to, 5.0f);
+    EXPECT_FALSE(timedemo.capture.has_value());
+    EXPECT_EQ(parse({"--timedemo", "--fps", "60", "--size", "7680x4320"}).timedemo->height, 4320);
 }
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithAMessage) {
@@ -60,6 +70,10 @@ TEST(CommandLine, MalformedOptionsAreRefusedWithAMessage) {
         {"--offset"},          {"--offset", "-5"},        {"--offset", "12x"},  {"--start", "soon"},
         {"--capture", "out"},  {"--fps", "30"},           {"--capture", "o", "--fps", "0"},
         {"--capture", "o", "--fps", "30", "--size", "640"}, {"--capture", "o", "--fps", "30", "--size", "0x480"},
+        {"--capture", "o", "--fps", "30", "--size", "159x120"}, {"--timedemo", "--size", "7682x4320"},
+        {"--capture", "o", "--fps", "30", "--video", "o.mp4", "--size", "641x480"},
+        {"--capture", "o", "--fps", "30", "--from", "-1"},  {"--timedemo", "--to", "1e9"},
+        {"--timedemo", "--capture", "o", "--fps", "30"},      {"--size", "640x480"}, {"--to", "3"},
         {"--windw"},
     };
     for (const auto& args : cases) {
@@ -98,8 +112,8 @@ TEST(CommandLine, CaptureOptionsAndSpansThatWouldDoNothingAreRefused) {
 TEST(CommandLine, CaptureBeginsAtStartWhenFromIsNotGiven) {
     const CommandLine c = parse({"--capture", "o", "--fps", "2", "--start", "7.5", "--to", "9"});
     ASSERT_TRUE(c.capture.has_value());
-    EXPECT_EQ(c.capture->from, 7.5f);
-    EXPECT_EQ(c.capture->to, 9.0f);
+    EXPECT_EQ(c.capture->span.from, 7.5f);
+    EXPECT_EQ(c.capture->span.to, 9.0f);
 }
 
 }  // namespace

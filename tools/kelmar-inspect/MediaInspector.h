@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "JsonWriter.h"
+#include "base/JsonWriter.h"
 
 namespace kelmar::inspect {
 

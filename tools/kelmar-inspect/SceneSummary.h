@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "JsonWriter.h"
+#include "base/JsonWriter.h"
 #include "base/RefObject.h"
 #include "gfx/Graphics.h"
 #include "scene/Scene.h"

@@ -57,6 +57,7 @@ bool parseTimes(const std::string& list, std::vector<double>& times) {
 
 int main(int argc, char** argv) {
     using namespace kelmar::inspect;
+    using kelmar::JsonWriter;
     constexpr const char* kUsage = "usage: kelmar-inspect FILE [--at T1,T2,...]";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("%s\nPrints a JSON summary of a media file as the engine reads it (%s);\n"

@@ -505,6 +505,15 @@ bool Device::getFrontBuffer(Surface* destination) {
     return true;
 }
 
+bool Device::readBackBuffer(void* out, std::uint32_t pitch) {
+    if (shutDown_ || !backBuffer_ || !out) return false;
+    const SurfaceDesc& d = backBuffer_->desc();
+    if (pitch < d.width * 4) return false;
+    renderer_->readPixels(bindingOf(backBuffer_.get(), nullptr), 0, 0, static_cast<int>(d.width),
+                          static_cast<int>(d.height), out, static_cast<int>(pitch));
+    return true;
+}
+
 bool Device::getDisplayMode(DisplayMode& out) const {
     if (!params_.windowed) {
         // Full screen shows the back buffer as if the monitor were in its

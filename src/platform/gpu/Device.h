@@ -115,6 +115,10 @@ public:
     // Copies the picture last presented into a system-memory A8R8G8B8
     // surface, scaled into its size as `present` shows it.
     bool getFrontBuffer(Surface* destination);
+    // Reads the back buffer as A8R8G8B8 rows, top row first, `pitch` bytes
+    // apart (at least 4 x its width): capture reads it straight into the
+    // middle of a wider frame. False once shut down.
+    bool readBackBuffer(void* out, std::uint32_t pitch);
     // The desktop's mode in a window; in full screen the mode of the back
     // buffer, which the player shows as if the monitor had switched to it.
     bool getDisplayMode(DisplayMode& out) const;

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/gpu/Letterbox.h"
 #include "platform/gpu/ShaderGenerator.h"
 #include "platform/gpu/VertexFormat.h"
 #include "platform/math/Matrix.h"
@@ -636,8 +637,12 @@ void Renderer::bindIndexBuffer(std::uint32_t glBuffer) {
 void Renderer::readPixels(const TargetBinding& target, int x, int y, int width, int height, void* out, int pitch) {
     bindFramebuffer(target);
     auto* bytes = static_cast<std::uint8_t*>(out);
-    if (pitch == width * 4) {
+    // Whole-pixel pitches (a picture read into the middle of a wider frame)
+    // go in one call; the rows of any other pitch one by one.
+    if (pitch % 4 == 0 && pitch >= width * 4) {
+        glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
         glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bytes);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         return;
     }
     for (int row = 0; row < height; ++row)
@@ -645,13 +650,10 @@ void Renderer::readPixels(const TargetBinding& target, int x, int y, int width, 
 }
 
 void Renderer::blitLetterboxed(const TargetBinding& source, const TargetBinding& destination, bool toWindow) {
-    GLint dw = static_cast<GLint>(destination.width), dh = static_cast<GLint>(destination.height);
-    GLint w = dw, h = dh;
-    if (static_cast<long>(dw) * 3 > static_cast<long>(dh) * 4)
-        w = static_cast<GLint>(static_cast<long>(dh) * 4 / 3);
-    else
-        h = static_cast<GLint>(static_cast<long>(dw) * 3 / 4);
-    const GLint x = (dw - w) / 2, y = (dh - h) / 2;
+    const GLint dw = static_cast<GLint>(destination.width), dh = static_cast<GLint>(destination.height);
+    const PictureRect picture = letterbox(destination.width, destination.height);
+    const GLint x = static_cast<GLint>(picture.x), y = static_cast<GLint>(picture.y);
+    const GLint w = static_cast<GLint>(picture.width), h = static_cast<GLint>(picture.height);
 
     bindFramebuffer(source);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, boundFramebuffer_);

@@ -1,13 +1,13 @@
 #pragma once
 // Writes one compact JSON value, putting the commas and escapes in place so
-// each kind of media only says what its summary holds.
+// callers only say what their value holds.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace kelmar::inspect {
+namespace kelmar {
 
 class JsonWriter {
 public:
@@ -36,4 +36,4 @@ private:
     bool afterKey_ = false;
 };
 
-}  // namespace kelmar::inspect
+}  // namespace kelmar

@@ -1,9 +1,9 @@
-#include "JsonWriter.h"
+#include "base/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace kelmar::inspect {
+namespace kelmar {
 
 void JsonWriter::beforeValue() {
     if (afterKey_) {
@@ -99,4 +99,4 @@ JsonWriter& JsonWriter::value(std::int64_t number) {
     return *this;
 }
 
-}  // namespace kelmar::inspect
+}  // namespace kelmar

@@ -1,0 +1,125 @@
+#include "app/Timedemo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "app/DemoApp.h"
+#include "app/HeadlessRun.h"
+#include "app/ProgressBar.h"
+#include "base/JsonWriter.h"
+
+namespace kelmar {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Figures to a few digits: timings finer than that are noise.
+double rounded(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+// The 95th percentile by nearest rank.
+double percentile95(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(values.size())));
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+// Times every instance drawn. A GL driver draws later than it is asked to
+// (Mesa's software rasteriser bins a whole frame first), so the device
+// finishes its work before and after each instance: otherwise an effect's
+// drawing would be billed to whichever effect happens to wait next.
+class EffectTimer final : public DrawObserver {
+public:
+    explicit EffectTimer(gpu::Device& device) : device_(device) {}
+
+    void beforeDraw(const EffectInstance&) override {
+        device_.finish();
+        started_ = Clock::now();
+    }
+    void afterDraw(const EffectInstance& instance) override {
+        device_.finish();
+        thisFrame_[instance.effectType().name()] += secondsSince(started_) * 1000.0;
+    }
+    // Closes a frame: each effect drawn in it gets its instances' sum.
+    void endFrame() {
+        for (const auto& [id, ms] : thisFrame_) frames_[id].push_back(ms);
+        thisFrame_.clear();
+    }
+
+    std::vector<EffectTiming> timings() const {
+        std::vector<EffectTiming> out;
+        for (const auto& [id, times] : frames_) {
+            double sum = 0.0;
+            for (const double ms : times) sum += ms;
+            out.push_back({id, static_cast<long>(times.size()), sum / static_cast<double>(times.size()),
+                           percentile95(times)});
+        }
+        return out;
+    }
+
+private:
+    gpu::Device& device_;
+    Clock::time_point started_;
+    std::map<std::string, double> thisFrame_;
+    std::map<std::string, std::vector<double>> frames_;
+};
+
+}  // namespace
+
+std::string timedemoJson(const TimedemoReport& report) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("loadSeconds").value(rounded(report.loadSeconds, 3));
+    json.key("frames").value(std::int64_t{report.frames});
+    json.key("seconds").value(rounded(report.seconds, 3));
+    json.key("fps").value(report.seconds > 0.0 ? rounded(static_cast<double>(report.frames) / report.seconds, 1) : 0.0);
+    json.key("effects").beginArray();
+    for (const EffectTiming& e : report.effects) {
+        json.beginObject();
+        json.key("id").value(e.id);
+        json.key("frames").value(std::int64_t{e.frames});
+        json.key("meanMs").value(rounded(e.meanMs, 3));
+        json.key("p95Ms").value(rounded(e.p95Ms, 3));
+        json.key("fps").value(e.meanMs > 0.0 ? rounded(1000.0 / e.meanMs, 1) : 0.0);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+    return json.text();
+}
+
+int runTimedemo(DemoApp& app, const FrameSpan& span) {
+    const Clock::time_point loadStart = Clock::now();
+    if (!openHeadless(app, span)) return 1;
+    TimedemoReport report;
+    report.loadSeconds = secondsSince(loadStart);
+
+    EffectTimer timer(*app.device());
+    app.setDrawObserver(&timer);
+    report.frames = frameCount(span, app.showLength());
+    ProgressBar progress("timedemo", report.frames);
+    const Clock::time_point drawStart = Clock::now();
+    for (long k = 0; k < report.frames; ++k) {
+        app.setClockValue(frameClock(span, k));
+        app.renderLayers();
+        app.present();
+        timer.endFrame();
+        progress.show(k + 1);
+    }
+    app.device()->finish();
+    report.seconds = secondsSince(drawStart);
+    app.setDrawObserver(nullptr);
+    report.effects = timer.timings();
+    std::printf("%s\n", timedemoJson(report).c_str());
+    return 0;
+}
+
+}  // namespace kelmar
