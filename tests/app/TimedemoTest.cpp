@@ -71,7 +71,8 @@ TEST(Timedemo, ReportsEveryEffectOverTheFramesItIsDrawnIn) {
         EXPECT_GT(e.meanMs, 0.0) << id;
         // With this few frames the 95th percentile is the slowest frame.
         EXPECT_GE(e.p95Ms, e.meanMs) << id;
-        EXPECT_NEAR(e.fps, 1000.0 / e.meanMs, 0.05 + e.fps * 0.001) << id;
+        // fps is 1000 / meanMs, within the rounding of both to their digits.
+        EXPECT_NEAR(e.meanMs * e.fps / 1000.0, 1.0, 0.0005 / e.meanMs + 0.05 / e.fps) << id;
     }
 }
 
