@@ -22,19 +22,19 @@
 #include <vector>
 
 #include "../support/MedianSeconds.h"
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/LightWave6Object.h"
 #include "scene/lightwave/ObjectGeometry.h"
 
 namespace {
 
-using kelmar::test::IffWriter;
-using Bytes = IffWriter::Bytes;
+using kelmar::media::IffBuilder;
+using Bytes = IffBuilder::Bytes;
 
 // A wavy grid of quads so that smoothing has work to do, all on one smooth
 // surface.
 Bytes gridObject(int n) {
-    IffWriter points, polygons, ptag;
+    IffBuilder points, polygons, ptag;
     for (int z = 0; z <= n; ++z)
         for (int x = 0; x <= n; ++x)
             points.vec(static_cast<float>(x), std::sin(x * 0.1f) * std::cos(z * 0.1f), static_cast<float>(z));
@@ -47,18 +47,18 @@ Bytes gridObject(int n) {
             polygons.u2(4).vx(a).vx(a + static_cast<std::uint32_t>(n + 1)).vx(a + static_cast<std::uint32_t>(n + 2)).vx(a + 1);
             ptag.vx(p).u2(0);
         }
-    IffWriter chunks;
-    chunks.chunk("TAGS", IffWriter().s0("Ground"))
-        .chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0("grid"))
+    IffBuilder chunks;
+    chunks.chunk("TAGS", IffBuilder().s0("Ground"))
+        .chunk("LAYR", IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0("grid"))
         .chunk("PNTS", points)
         .chunk("POLS", polygons)
         .chunk("PTAG", ptag)
-        .chunk("SURF", IffWriter()
+        .chunk("SURF", IffBuilder()
                            .s0("Ground")
                            .s0("")
-                           .sub("DIFF", IffWriter().f4(1.0f).u2(0))
-                           .sub("SMAN", IffWriter().f4(1.2f)));
-    return IffWriter::form("LWO2", chunks);
+                           .sub("DIFF", IffBuilder().f4(1.0f).u2(0))
+                           .sub("SMAN", IffBuilder().f4(1.2f)));
+    return IffBuilder::form("LWO2", chunks);
 }
 
 }  // namespace

@@ -30,14 +30,14 @@
 
 namespace {
 
-using kelmar::test::Chunk3ds;
+using kelmar::media::Studio3DSChunk;
 
 constexpr int kObjects = 16;
 constexpr int kQuadsPerObject = 16383;  // 65,532 vertices, 32,766 faces
 
 // A wavy sheet of quads, each with its own four corners.
-Chunk3ds sheet(const std::string& name, float offset) {
-    Chunk3ds points(0x4110), uvs(0x4140), faces(0x4120), group(0x4130), smoothing(0x4150);
+Studio3DSChunk sheet(const std::string& name, float offset) {
+    Studio3DSChunk points(0x4110), uvs(0x4140), faces(0x4120), group(0x4130), smoothing(0x4150);
     const int side = static_cast<int>(std::ceil(std::sqrt(kQuadsPerObject)));
     points.u16(kQuadsPerObject * 4);
     uvs.u16(kQuadsPerObject * 4);
@@ -58,26 +58,26 @@ Chunk3ds sheet(const std::string& name, float offset) {
         smoothing.u32(1).u32(1);
     }
     faces.add(group).add(smoothing);
-    Chunk3ds axes(0x4160);
+    Studio3DSChunk axes(0x4160);
     axes.vec(1, 0, 0).vec(0, 1, 0).vec(0, 0, 1).vec(offset, 0, 0);
-    return Chunk3ds(0x4000).str(name).add(Chunk3ds(0x4100).add(points).add(uvs).add(axes).add(faces));
+    return Studio3DSChunk(0x4000).str(name).add(Studio3DSChunk(0x4100).add(points).add(uvs).add(axes).add(faces));
 }
 
 std::vector<std::uint8_t> largeFile() {
     kelmar::test::Material3ds stone("Stone");
     stone.withDiffuse(180, 170, 160).texture = "stone.jpg";
-    std::vector<Chunk3ds> editor{kelmar::test::material(stone)}, nodes;
+    std::vector<Studio3DSChunk> editor{kelmar::test::material(stone)}, nodes;
     for (int i = 0; i < kObjects; ++i) {
         const std::string name = "Sheet" + std::to_string(i);
         const float offset = static_cast<float>(i) * 150.0f;
         editor.push_back(sheet(name, offset));
-        kelmar::test::Node3ds node(0xB002, static_cast<std::uint16_t>(i), name);
+        kelmar::media::Studio3DSFileNode node(0xB002, static_cast<std::uint16_t>(i), name);
         node.position = {{0, {offset, 0, 0}}, {100, {offset, 0, 50}}};
         node.rotation = {{0, {0, 0, 0, 1}}, {100, {1.5f, 0, 0, 1}}};
         node.scale = {{0, {1, 1, 1}}};
-        nodes.push_back(kelmar::test::node(node));
+        nodes.push_back(kelmar::media::studio3DSNode(node));
     }
-    return kelmar::test::file3ds(editor, nodes);
+    return kelmar::media::studio3DSFile(editor, nodes);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace kelmar {
 namespace {
 
-using test::Chunk3ds;
-using test::Node3ds;
+using media::Studio3DSChunk;
+using media::Studio3DSFileNode;
 
 using test::Rgb;
 
@@ -32,19 +32,19 @@ std::vector<std::uint8_t> testScene() {
                                 std::array<std::array<float, 3>, 4>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {x, 0, z}}});
     };
     const auto camera = [](const std::string& name) {
-        return Chunk3ds(0x4000).str(name).add(Chunk3ds(0x4700).vec(0, -10, 0).vec(0, 0, 0).f32(0).f32(60));
+        return Studio3DSChunk(0x4000).str(name).add(Studio3DSChunk(0x4700).vec(0, -10, 0).vec(0, 0, 0).f32(0).f32(60));
     };
-    Node3ds corner(0xB002, 1, "Corner");
+    Studio3DSFileNode corner(0xB002, 1, "Corner");
     corner.position = {{0, {3, 0, 2}}, {30, {-3, 0, 2}}};
-    Node3ds nearCamera(0xB003, 2, "Near");
+    Studio3DSFileNode nearCamera(0xB003, 2, "Near");
     nearCamera.position = {{0, {0, -10, 0}}};
-    Node3ds farCamera(0xB003, 4, "Far");
+    Studio3DSFileNode farCamera(0xB003, 4, "Far");
     farCamera.position = {{0, {0, -20, 0}}};
-    return test::file3ds({test::material(test::Material3ds("Red").withDiffuse(255, 0, 0)), quad("Centre", 0, 0),
+    return media::studio3DSFile({test::material(test::Material3ds("Red").withDiffuse(255, 0, 0)), quad("Centre", 0, 0),
                           quad("Corner", 3, 2), camera("Near"), camera("Far")},
-                         {test::node(Node3ds(0xB002, 0, "Centre")), test::node(corner), test::node(nearCamera),
-                          test::node(Node3ds(0xB004, 3, "Near")), test::node(farCamera),
-                          test::node(Node3ds(0xB004, 5, "Far"))});
+                         {media::studio3DSNode(Studio3DSFileNode(0xB002, 0, "Centre")), media::studio3DSNode(corner), media::studio3DSNode(nearCamera),
+                          media::studio3DSNode(Studio3DSFileNode(0xB004, 3, "Near")), media::studio3DSNode(farCamera),
+                          media::studio3DSNode(Studio3DSFileNode(0xB004, 5, "Far"))});
 }
 
 class PlaySceneTest : public test::EngineTest {

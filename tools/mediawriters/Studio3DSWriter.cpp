@@ -138,22 +138,21 @@ std::vector<Studio3DSKey> rotationKeys(const std::vector<Studio3DSRotationKey>& 
     return out;
 }
 
-Studio3DSChunk node(const Studio3DSNode& n, std::size_t index) {
-    Studio3DSChunk c(static_cast<std::uint16_t>(n.kind));
-    c.add(Studio3DSChunk(0xB030).u16(static_cast<std::uint16_t>(index)));
-    c.add(Studio3DSChunk(0xB010).str(n.name).u16(0x4000).u16(0).u16(
-        n.parent < 0 ? 0xFFFF : static_cast<std::uint16_t>(n.parent)));
-    if (n.instance) c.add(Studio3DSChunk(0xB011).str(*n.instance));
+Studio3DSFileNode fileNode(const Studio3DSNode& n, std::size_t index) {
+    Studio3DSFileNode f(static_cast<std::uint16_t>(n.kind), static_cast<std::uint16_t>(index), n.name);
+    f.parent = n.parent < 0 ? 0xFFFF : static_cast<std::uint16_t>(n.parent);
+    f.instance = n.instance;
     if (n.kind == Studio3DSNodeKind::mesh) {
         const Vec3 p = fileAxes(n.pivot);
-        c.add(Studio3DSChunk(0xB013).vec(p.x, p.y, p.z));
+        f.pivot = std::array{p.x, p.y, p.z};
     }
-    if (!n.position.empty()) c.add(studio3DSTrack(0xB020, vectorKeys(n.position)));
-    if (!n.rotation.empty()) c.add(studio3DSTrack(0xB021, rotationKeys(n.rotation), n.rotationFlags));
-    if (!n.scale.empty()) c.add(studio3DSTrack(0xB022, vectorKeys(n.scale)));
-    if (!n.fov.empty()) c.add(studio3DSTrack(0xB023, scalarKeys(n.fov)));
-    if (!n.roll.empty()) c.add(studio3DSTrack(0xB024, scalarKeys(n.roll)));
-    return c;
+    f.position = vectorKeys(n.position);
+    f.rotation = rotationKeys(n.rotation);
+    f.rotationFlags = n.rotationFlags;
+    f.scale = vectorKeys(n.scale);
+    f.fov = scalarKeys(n.fov);
+    f.roll = scalarKeys(n.roll);
+    return f;
 }
 
 std::vector<Studio3DSNode> stillNodes(const Studio3DSScene& s) {
@@ -193,6 +192,20 @@ Studio3DSChunk studio3DSTrack(std::uint16_t id, const std::vector<Studio3DSKey>&
         for (float v : key.values) chunk.f32(v);
     }
     return chunk;
+}
+
+Studio3DSChunk studio3DSNode(const Studio3DSFileNode& n) {
+    Studio3DSChunk c(n.block);
+    c.add(Studio3DSChunk(0xB030).u16(n.id));
+    c.add(Studio3DSChunk(0xB010).str(n.name).u16(0x4000).u16(0).u16(n.parent));
+    if (n.instance) c.add(Studio3DSChunk(0xB011).str(*n.instance));
+    if (n.pivot) c.add(Studio3DSChunk(0xB013).vec((*n.pivot)[0], (*n.pivot)[1], (*n.pivot)[2]));
+    if (!n.position.empty()) c.add(studio3DSTrack(0xB020, n.position));
+    if (!n.rotation.empty()) c.add(studio3DSTrack(0xB021, n.rotation, n.rotationFlags));
+    if (!n.scale.empty()) c.add(studio3DSTrack(0xB022, n.scale));
+    if (!n.fov.empty()) c.add(studio3DSTrack(0xB023, n.fov));
+    if (!n.roll.empty()) c.add(studio3DSTrack(0xB024, n.roll));
+    return c;
 }
 
 Studio3DSChunk studio3DSByteColour(std::uint16_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -236,7 +249,7 @@ std::vector<std::uint8_t> writeStudio3DS(const Studio3DSScene& scene) {
     keyframer.push_back(Studio3DSChunk(0xB008).u32(scene.firstFrame).u32(scene.lastFrame));
     keyframer.push_back(Studio3DSChunk(0xB009).u32(scene.firstFrame));
     const std::vector<Studio3DSNode> nodes = scene.nodes.empty() ? stillNodes(scene) : scene.nodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) keyframer.push_back(node(nodes[i], i));
+    for (std::size_t i = 0; i < nodes.size(); ++i) keyframer.push_back(studio3DSNode(fileNode(nodes[i], i)));
     return studio3DSFile(editor, keyframer);
 }
 

@@ -11,6 +11,7 @@
 // The lower level, in the file's own terms, is public too: tests use it to
 // lay out exactly the chunks they are about.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -140,6 +141,24 @@ struct Studio3DSKey {
 };
 
 Studio3DSChunk studio3DSTrack(std::uint16_t id, const std::vector<Studio3DSKey>& keys, std::uint16_t flags = 0);
+
+// A keyframer node as stored: its block ID (0xB002 a mesh node), node ID,
+// name, parent's node ID (0xFFFF none), and tracks of stored keys.
+struct Studio3DSFileNode {
+    Studio3DSFileNode(std::uint16_t blockId, std::uint16_t nodeId, std::string nodeName)
+        : block(blockId), id(nodeId), name(std::move(nodeName)) {}
+
+    std::uint16_t block = 0xB002;
+    std::uint16_t id = 0;
+    std::string name;
+    std::uint16_t parent = 0xFFFF;
+    std::optional<std::string> instance;
+    std::optional<std::array<float, 3>> pivot;
+    std::vector<Studio3DSKey> position, rotation, scale, fov, roll;
+    std::uint16_t rotationFlags = 0;
+};
+Studio3DSChunk studio3DSNode(const Studio3DSFileNode& node);
+
 // A colour chunk holding 24-bit red, green, blue.
 Studio3DSChunk studio3DSByteColour(std::uint16_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // The main chunk around editor chunks (materials, objects) and keyframer

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/LightWave5Object.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
 namespace {
 
-using test::IffWriter;
+using media::IffBuilder;
 
 Ref<LightWave5Object> read(const std::vector<unsigned char>& bytes) {
     return readLightWave5Object(bytes.data(), bytes.size(), "test.lwo");
@@ -59,25 +59,25 @@ TEST(LightWave5ObjectReader, CylindricalTextureOfARealFile) {
 }
 
 TEST(LightWave5ObjectReader, SurfaceFieldsAndTextureSlots) {
-    IffWriter surface;
+    IffBuilder surface;
     surface.s0("Shiny")
-        .sub("COLR", IffWriter().u1(255).u1(128).u1(0).u1(0))
-        .sub("FLAG", IffWriter().u2(SURFACE_ADDITIVE | SURFACE_DOUBLE_SIDED))
-        .sub("DIFF", IffWriter().u2(128))
-        .sub("VDIF", IffWriter().f4(0.75f))
-        .sub("TFLG", IffWriter().u2(7))  // before any texture: ignored
-        .sub("CTEX", IffWriter().s0("Planar Image Map"))
-        .sub("TFLG", IffWriter().u2(TEXTURE_AXIS_Y))
-        .sub("TIMG", IffWriter().s0("wood.tga"))
-        .sub("TWRP", IffWriter().u2(2).u2(3))
-        .sub("RTEX", IffWriter().s0("Spherical Image Map"))
-        .sub("TCTR", IffWriter().vec(1, 2, 3))
-        .sub("CTEX", IffWriter().s0("Cubic Image Map"))
-        .sub("SMAN", IffWriter().f4(0));
-    IffWriter chunks;
-    chunks.chunk("SRFS", IffWriter().s0("Shiny"));
+        .sub("COLR", IffBuilder().u1(255).u1(128).u1(0).u1(0))
+        .sub("FLAG", IffBuilder().u2(SURFACE_ADDITIVE | SURFACE_DOUBLE_SIDED))
+        .sub("DIFF", IffBuilder().u2(128))
+        .sub("VDIF", IffBuilder().f4(0.75f))
+        .sub("TFLG", IffBuilder().u2(7))  // before any texture: ignored
+        .sub("CTEX", IffBuilder().s0("Planar Image Map"))
+        .sub("TFLG", IffBuilder().u2(TEXTURE_AXIS_Y))
+        .sub("TIMG", IffBuilder().s0("wood.tga"))
+        .sub("TWRP", IffBuilder().u2(2).u2(3))
+        .sub("RTEX", IffBuilder().s0("Spherical Image Map"))
+        .sub("TCTR", IffBuilder().vec(1, 2, 3))
+        .sub("CTEX", IffBuilder().s0("Cubic Image Map"))
+        .sub("SMAN", IffBuilder().f4(0));
+    IffBuilder chunks;
+    chunks.chunk("SRFS", IffBuilder().s0("Shiny"));
     chunks.chunk("SURF", surface);
-    auto object = read(IffWriter::form("LWOB", chunks));
+    auto object = read(IffBuilder::form("LWOB", chunks));
     ASSERT_TRUE(object);
     const LightWave5Surface& s = object->surfaces.at(0);
     EXPECT_EQ(s.colour, (Float3{255, 128, 0}));
@@ -96,16 +96,16 @@ TEST(LightWave5ObjectReader, SurfaceFieldsAndTextureSlots) {
 }
 
 TEST(LightWave5ObjectReader, DetailPolygonsAndBadIndices) {
-    IffWriter chunks;
-    chunks.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0).vec(0, 1, 0));
-    chunks.chunk("POLS", IffWriter()
+    IffBuilder chunks;
+    chunks.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0).vec(0, 1, 0));
+    chunks.chunk("POLS", IffBuilder()
                              .u2(4).u2(0).u2(1).u2(2).u2(3).u2(0xFFFF)  // surface -1: one detail polygon follows
                              .u2(1)
                              .u2(3).u2(0).u2(1).u2(2).u2(2)             // the detail polygon, surface 2
                              .u2(3).u2(0).u2(9).u2(2).u2(1)             // point 9 is missing
                              .u2(3).u2(3).u2(2).u2(1).u2(1));
     testing::internal::CaptureStderr();
-    auto object = read(IffWriter::form("LWOB", chunks));
+    auto object = read(IffBuilder::form("LWOB", chunks));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "test.lwo: polygon refers to a missing point (dropped)\n");
     ASSERT_TRUE(object);
     ASSERT_EQ(object->polygonCount(), 3u);
@@ -115,11 +115,11 @@ TEST(LightWave5ObjectReader, DetailPolygonsAndBadIndices) {
 }
 
 TEST(LightWave5ObjectReader, TruncatedAndForeignDataNeverCrash) {
-    IffWriter chunks;
-    chunks.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0));
-    chunks.chunk("POLS", IffWriter().u2(3).u2(0).u2(1).u2(2).u2(1).u2(3).u2(2).u2(1).u2(0).u2(1));
-    chunks.chunk("SURF", IffWriter().s0("S").sub("CTEX", IffWriter().s0("Planar Image Map")));
-    const auto whole = IffWriter::form("LWOB", chunks);
+    IffBuilder chunks;
+    chunks.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0));
+    chunks.chunk("POLS", IffBuilder().u2(3).u2(0).u2(1).u2(2).u2(1).u2(3).u2(2).u2(1).u2(0).u2(1));
+    chunks.chunk("SURF", IffBuilder().s0("S").sub("CTEX", IffBuilder().s0("Planar Image Map")));
+    const auto whole = IffBuilder::form("LWOB", chunks);
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
         testing::internal::CaptureStderr();
         auto object = readLightWave5Object(whole.data(), cut, "cut.lwo");
@@ -130,7 +130,7 @@ TEST(LightWave5ObjectReader, TruncatedAndForeignDataNeverCrash) {
         }
     }
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(read(IffWriter::form("LWO2", chunks)));
+    EXPECT_FALSE(read(IffBuilder::form("LWO2", chunks)));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "test.lwo: not a LightWave object (LWOB)\n");
 }
 

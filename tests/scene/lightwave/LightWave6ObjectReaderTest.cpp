@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/LightWave6Object.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
 namespace {
 
-using test::IffWriter;
+using media::IffBuilder;
 
 Ref<LightWave6Object> read(const std::vector<unsigned char>& bytes) {
     return readLightWave6Object(bytes.data(), bytes.size(), "test.lwo");
@@ -84,22 +84,22 @@ TEST(LightWave6ObjectReader, ImageBlockOfAProjectionFixture) {
 
 // One layer with four points, a quad and a triangle on surface "Red", and the
 // given extra chunks after the polygons.
-IffWriter quadAndTriangle(const IffWriter& extra = {}) {
-    IffWriter chunks;
-    chunks.chunk("TAGS", IffWriter().s0("Red"));
-    chunks.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0("base"));
-    chunks.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0).vec(0, 1, 0));
-    chunks.chunk("POLS", IffWriter().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3).u2(3).vx(0).vx(2).vx(3));
-    chunks.chunk("PTAG", IffWriter().id("SURF").vx(0).u2(0).vx(1).u2(0));
+IffBuilder quadAndTriangle(const IffBuilder& extra = {}) {
+    IffBuilder chunks;
+    chunks.chunk("TAGS", IffBuilder().s0("Red"));
+    chunks.chunk("LAYR", IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0("base"));
+    chunks.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0).vec(0, 1, 0));
+    chunks.chunk("POLS", IffBuilder().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3).u2(3).vx(0).vx(2).vx(3));
+    chunks.chunk("PTAG", IffBuilder().id("SURF").vx(0).u2(0).vx(1).u2(0));
     chunks.raw(extra.bytes());
     return chunks;
 }
 
 TEST(LightWave6ObjectReader, ReadsLayerPolygonsTagsAndMaps) {
-    IffWriter extra;
-    extra.chunk("VMAP", IffWriter().id("TXUV").u2(2).s0("uv").vx(2).f4(0.25f).f4(0.75f));
-    extra.chunk("VMAD", IffWriter().id("TXUV").u2(2).s0("uv").vx(3).vx(1).f4(0.5f).f4(0.5f));
-    auto object = read(IffWriter::form("LWO2", quadAndTriangle(extra)));
+    IffBuilder extra;
+    extra.chunk("VMAP", IffBuilder().id("TXUV").u2(2).s0("uv").vx(2).f4(0.25f).f4(0.75f));
+    extra.chunk("VMAD", IffBuilder().id("TXUV").u2(2).s0("uv").vx(3).vx(1).f4(0.5f).f4(0.5f));
+    auto object = read(IffBuilder::form("LWO2", quadAndTriangle(extra)));
     ASSERT_TRUE(object);
     ASSERT_EQ(object->tagLists.size(), 1u);
     EXPECT_EQ(object->tagLists[0], std::vector<std::string>{"Red"});
@@ -122,22 +122,22 @@ TEST(LightWave6ObjectReader, ReadsLayerPolygonsTagsAndMaps) {
 }
 
 TEST(LightWave6ObjectReader, BadIndicesDropTheirElementWithOneLinePerKind) {
-    IffWriter chunks;
-    chunks.chunk("TAGS", IffWriter().s0("Red"));
-    chunks.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
-    chunks.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0));
+    IffBuilder chunks;
+    chunks.chunk("TAGS", IffBuilder().s0("Red"));
+    chunks.chunk("LAYR", IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0(""));
+    chunks.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0));
     // Polygon 1 and 2 name point 7 of three; polygon 3 is good and keeps its number.
-    chunks.chunk("POLS", IffWriter()
+    chunks.chunk("POLS", IffBuilder()
                              .id("FACE")
                              .u2(3).vx(0).vx(1).vx(2)
                              .u2(3).vx(0).vx(7).vx(2)
                              .u2(3).vx(7).vx(1).vx(2)
                              .u2(3).vx(2).vx(1).vx(0));
     // Polygon 9 does not exist; tag 5 names no string.
-    chunks.chunk("PTAG", IffWriter().id("SURF").vx(0).u2(0).vx(9).u2(0).vx(3).u2(5));
-    chunks.chunk("VMAP", IffWriter().id("RGB ").u2(3).s0("c").vx(1).vec(1, 0, 0).vx(0x12345).vec(0, 1, 0));
+    chunks.chunk("PTAG", IffBuilder().id("SURF").vx(0).u2(0).vx(9).u2(0).vx(3).u2(5));
+    chunks.chunk("VMAP", IffBuilder().id("RGB ").u2(3).s0("c").vx(1).vec(1, 0, 0).vx(0x12345).vec(0, 1, 0));
     testing::internal::CaptureStderr();
-    auto object = read(IffWriter::form("LWO2", chunks));
+    auto object = read(IffBuilder::form("LWO2", chunks));
     const std::string messages = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(object);
     const ObjectLayer& layer = object->layers.at(0);
@@ -158,7 +158,7 @@ TEST(LightWave6ObjectReader, BadIndicesDropTheirElementWithOneLinePerKind) {
 }
 
 TEST(LightWave6ObjectReader, TruncatedFileKeepsWhatIsWhole) {
-    const auto whole = IffWriter::form("LWO2", quadAndTriangle());
+    const auto whole = IffBuilder::form("LWO2", quadAndTriangle());
     // Cut inside the second polygon of the POLS chunk: the first survives.
     const std::size_t polsAt = [&] {
         for (std::size_t i = 0; i + 4 <= whole.size(); ++i)
@@ -183,11 +183,11 @@ TEST(LightWave6ObjectReader, TruncatedFileKeepsWhatIsWhole) {
 }
 
 TEST(LightWave6ObjectReader, GeometryBeforeAnyLayerGoesToAFirstLayer) {
-    IffWriter chunks;
-    chunks.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(1, 0, 0).vec(0, 1, 0));
-    chunks.chunk("POLS", IffWriter().id("FACE").u2(3).vx(0).vx(1).vx(2));
-    chunks.chunk("LAYR", IffWriter().u2(1).u2(0).vec(0, 0, 0).s0("second").u2(0));
-    auto object = read(IffWriter::form("LWO2", chunks));
+    IffBuilder chunks;
+    chunks.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(1, 0, 0).vec(0, 1, 0));
+    chunks.chunk("POLS", IffBuilder().id("FACE").u2(3).vx(0).vx(1).vx(2));
+    chunks.chunk("LAYR", IffBuilder().u2(1).u2(0).vec(0, 0, 0).s0("second").u2(0));
+    auto object = read(IffBuilder::form("LWO2", chunks));
     ASSERT_TRUE(object);
     ASSERT_EQ(object->layers.size(), 2u);
     EXPECT_EQ(object->layers[0].points.size(), 3u);
@@ -196,31 +196,31 @@ TEST(LightWave6ObjectReader, GeometryBeforeAnyLayerGoesToAFirstLayer) {
 }
 
 TEST(LightWave6ObjectReader, SurfaceBlockAndClipFields) {
-    IffWriter header;
-    header.s0("\x80").sub("CHAN", IffWriter().id("COLR")).sub("ENAB", IffWriter().u2(0));
-    IffWriter tmap;
-    tmap.sub("CNTR", IffWriter().vec(1, 2, 3).vx(0)).sub("SIZE", IffWriter().vec(4, 5, 6).vx(0));
-    IffWriter block;
+    IffBuilder header;
+    header.s0("\x80").sub("CHAN", IffBuilder().id("COLR")).sub("ENAB", IffBuilder().u2(0));
+    IffBuilder tmap;
+    tmap.sub("CNTR", IffBuilder().vec(1, 2, 3).vx(0)).sub("SIZE", IffBuilder().vec(4, 5, 6).vx(0));
+    IffBuilder block;
     block.sub("IMAP", header)
         .sub("TMAP", tmap)
-        .sub("PROJ", IffWriter().u2(PROJECTION_SPHERICAL))
-        .sub("AXIS", IffWriter().u2(2))
-        .sub("IMAG", IffWriter().vx(7))
-        .sub("WRPW", IffWriter().f4(2).vx(0))
-        .sub("WRPH", IffWriter().f4(3).vx(0))
-        .sub("VMAP", IffWriter().s0("uvmap"));
-    IffWriter surface;
+        .sub("PROJ", IffBuilder().u2(PROJECTION_SPHERICAL))
+        .sub("AXIS", IffBuilder().u2(2))
+        .sub("IMAG", IffBuilder().vx(7))
+        .sub("WRPW", IffBuilder().f4(2).vx(0))
+        .sub("WRPH", IffBuilder().f4(3).vx(0))
+        .sub("VMAP", IffBuilder().s0("uvmap"));
+    IffBuilder surface;
     surface.s0("Skin").s0("")
-        .sub("COLR", IffWriter().vec(1, 0.5f, 0.25f).vx(0))
-        .sub("DIFF", IffWriter().f4(0.8f).vx(0))
-        .sub("SMAN", IffWriter().f4(1.5f))
-        .sub("SIDE", IffWriter().u2(3))
-        .sub("ADTR", IffWriter().f4(0.1f).vx(0))
+        .sub("COLR", IffBuilder().vec(1, 0.5f, 0.25f).vx(0))
+        .sub("DIFF", IffBuilder().f4(0.8f).vx(0))
+        .sub("SMAN", IffBuilder().f4(1.5f))
+        .sub("SIDE", IffBuilder().u2(3))
+        .sub("ADTR", IffBuilder().f4(0.1f).vx(0))
         .sub("BLOK", block);
-    IffWriter chunks;
+    IffBuilder chunks;
     chunks.chunk("SURF", surface);
-    chunks.chunk("CLIP", IffWriter().u4(7).sub("STIL", IffWriter().s0("images/skin.jpg")));
-    auto object = read(IffWriter::form("LWO2", chunks));
+    chunks.chunk("CLIP", IffBuilder().u4(7).sub("STIL", IffBuilder().s0("images/skin.jpg")));
+    auto object = read(IffBuilder::form("LWO2", chunks));
     ASSERT_TRUE(object);
     ASSERT_EQ(object->surfaces.size(), 1u);
     const ObjectSurface& s = object->surfaces[0];
@@ -248,7 +248,7 @@ TEST(LightWave6ObjectReader, SurfaceBlockAndClipFields) {
 TEST(LightWave6ObjectReader, OtherDataIsRefusedWithAMessage) {
     const std::vector<unsigned char> cases[] = {
         {},
-        IffWriter::form("LWOB", IffWriter()),
+        IffBuilder::form("LWOB", IffBuilder()),
         {'L', 'W', 'S', 'C', '\n', '3', '\n'},
     };
     for (const auto& bytes : cases) {

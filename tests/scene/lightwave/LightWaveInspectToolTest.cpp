@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -12,14 +12,14 @@ TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
     ASSERT_TRUE(std::filesystem::exists(test::inspectTool())) << test::inspectTool() << " is not built";
     test::TempDir dir;
     // One quad of surface "Top" in the y = 1 plane: two triangles.
-    test::IffWriter c;
-    c.chunk("TAGS", test::IffWriter().s0("Top"));
-    c.chunk("LAYR", test::IffWriter().u2(0).u2(0).vec(0, 0, 0).s0("lid"));
-    c.chunk("PNTS", test::IffWriter().vec(-1, 1, -1).vec(-1, 1, 1).vec(1, 1, 1).vec(1, 1, -1));
-    c.chunk("POLS", test::IffWriter().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3));
-    c.chunk("PTAG", test::IffWriter().id("SURF").vx(0).u2(0));
-    c.chunk("SURF", test::IffWriter().s0("Top").s0(""));
-    test::writeFileBytes(dir / "lid.lwo", test::IffWriter::form("LWO2", c));
+    media::IffBuilder c;
+    c.chunk("TAGS", media::IffBuilder().s0("Top"));
+    c.chunk("LAYR", media::IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0("lid"));
+    c.chunk("PNTS", media::IffBuilder().vec(-1, 1, -1).vec(-1, 1, 1).vec(1, 1, 1).vec(1, 1, -1));
+    c.chunk("POLS", media::IffBuilder().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3));
+    c.chunk("PTAG", media::IffBuilder().id("SURF").vx(0).u2(0));
+    c.chunk("SURF", media::IffBuilder().s0("Top").s0(""));
+    test::writeFileBytes(dir / "lid.lwo", media::IffBuilder::form("LWO2", c));
     const test::ProgramRun run = test::runProgram(test::inspectTool(), {(dir / "lid.lwo").string()}, dir);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out,

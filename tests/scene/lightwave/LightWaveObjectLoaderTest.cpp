@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "support/SuiteDisplayTest.h"
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/MeshVertex.h"
 #include "scene/lightwave/LightWave5ObjectLoader.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
@@ -17,17 +17,17 @@
 namespace kelmar {
 namespace {
 
-using test::IffWriter;
+using media::IffBuilder;
 
 class ObjectLoader : public test::SuiteDisplayTest {};
 
 // One triangle per surface, surface i on polygon i.
-std::vector<unsigned char> lwo2WithSurfaces(const std::vector<IffWriter>& surfaces) {
-    IffWriter c, tags, pols, ptag;
+std::vector<unsigned char> lwo2WithSurfaces(const std::vector<IffBuilder>& surfaces) {
+    IffBuilder c, tags, pols, ptag;
     for (std::size_t i = 0; i < surfaces.size(); ++i) tags.s0("S" + std::to_string(i));
     c.chunk("TAGS", tags);
-    c.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
-    c.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(0, 1, 0).vec(1, 0, 0));
+    c.chunk("LAYR", IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0(""));
+    c.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(0, 1, 0).vec(1, 0, 0));
     pols.id("FACE");
     ptag.id("SURF");
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
@@ -37,11 +37,11 @@ std::vector<unsigned char> lwo2WithSurfaces(const std::vector<IffWriter>& surfac
     c.chunk("POLS", pols);
     c.chunk("PTAG", ptag);
     for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        IffWriter s;
+        IffBuilder s;
         s.s0("S" + std::to_string(i)).s0("").raw(surfaces[i].bytes());
         c.chunk("SURF", s);
     }
-    return IffWriter::form("LWO2", c);
+    return IffBuilder::form("LWO2", c);
 }
 
 Ref<SceneMesh> buildLwo2(const test::TempDir& dir, const std::vector<unsigned char>& bytes, Scene* scene,
@@ -54,17 +54,17 @@ Ref<SceneMesh> buildLwo2(const test::TempDir& dir, const std::vector<unsigned ch
 
 TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
     test::TempDir dir;
-    const std::vector<IffWriter> surfaces = {
+    const std::vector<IffBuilder> surfaces = {
         // No DIFF: black diffuse; no ADTR: opaque; no SMAN: flat; no SIDE: culled.
-        IffWriter().sub("COLR", IffWriter().vec(1, 0.5f, 0.25f).vx(0)),
-        IffWriter()
-            .sub("COLR", IffWriter().vec(1, 0.5f, 0.25f).vx(0))
-            .sub("DIFF", IffWriter().f4(0.5f).vx(0))
-            .sub("LUMI", IffWriter().f4(0.25f).vx(0))
-            .sub("ADTR", IffWriter().f4(0.1f).vx(0))
-            .sub("SMAN", IffWriter().f4(0))
-            .sub("SIDE", IffWriter().u2(3)),
-        IffWriter().sub("ADTR", IffWriter().f4(0.09f).vx(0)).sub("SIDE", IffWriter().u2(1)),
+        IffBuilder().sub("COLR", IffBuilder().vec(1, 0.5f, 0.25f).vx(0)),
+        IffBuilder()
+            .sub("COLR", IffBuilder().vec(1, 0.5f, 0.25f).vx(0))
+            .sub("DIFF", IffBuilder().f4(0.5f).vx(0))
+            .sub("LUMI", IffBuilder().f4(0.25f).vx(0))
+            .sub("ADTR", IffBuilder().f4(0.1f).vx(0))
+            .sub("SMAN", IffBuilder().f4(0))
+            .sub("SIDE", IffBuilder().u2(3)),
+        IffBuilder().sub("ADTR", IffBuilder().f4(0.09f).vx(0)).sub("SIDE", IffBuilder().u2(1)),
     };
     Ref<Scene> scene = makeRef<Scene>();
     Ref<SceneMesh> mesh = buildLwo2(dir, lwo2WithSurfaces(surfaces), scene.get());
@@ -92,14 +92,14 @@ TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
     EXPECT_EQ(m2->cullMode(), 3);
 
     // A second object with a surface of the same name uses the first material.
-    Ref<SceneMesh> again = buildLwo2(dir, lwo2WithSurfaces({IffWriter().sub("DIFF", IffWriter().f4(1).vx(0))}), scene.get());
+    Ref<SceneMesh> again = buildLwo2(dir, lwo2WithSurfaces({IffBuilder().sub("DIFF", IffBuilder().f4(1).vx(0))}), scene.get());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->partAt(0)->material(), m0);
 }
 
 TEST_F(ObjectLoader, LightWave6LayersOutOfRangeGiveNoMesh) {
     test::TempDir dir;
-    const auto bytes = lwo2WithSurfaces({IffWriter()});
+    const auto bytes = lwo2WithSurfaces({IffBuilder()});
     for (int layer : {-1, 1}) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(buildLwo2(dir, bytes, nullptr, layer)) << layer;
@@ -114,27 +114,27 @@ TEST_F(ObjectLoader, LightWave6LayersOutOfRangeGiveNoMesh) {
 TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     test::TempDir dir;
     struct Case {
-        IffWriter surface;
+        IffBuilder surface;
         int blend, cull;
         bool smooth;
     };
     const Case cases[] = {
-        {IffWriter(), 0, 3, true},                                                  // no COLR: 1/256 of white
-        {IffWriter().sub("FLAG", IffWriter().u2(0x200)), 1, 3, true},               // additive
-        {IffWriter().sub("FLAG", IffWriter().u2(0x280)), 2, 3, true},               // additive and bit 7
-        {IffWriter().sub("FLAG", IffWriter().u2(0x080)), 0, 3, true},               // bit 7 alone
-        {IffWriter().sub("FLAG", IffWriter().u2(0x100)).sub("SMAN", IffWriter().f4(0)), 0, 1, false},
+        {IffBuilder(), 0, 3, true},                                                  // no COLR: 1/256 of white
+        {IffBuilder().sub("FLAG", IffBuilder().u2(0x200)), 1, 3, true},               // additive
+        {IffBuilder().sub("FLAG", IffBuilder().u2(0x280)), 2, 3, true},               // additive and bit 7
+        {IffBuilder().sub("FLAG", IffBuilder().u2(0x080)), 0, 3, true},               // bit 7 alone
+        {IffBuilder().sub("FLAG", IffBuilder().u2(0x100)).sub("SMAN", IffBuilder().f4(0)), 0, 1, false},
     };
-    IffWriter chunks, pols;
-    chunks.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(0, 1, 0).vec(1, 0, 0));
+    IffBuilder chunks, pols;
+    chunks.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(0, 1, 0).vec(1, 0, 0));
     for (std::size_t i = 0; i < std::size(cases); ++i) pols.u2(3).u2(0).u2(1).u2(2).u2(static_cast<unsigned>(i + 1));
     chunks.chunk("POLS", pols);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        IffWriter s;
+        IffBuilder s;
         s.s0("S" + std::to_string(i)).raw(cases[i].surface.bytes());
         chunks.chunk("SURF", s);
     }
-    test::writeFileBytes(dir / "old.lwo", IffWriter::form("LWOB", chunks));
+    test::writeFileBytes(dir / "old.lwo", IffBuilder::form("LWOB", chunks));
     auto loader = makeRef<LightWave5ObjectLoader>();
     ASSERT_TRUE(loader->load(nullptr, (dir / "old.lwo").string()));
     Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams());

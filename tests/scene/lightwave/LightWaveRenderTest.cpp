@@ -7,7 +7,7 @@
 
 #include "gfx/image/Tga.h"
 #include "support/SuiteDisplayTest.h"
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneLight.h"
@@ -18,7 +18,7 @@
 namespace kelmar {
 namespace {
 
-using test::IffWriter;
+using media::IffBuilder;
 using test::Rgb;
 
 constexpr int kWidth = 640, kHeight = 480;
@@ -27,19 +27,19 @@ constexpr int kWidth = 640, kHeight = 480;
 // on its face normal) and a planar image block along z covering the cube
 // (size 2, centre 0) whose clip names a Windows path.
 std::vector<unsigned char> texturedCube() {
-    IffWriter block;
-    block.sub("IMAP", IffWriter().s0("\x80").sub("CHAN", IffWriter().id("COLR")))
-        .sub("TMAP", IffWriter().sub("CNTR", IffWriter().vec(0, 0, 0).vx(0)).sub("SIZE", IffWriter().vec(2, 2, 2).vx(0)))
-        .sub("PROJ", IffWriter().u2(PROJECTION_PLANAR))
-        .sub("AXIS", IffWriter().u2(2))
-        .sub("IMAG", IffWriter().vx(1));
+    IffBuilder block;
+    block.sub("IMAP", IffBuilder().s0("\x80").sub("CHAN", IffBuilder().id("COLR")))
+        .sub("TMAP", IffBuilder().sub("CNTR", IffBuilder().vec(0, 0, 0).vx(0)).sub("SIZE", IffBuilder().vec(2, 2, 2).vx(0)))
+        .sub("PROJ", IffBuilder().u2(PROJECTION_PLANAR))
+        .sub("AXIS", IffBuilder().u2(2))
+        .sub("IMAG", IffBuilder().vx(1));
     return test::cubeObject(1.0f,
-                            IffWriter()
-                                .sub("COLR", IffWriter().vec(1, 1, 1).vx(0))
-                                .sub("DIFF", IffWriter().f4(1).vx(0))
-                                .sub("SMAN", IffWriter().f4(0))
+                            IffBuilder()
+                                .sub("COLR", IffBuilder().vec(1, 1, 1).vx(0))
+                                .sub("DIFF", IffBuilder().f4(1).vx(0))
+                                .sub("SMAN", IffBuilder().f4(0))
                                 .sub("BLOK", block),
-                            IffWriter().chunk("CLIP", IffWriter().u4(1).sub("STIL", IffWriter().s0("C:\\Textures\\quadrants.tga"))));
+                            IffBuilder().chunk("CLIP", IffBuilder().u4(1).sub("STIL", IffBuilder().s0("C:\\Textures\\quadrants.tga"))));
 }
 
 // 64 x 64: red top left, green top right, blue bottom left, white bottom

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "support/SuiteDisplayTest.h"
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/TestObjects.h"
 #include "scene/SceneCamera.h"
 #include "scene/SceneLight.h"
@@ -18,7 +18,7 @@
 namespace kelmar {
 namespace {
 
-using test::IffWriter;
+using media::IffBuilder;
 
 class LightWaveSceneLoader : public test::SuiteDisplayTest {
 protected:
@@ -36,7 +36,7 @@ protected:
 
 // A unit cube on one red surface.
 std::vector<unsigned char> cubeObject() {
-    return test::cubeObject(0.5f, IffWriter().sub("COLR", IffWriter().vec(1, 0, 0).vx(0)).sub("DIFF", IffWriter().f4(1).vx(0)));
+    return test::cubeObject(0.5f, IffBuilder().sub("COLR", IffBuilder().vec(1, 0, 0).vx(0)).sub("DIFF", IffBuilder().f4(1).vx(0)));
 }
 
 TEST_F(LightWaveSceneLoader, EveryRealSceneBuildsItsThreeItems) {

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "scene/lightwave/IffWriter.h"
+#include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/ObjectGeometry.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
 namespace {
 
-using test::IffWriter;
+using media::IffBuilder;
 
 Ref<LightWave6Object> readLwo2(const std::vector<unsigned char>& bytes) {
     return readLightWave6Object(bytes.data(), bytes.size(), "test.lwo");
@@ -20,17 +20,17 @@ Ref<LightWave6Object> readLwo2(const std::vector<unsigned char>& bytes) {
 
 // A unit square in the xy plane (a quad, points 0-3) and a triangle beside it
 // (points 1, 4, 2), both on surface "A"; `extra` chunks follow.
-std::vector<unsigned char> squareAndTriangle(const IffWriter& extra = {}) {
-    IffWriter c;
-    c.chunk("TAGS", IffWriter().s0("A").s0("B"));
-    c.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
-    c.chunk("PNTS", IffWriter().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0).vec(0, 1, 0).vec(2, 0, 0));
-    c.chunk("POLS", IffWriter().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3).u2(3).vx(1).vx(4).vx(2));
-    c.chunk("PTAG", IffWriter().id("SURF").vx(0).u2(0).vx(1).u2(0));
-    c.chunk("SURF", IffWriter().s0("A").s0(""));
-    c.chunk("SURF", IffWriter().s0("B").s0(""));
+std::vector<unsigned char> squareAndTriangle(const IffBuilder& extra = {}) {
+    IffBuilder c;
+    c.chunk("TAGS", IffBuilder().s0("A").s0("B"));
+    c.chunk("LAYR", IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0(""));
+    c.chunk("PNTS", IffBuilder().vec(0, 0, 0).vec(1, 0, 0).vec(1, 1, 0).vec(0, 1, 0).vec(2, 0, 0));
+    c.chunk("POLS", IffBuilder().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3).u2(3).vx(1).vx(4).vx(2));
+    c.chunk("PTAG", IffBuilder().id("SURF").vx(0).u2(0).vx(1).u2(0));
+    c.chunk("SURF", IffBuilder().s0("A").s0(""));
+    c.chunk("SURF", IffBuilder().s0("B").s0(""));
     c.raw(extra.bytes());
-    return IffWriter::form("LWO2", c);
+    return IffBuilder::form("LWO2", c);
 }
 
 std::vector<Lwo2SurfacePlan> drawAll(const LightWave6Object& o, float degrees) {
@@ -55,14 +55,14 @@ TEST(ObjectGeometry, PolygonsBecomeTriangleFansOfTheirSurface) {
 
 TEST(ObjectGeometry, NormalsAreSmoothedWithinTheSurfaceAngle) {
     // A roof: two quads meeting at the ridge (points 2, 3) at 90 degrees.
-    IffWriter c;
-    c.chunk("TAGS", IffWriter().s0("A"));
-    c.chunk("LAYR", IffWriter().u2(0).u2(0).vec(0, 0, 0).s0(""));
-    c.chunk("PNTS", IffWriter().vec(-1, 0, 0).vec(-1, 0, 1).vec(0, 1, 1).vec(0, 1, 0).vec(1, 0, 1).vec(1, 0, 0));
-    c.chunk("POLS", IffWriter().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3).u2(4).vx(3).vx(2).vx(4).vx(5));
-    c.chunk("PTAG", IffWriter().id("SURF").vx(0).u2(0).vx(1).u2(0));
-    c.chunk("SURF", IffWriter().s0("A").s0(""));
-    auto object = readLwo2(IffWriter::form("LWO2", c));
+    IffBuilder c;
+    c.chunk("TAGS", IffBuilder().s0("A"));
+    c.chunk("LAYR", IffBuilder().u2(0).u2(0).vec(0, 0, 0).s0(""));
+    c.chunk("PNTS", IffBuilder().vec(-1, 0, 0).vec(-1, 0, 1).vec(0, 1, 1).vec(0, 1, 0).vec(1, 0, 1).vec(1, 0, 0));
+    c.chunk("POLS", IffBuilder().id("FACE").u2(4).vx(0).vx(1).vx(2).vx(3).u2(4).vx(3).vx(2).vx(4).vx(5));
+    c.chunk("PTAG", IffBuilder().id("SURF").vx(0).u2(0).vx(1).u2(0));
+    c.chunk("SURF", IffBuilder().s0("A").s0(""));
+    auto object = readLwo2(IffBuilder::form("LWO2", c));
     ASSERT_TRUE(object);
     const float h = std::sqrt(0.5f);
     // Face normals (p0 - p1) x (p2 - p1): left roof (h, -h, 0), right roof
@@ -84,15 +84,15 @@ TEST(ObjectGeometry, NormalsAreSmoothedWithinTheSurfaceAngle) {
 }
 
 TEST(ObjectGeometry, ColourMapsAndNamedUvMaps) {
-    IffWriter extra;
-    extra.chunk("VMAP", IffWriter().id("RGBA").u2(4).s0("paint").vx(1).vec(1, 0.5f, 0).f4(2.0f));
-    extra.chunk("VMAP", IffWriter().id("TXUV").u2(2).s0("other").vx(0).f4(0.9f).f4(0.9f));
-    extra.chunk("VMAP", IffWriter().id("TXUV").u2(2).s0("main").vx(0).f4(0.25f).f4(0.75f));
-    IffWriter block;
-    block.sub("IMAP", IffWriter().s0("\x80").sub("CHAN", IffWriter().id("COLR")))
-        .sub("PROJ", IffWriter().u2(PROJECTION_UV))
-        .sub("VMAP", IffWriter().s0("MAIN"));
-    extra.chunk("SURF", IffWriter().s0("A").s0("").sub("BLOK", block));
+    IffBuilder extra;
+    extra.chunk("VMAP", IffBuilder().id("RGBA").u2(4).s0("paint").vx(1).vec(1, 0.5f, 0).f4(2.0f));
+    extra.chunk("VMAP", IffBuilder().id("TXUV").u2(2).s0("other").vx(0).f4(0.9f).f4(0.9f));
+    extra.chunk("VMAP", IffBuilder().id("TXUV").u2(2).s0("main").vx(0).f4(0.25f).f4(0.75f));
+    IffBuilder block;
+    block.sub("IMAP", IffBuilder().s0("\x80").sub("CHAN", IffBuilder().id("COLR")))
+        .sub("PROJ", IffBuilder().u2(PROJECTION_UV))
+        .sub("VMAP", IffBuilder().s0("MAIN"));
+    extra.chunk("SURF", IffBuilder().s0("A").s0("").sub("BLOK", block));
     auto object = readLwo2(squareAndTriangle(extra));
     ASSERT_TRUE(object);
     // The third SURF chunk is a second "A": plan only it.

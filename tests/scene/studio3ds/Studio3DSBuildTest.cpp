@@ -20,10 +20,10 @@
 namespace kelmar {
 namespace {
 
-using test::Chunk3ds;
-using test::file3ds;
+using media::Studio3DSChunk;
+using media::studio3DSFile;
 using test::meshObject;
-using test::Node3ds;
+using media::Studio3DSFileNode;
 
 class Studio3DSBuild : public test::SuiteDisplayTest {
 protected:
@@ -56,21 +56,21 @@ protected:
 std::vector<test::Vertex3ds> triangle() { return {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}; }
 
 TEST_F(Studio3DSBuild, EveryNodeBecomesOneObjectInNodeOrder) {
-    Node3ds dummy(0xB002, 1, "$$$Dummy");
+    Studio3DSFileNode dummy(0xB002, 1, "$$$Dummy");
     dummy.instance = "Group";
-    Node3ds ghost(0xB002, 2, "Ghost");  // no mesh of that name
+    Studio3DSFileNode ghost(0xB002, 2, "Ghost");  // no mesh of that name
     ghost.parent = 1;
-    Node3ds child(0xB002, 3, "Box");
+    Studio3DSFileNode child(0xB002, 3, "Box");
     child.parent = 2;
-    const auto bytes = file3ds(
+    const auto bytes = studio3DSFile(
         {test::material(test::Material3ds("M")), meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}}),
-         Chunk3ds(0x4000).str("Cam").add(Chunk3ds(0x4700).vec(0, 0, 0).vec(0, 1, 0).f32(30).f32(50)),
-         Chunk3ds(0x4000).str("Lamp").add(Chunk3ds(0x4600).vec(0, 0, 0).add(Chunk3ds(0x0011).u8(255).u8(128).u8(0))
-                                              .add(Chunk3ds(0x4659).f32(25))),
-         Chunk3ds(0x4000).str("Spot").add(Chunk3ds(0x4600).vec(0, 0, 0).add(Chunk3ds(0x4610).vec(0, 0, 1).f32(20).f32(40)))},
-        {test::node(Node3ds(0xB001, 0, "Ambient")), test::node(dummy), test::node(ghost), test::node(child),
-         test::node(Node3ds(0xB003, 4, "Cam")), test::node(Node3ds(0xB004, 5, "Cam")), test::node(Node3ds(0xB005, 6, "Lamp")),
-         test::node(Node3ds(0xB007, 7, "Spot")), test::node(Node3ds(0xB006, 8, "Spot"))});
+         Studio3DSChunk(0x4000).str("Cam").add(Studio3DSChunk(0x4700).vec(0, 0, 0).vec(0, 1, 0).f32(30).f32(50)),
+         Studio3DSChunk(0x4000).str("Lamp").add(Studio3DSChunk(0x4600).vec(0, 0, 0).add(Studio3DSChunk(0x0011).u8(255).u8(128).u8(0))
+                                              .add(Studio3DSChunk(0x4659).f32(25))),
+         Studio3DSChunk(0x4000).str("Spot").add(Studio3DSChunk(0x4600).vec(0, 0, 0).add(Studio3DSChunk(0x4610).vec(0, 0, 1).f32(20).f32(40)))},
+        {media::studio3DSNode(Studio3DSFileNode(0xB001, 0, "Ambient")), media::studio3DSNode(dummy), media::studio3DSNode(ghost), media::studio3DSNode(child),
+         media::studio3DSNode(Studio3DSFileNode(0xB003, 4, "Cam")), media::studio3DSNode(Studio3DSFileNode(0xB004, 5, "Cam")), media::studio3DSNode(Studio3DSFileNode(0xB005, 6, "Lamp")),
+         media::studio3DSNode(Studio3DSFileNode(0xB007, 7, "Spot")), media::studio3DSNode(Studio3DSFileNode(0xB006, 8, "Spot"))});
     Ref<Scene> scene = build(bytes);
     ASSERT_TRUE(scene);
     EXPECT_EQ(problems_, "");
@@ -110,12 +110,12 @@ TEST_F(Studio3DSBuild, EveryNodeBecomesOneObjectInNodeOrder) {
 }
 
 TEST_F(Studio3DSBuild, ASecondInstanceSharesTheGeometry) {
-    Node3ds second(0xB002, 1, "Box");
+    Studio3DSFileNode second(0xB002, 1, "Box");
     second.instance = "Box copy";
     second.position = {{0, {5, 0, 0}}};
-    Ref<Scene> scene = build(file3ds({test::material(test::Material3ds("M")),
+    Ref<Scene> scene = build(studio3DSFile({test::material(test::Material3ds("M")),
                                       meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}})},
-                                     {test::node(Node3ds(0xB002, 0, "Box")), test::node(second)}));
+                                     {media::studio3DSNode(Studio3DSFileNode(0xB002, 0, "Box")), media::studio3DSNode(second)}));
     ASSERT_EQ(scene->meshes().size(), 2u);
     SceneMesh* original = scene->meshes()[0].get();
     SceneMesh* copy = scene->meshes()[1].get();
@@ -131,15 +131,15 @@ TEST_F(Studio3DSBuild, ASecondInstanceSharesTheGeometry) {
 }
 
 TEST_F(Studio3DSBuild, ParentsThatCannotBeAreReportedAndLeftAsRoots) {
-    Node3ds missing(0xB002, 0, "A");
+    Studio3DSFileNode missing(0xB002, 0, "A");
     missing.parent = 40;
-    Node3ds itself(0xB002, 1, "B");
+    Studio3DSFileNode itself(0xB002, 1, "B");
     itself.parent = 1;
-    Node3ds loopA(0xB002, 2, "C");
+    Studio3DSFileNode loopA(0xB002, 2, "C");
     loopA.parent = 3;
-    Node3ds loopB(0xB002, 3, "D");
+    Studio3DSFileNode loopB(0xB002, 3, "D");
     loopB.parent = 2;
-    Ref<Scene> scene = build(file3ds({}, {test::node(missing), test::node(itself), test::node(loopA), test::node(loopB)}));
+    Ref<Scene> scene = build(studio3DSFile({}, {media::studio3DSNode(missing), media::studio3DSNode(itself), media::studio3DSNode(loopA), media::studio3DSNode(loopB)}));
     ASSERT_EQ(scene->objectCount(), 4u);
     EXPECT_EQ(scene->objectAt(2)->parent(), scene->objectAt(3));
     EXPECT_EQ(scene->objectAt(3)->parent(), nullptr);
@@ -152,13 +152,13 @@ TEST_F(Studio3DSBuild, ParentsThatCannotBeAreReportedAndLeftAsRoots) {
 TEST_F(Studio3DSBuild, AChainNestedDeeperThanAnyModelIsCut) {
     // 300 nulls, each the child of the one before: the 257th level is the
     // first too deep, and starts a new tree.
-    std::vector<Chunk3ds> nodes;
+    std::vector<Studio3DSChunk> nodes;
     for (std::uint16_t i = 0; i < 300; ++i) {
-        Node3ds n(0xB002, i, "N" + std::to_string(i));
+        Studio3DSFileNode n(0xB002, i, "N" + std::to_string(i));
         n.parent = i == 0 ? 0xFFFF : static_cast<std::uint16_t>(i - 1);
-        nodes.push_back(test::node(n));
+        nodes.push_back(media::studio3DSNode(n));
     }
-    Ref<Scene> scene = build(file3ds({}, nodes));
+    Ref<Scene> scene = build(studio3DSFile({}, nodes));
     EXPECT_EQ(problems_, scenePath() + ": node hierarchy nests too deeply (cut there)\n");
     ASSERT_EQ(scene->roots().size(), 2u);
     EXPECT_EQ(scene->roots()[1].get(), scene->objectAt(257));
@@ -167,19 +167,19 @@ TEST_F(Studio3DSBuild, AChainNestedDeeperThanAnyModelIsCut) {
 }
 
 TEST_F(Studio3DSBuild, TracksMoveTurnAndRollInTheScenesAxes) {
-    Node3ds box(0xB002, 0, "Box");
+    Studio3DSFileNode box(0xB002, 0, "Box");
     box.position = {{0, {1, 2, 3}}, {10, {1, 2, 13}}};
     // Two rotation keys at one frame leave the later: 45 degrees about the
     // file's z axis, the scene's y axis.
     box.rotation = {{0, {kPi / 2, 0, 0, 1}}, {0, {kPi / 4, 0, 0, 1}}};
     box.scale = {{0, {1, 2, 3}}};
-    Node3ds camera(0xB003, 1, "Cam");
+    Studio3DSFileNode camera(0xB003, 1, "Cam");
     camera.position = {{0, {0, -10, 0}}};
     camera.roll = {{0, {90}}};
-    Node3ds target(0xB004, 2, "Cam");
-    Ref<Scene> scene = build(file3ds({test::material(test::Material3ds("M")),
+    Studio3DSFileNode target(0xB004, 2, "Cam");
+    Ref<Scene> scene = build(studio3DSFile({test::material(test::Material3ds("M")),
                                       meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}})},
-                                     {test::node(box), test::node(camera), test::node(target)}));
+                                     {media::studio3DSNode(box), media::studio3DSNode(camera), media::studio3DSNode(target)}));
     animate(*scene, 10);
     SceneObject* mesh = scene->objectAt(0);
     EXPECT_FLOAT_EQ(mesh->position().x, 1.0f);
@@ -213,9 +213,9 @@ TEST_F(Studio3DSBuild, TurnsAboutDifferentAxesChainInTheFilesOrder) {
     // z: (0,0,1)] sends x to (0,-1,0), y to (0,0,-1) and z to (1,0,0); with
     // y and z swapped, the scene's x goes to (0,0,-1), y to (1,0,0) and z to
     // (0,-1,0).
-    Node3ds box(0xB002, 0, "Box");
+    Studio3DSFileNode box(0xB002, 0, "Box");
     box.rotation = {{0, {kPi / 2, 1, 0, 0}}, {10, {kPi / 2, 0, 0, 1}}};
-    Ref<Scene> scene = build(file3ds({}, {test::node(box)}));
+    Ref<Scene> scene = build(studio3DSFile({}, {media::studio3DSNode(box)}));
     animate(*scene, 10);
     const Matrix& w = scene->objectAt(0)->world();
     const float expected[3][3] = {{0, 0, -1}, {1, 0, 0}, {0, -1, 0}};
@@ -232,9 +232,9 @@ TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
     glow.twoSided = glow.additive = true;
     glow.withDiffuse(255, 0, 255);
     Ref<TextureManager> textures = graphics_->createTextureManager();
-    Ref<Scene> scene = build(file3ds({test::material(brick), test::material(glow),
+    Ref<Scene> scene = build(studio3DSFile({test::material(brick), test::material(glow),
                                       meshObject("Box", triangle(), {{0, 1, 2}}, {{"Glow", {0}}})},
-                                     {test::node(Node3ds(0xB002, 0, "Box"))}),
+                                     {media::studio3DSNode(Studio3DSFileNode(0xB002, 0, "Box"))}),
                              textures.get());
     ASSERT_EQ(scene->materials().size(), 2u);
     Material* b = scene->materials()[0].get();
@@ -256,9 +256,9 @@ TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
 }
 
 TEST_F(Studio3DSBuild, AtmosphereChunksLeaveTheSceneWithoutFog) {
-    Ref<Scene> scene = build(file3ds({Chunk3ds(0x2200).f32(1).f32(0).f32(100).f32(1), Chunk3ds(0x2201),
-                                      Chunk3ds(0x2302).f32(0).f32(10).f32(1).u32(0), Chunk3ds(0x2303),
-                                      Chunk3ds(0x2300).f32(1).f32(0).f32(100).f32(1), Chunk3ds(0x2301)}));
+    Ref<Scene> scene = build(studio3DSFile({Studio3DSChunk(0x2200).f32(1).f32(0).f32(100).f32(1), Studio3DSChunk(0x2201),
+                                      Studio3DSChunk(0x2302).f32(0).f32(10).f32(1).u32(0), Studio3DSChunk(0x2303),
+                                      Studio3DSChunk(0x2300).f32(1).f32(0).f32(100).f32(1), Studio3DSChunk(0x2301)}));
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->fog(), nullptr);
 }
@@ -276,7 +276,7 @@ TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
 }
 
 TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnStandardOutput) {
-    test::writeFileBytes(dir_ / "one.3ds", file3ds({meshObject("Tri", triangle(), {{0, 1, 2}})}));
+    test::writeFileBytes(dir_ / "one.3ds", studio3DSFile({meshObject("Tri", triangle(), {{0, 1, 2}})}));
     auto loader = makeRef<Studio3DSLoader>();
     testing::internal::CaptureStdout();
     ASSERT_TRUE(loader->load(nullptr, (dir_ / "one.3ds").string()));

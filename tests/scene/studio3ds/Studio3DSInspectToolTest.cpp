@@ -10,14 +10,14 @@ namespace {
 
 TEST(Studio3DSInspectTool, SummarisesObjectsSampledAtFramesMeshesAndMaterials) {
     test::TempDir dir;
-    test::Node3ds box(0xB002, 0, "Box");
+    media::Studio3DSFileNode box(0xB002, 0, "Box");
     box.position = {{0, {1, 2, 3}}, {10, {4, 2, 3}}};
     test::Material3ds red("Red");
     red.withDiffuse(255, 0, 0).texture = "red.jpg";
     test::writeFileBytes(dir / "box.3ds",
-                         test::file3ds({test::material(red), test::meshObject("Box", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}},
+                         media::studio3DSFile({test::material(red), test::meshObject("Box", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}},
                                                                               {{0, 1, 2}}, {{"Red", {0}}})},
-                                       {test::node(box)}));
+                                       {media::studio3DSNode(box)}));
     const test::ProgramRun run = test::runProgram(test::inspectTool(), {(dir / "box.3ds").string(), "--at", "0,10"}, dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,

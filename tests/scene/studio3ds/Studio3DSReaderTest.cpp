@@ -16,11 +16,11 @@
 namespace kelmar {
 namespace {
 
-using test::Chunk3ds;
-using test::file3ds;
-using test::Key3ds;
+using media::Studio3DSChunk;
+using media::studio3DSFile;
+using media::Studio3DSKey;
 using test::meshObject;
-using test::Node3ds;
+using media::Studio3DSFileNode;
 
 // A read with its trace and its reported problems captured.
 struct Read {
@@ -44,15 +44,15 @@ Read read(const std::vector<std::uint8_t>& bytes) {
 std::vector<test::Vertex3ds> triangle() { return {{0, 0, 0, 0, 0}, {1, 0, 0, 1, 0}, {0, 1, 0, 0, 0.25f}}; }
 
 TEST(Studio3DSReader, TracesEveryChunkItUnderstands) {
-    Node3ds tri(0xB002, 0, "Tri");
+    Studio3DSFileNode tri(0xB002, 0, "Tri");
     tri.position = {{0, {1, 2, 3}}};
-    const auto bytes = file3ds(
+    const auto bytes = studio3DSFile(
         {test::material(test::Material3ds("Red").withDiffuse(255, 0, 0)),
          meshObject("Tri", triangle(), {{0, 1, 2}}, {{"Red", {0}}}),
-         Chunk3ds(0x4000).str("Cam").add(Chunk3ds(0x4700).vec(1, 2, 3).vec(4, 5, 6).f32(0).f32(45)),
-         Chunk3ds(0x4000).str("Lamp").add(
-             Chunk3ds(0x4600).vec(7, 8, 9).add(Chunk3ds(0x0011).u8(255).u8(128).u8(0)).add(Chunk3ds(0x4659).f32(50)))},
-        {test::node(tri)});
+         Studio3DSChunk(0x4000).str("Cam").add(Studio3DSChunk(0x4700).vec(1, 2, 3).vec(4, 5, 6).f32(0).f32(45)),
+         Studio3DSChunk(0x4000).str("Lamp").add(
+             Studio3DSChunk(0x4600).vec(7, 8, 9).add(Studio3DSChunk(0x0011).u8(255).u8(128).u8(0)).add(Studio3DSChunk(0x4659).f32(50)))},
+        {media::studio3DSNode(tri)});
     const Read r = read(bytes);
     EXPECT_EQ(r.problems, "");
     EXPECT_EQ(r.trace,
@@ -89,13 +89,13 @@ TEST(Studio3DSReader, StoresWhatTheEditorChunksHold) {
     glass.withDiffuse(0, 128, 255);
     glass.twoSided = glass.additive = true;
     glass.texture = "glass.tga";
-    const auto bytes = file3ds(
+    const auto bytes = studio3DSFile(
         {test::material(glass),
          meshObject("Tri", triangle(), {{0, 1, 2}}, {{"glass", {0}}}),
-         Chunk3ds(0x4000).str("Cam").add(
-             Chunk3ds(0x4700).vec(1, 2, 3).vec(4, 5, 6).f32(10).f32(45).add(Chunk3ds(0x4720).f32(2).f32(500))),
-         Chunk3ds(0x4000).str("Spot").add(Chunk3ds(0x4600).vec(0, 0, 0).add(
-             Chunk3ds(0x4610).vec(1, 1, 1).f32(20).f32(30).add(Chunk3ds(0x4656).f32(15))))});
+         Studio3DSChunk(0x4000).str("Cam").add(
+             Studio3DSChunk(0x4700).vec(1, 2, 3).vec(4, 5, 6).f32(10).f32(45).add(Studio3DSChunk(0x4720).f32(2).f32(500))),
+         Studio3DSChunk(0x4000).str("Spot").add(Studio3DSChunk(0x4600).vec(0, 0, 0).add(
+             Studio3DSChunk(0x4610).vec(1, 1, 1).f32(20).f32(30).add(Studio3DSChunk(0x4656).f32(15))))});
     const Read r = read(bytes);
     const Studio3DSScene& s = *r.scene;
     ASSERT_EQ(s.materials.size(), 1u);
@@ -125,10 +125,10 @@ TEST(Studio3DSReader, StoresWhatTheEditorChunksHold) {
 }
 
 TEST(Studio3DSReader, AtmosphereIsReadAndTraced) {
-    const auto bytes = file3ds({Chunk3ds(0x2200).f32(1).f32(0.5f).f32(100).f32(1).add(Chunk3ds(0x0011).u8(0).u8(51).u8(255))
-                                    .add(Chunk3ds(0x2210)),
-                                Chunk3ds(0x2201), Chunk3ds(0x2300).f32(2).f32(0).f32(50).f32(1).add(Chunk3ds(0x2310)),
-                                Chunk3ds(0x2301)});
+    const auto bytes = studio3DSFile({Studio3DSChunk(0x2200).f32(1).f32(0.5f).f32(100).f32(1).add(Studio3DSChunk(0x0011).u8(0).u8(51).u8(255))
+                                    .add(Studio3DSChunk(0x2210)),
+                                Studio3DSChunk(0x2201), Studio3DSChunk(0x2300).f32(2).f32(0).f32(50).f32(1).add(Studio3DSChunk(0x2310)),
+                                Studio3DSChunk(0x2301)});
     const Read r = read(bytes);
     const Atmosphere& a = r.scene->atmosphere;
     EXPECT_TRUE(a.useFog);
@@ -144,12 +144,12 @@ TEST(Studio3DSReader, AtmosphereIsReadAndTraced) {
 }
 
 TEST(Studio3DSReader, KeyframerNodesTargetsAndTracks) {
-    Node3ds camera(0xB003, 7, "Cam");
+    Studio3DSFileNode camera(0xB003, 7, "Cam");
     camera.roll = {{0, {90}}};
-    Node3ds target(0xB004, 8, "Cam");
-    const Key3ds splined(10, {1, 2, 3}, {{0, 0.5f}, {2, -0.25f}, {4, 0.75f}, {5, 99.0f}});
+    Studio3DSFileNode target(0xB004, 8, "Cam");
+    const Studio3DSKey splined(10, {1, 2, 3}, {{0, 0.5f}, {2, -0.25f}, {4, 0.75f}, {5, 99.0f}});
     target.position = {{0, {0, 0, 0}}, splined};
-    const Read r = read(file3ds({}, {test::node(camera), test::node(target)}));
+    const Read r = read(studio3DSFile({}, {media::studio3DSNode(camera), media::studio3DSNode(target)}));
     const auto& nodes = r.scene->nodes;
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes[0].kind, NODE_CAMERA);
@@ -172,7 +172,7 @@ TEST(Studio3DSReader, KeyframerNodesTargetsAndTracks) {
 
 TEST(Studio3DSReader, GeometrySwapsTheAxesAndKeepsFrontFaces) {
     // A file position (1, 2, 3) with identity axes and no pivot is (1, 3, 2).
-    const Read r = read(file3ds({test::material(test::Material3ds("M")),
+    const Read r = read(studio3DSFile({test::material(test::Material3ds("M")),
                                  meshObject("Tri", {{1, 2, 3, 0, 0.25f}, {2, 2, 3}, {1, 3, 3}}, {{0, 1, 2}}, {{"M", {0}}})}));
     const Studio3DSGeometry g = studio3DSGeometry(r.scene->meshes[0], {0, 0, 0}, {0xFF102030u});
     ASSERT_EQ(g.vertices.size(), 3u);
@@ -199,7 +199,7 @@ TEST(Studio3DSReader, GeometryTakesPivotAndAxesOffInTheObjectsOwnSpace) {
     // the file's z axis and moved to (5, 0, 0); the file stores the moved
     // vertices and those axes. Its node's pivot (1, 0, 2) is in the object's
     // own space.
-    const auto bytes = file3ds({test::material(test::Material3ds("M")),
+    const auto bytes = studio3DSFile({test::material(test::Material3ds("M")),
                                 meshObject("Box", {{5, 1, 2}, {5, 2, 2}, {4, 1, 2}}, {{0, 1, 2}}, {{"M", {0}}},
                                            std::array<std::array<float, 3>, 4>{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, 0, 0}}})});
     const Read r = read(bytes);
@@ -222,7 +222,7 @@ TEST(Studio3DSReader, GeometryTakesPivotAndAxesOffInTheObjectsOwnSpace) {
 TEST(Studio3DSReader, FacesOfNoMaterialAreNotDrawnAndSharedVerticesTakeTheLastColour) {
     // Four faces round one vertex: A, B, none, A.
     const auto bytes =
-        file3ds({test::material(test::Material3ds("A")), test::material(test::Material3ds("B")),
+        studio3DSFile({test::material(test::Material3ds("A")), test::material(test::Material3ds("B")),
                  meshObject("Fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0, 0}},
                             {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}, {{"A", {0, 3}}, {"B", {1}}, {"Nowhere", {2}}})});
     const Read r = read(bytes);
@@ -240,17 +240,17 @@ TEST(Studio3DSReader, DamageCostsOnlyTheDamagedPiece) {
     const auto okTriangle = [] { return meshObject("Good", triangle(), {{0, 1, 2}}); };
     struct Case {
         const char* what;
-        Chunk3ds damaged;
+        Studio3DSChunk damaged;
         const char* problem;
     } cases[] = {
         {"a vertex list claiming more bytes than its object holds",
-         Chunk3ds(0x4000).str("Bad").add(Chunk3ds(0x4100).add(Chunk3ds(0x4110).u16(1).vec(1, 2, 3).claimLength(500))),
+         Studio3DSChunk(0x4000).str("Bad").add(Studio3DSChunk(0x4100).add(Studio3DSChunk(0x4110).u16(1).vec(1, 2, 3).claimLength(500))),
          "test.3ds: chunk 4110 claims more bytes than its parent holds (dropped with the rest of its parent)\n"},
         {"a length below the header's own size",
-         Chunk3ds(0x4000).str("Bad").add(Chunk3ds(0x4100).add(Chunk3ds(0x4110).claimLength(3))),
+         Studio3DSChunk(0x4000).str("Bad").add(Studio3DSChunk(0x4100).add(Studio3DSChunk(0x4110).claimLength(3))),
          "test.3ds: chunk 4110 claims fewer bytes than its own header (dropped with the rest of its parent)\n"},
         {"more vertices counted than stored",
-         Chunk3ds(0x4000).str("Bad").add(Chunk3ds(0x4100).add(Chunk3ds(0x4110).u16(1000).vec(1, 2, 3))),
+         Studio3DSChunk(0x4000).str("Bad").add(Studio3DSChunk(0x4100).add(Studio3DSChunk(0x4110).u16(1000).vec(1, 2, 3))),
          "test.3ds: chunk 4110 is shorter than its values (dropped)\n"},
         {"a face naming a missing vertex",
          meshObject("Bad", triangle(), {{0, 1, 2}, {0, 1, 9}, {2, 1, 0}}),
@@ -259,14 +259,14 @@ TEST(Studio3DSReader, DamageCostsOnlyTheDamagedPiece) {
          meshObject("Bad", triangle(), {{0, 1, 2}}, {{"M", {0, 40}}}),
          "test.3ds: material group names a missing face (ignored)\n"},
         {"a track counting a billion keys",
-         Chunk3ds(0xB000).add(Chunk3ds(0xB002).add(Chunk3ds(0xB020).u16(0).u32(0).u32(0).u32(1000000000).u32(0))),
+         Studio3DSChunk(0xB000).add(Studio3DSChunk(0xB002).add(Studio3DSChunk(0xB020).u16(0).u32(0).u32(0).u32(1000000000).u32(0))),
          "test.3ds: track claims more keys than its chunk holds (dropped)\n"},
-        {"an object name without its terminator", Chunk3ds(0x4000).u8('B').u8('a').u8('d'),
+        {"an object name without its terminator", Studio3DSChunk(0x4000).u8('B').u8('a').u8('d'),
          "test.3ds: chunk 4000 is shorter than its values (dropped)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Read r = read(file3ds({test::material(test::Material3ds("M")), c.damaged, okTriangle()}));
+        const Read r = read(studio3DSFile({test::material(test::Material3ds("M")), c.damaged, okTriangle()}));
         EXPECT_EQ(r.problems, c.problem);
         const EditorMesh& good = r.scene->meshes.back();
         EXPECT_EQ(good.name, "Good");
@@ -274,28 +274,28 @@ TEST(Studio3DSReader, DamageCostsOnlyTheDamagedPiece) {
         EXPECT_EQ(good.faces.size(), 1u);
     }
     // What the damage left of the face list: the two good faces.
-    const Read faces = read(file3ds({meshObject("Bad", triangle(), {{0, 1, 2}, {0, 1, 9}, {2, 1, 0}})}));
+    const Read faces = read(studio3DSFile({meshObject("Bad", triangle(), {{0, 1, 2}, {0, 1, 9}, {2, 1, 0}})}));
     ASSERT_EQ(faces.scene->meshes[0].faces.size(), 2u);
     EXPECT_EQ(faces.scene->meshes[0].faces[1].a, 2);
 }
 
 TEST(Studio3DSReader, NestingDeeperThanAnyRealFileIsDropped) {
-    Chunk3ds inner = meshObject("Deep", triangle(), {{0, 1, 2}});
-    for (int i = 0; i < 1000; ++i) inner = Chunk3ds(0x3D3D).add(inner);
+    Studio3DSChunk inner = meshObject("Deep", triangle(), {{0, 1, 2}});
+    for (int i = 0; i < 1000; ++i) inner = Studio3DSChunk(0x3D3D).add(inner);
     const Read r = read(inner.bytes());
     EXPECT_EQ(r.problems, "test.3ds: chunks nested too deeply (the inner ones dropped)\n");
     EXPECT_TRUE(r.scene->meshes.empty());
 }
 
 TEST(Studio3DSReader, EveryCutAndFlippedByteReadsSafely) {
-    Node3ds box(0xB002, 0, "Box");
+    Studio3DSFileNode box(0xB002, 0, "Box");
     box.position = {{0, {1, 2, 3}}, {10, {4, 5, 6}}};
     box.rotation = {{0, {1, 0, 0, 1}}, {5, {0.5f, 1, 0, 0}}};
     test::Material3ds textured("M");
     textured.texture = "m.tga";
-    const auto bytes = file3ds({test::material(textured),
+    const auto bytes = studio3DSFile({test::material(textured),
                                 meshObject("Box", triangle(), {{0, 1, 2}}, {{"M", {0}}})},
-                               {test::node(box), test::node(Node3ds(0xB004, 1, "Box"))});
+                               {media::studio3DSNode(box), media::studio3DSNode(Studio3DSFileNode(0xB004, 1, "Box"))});
     test::capture3ds([&](std::FILE*) {
         for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
             LoadProblems problems("cut.3ds");
