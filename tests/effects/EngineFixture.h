@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "effects/builtin/BuiltinEffects.h"
 #include "effects/production/ProductionEffects.h"
@@ -27,6 +31,29 @@ protected:
     }
 
     Rgb pixel(int x, int y) { return backBufferPixel(*engine_->device(), x, y); }
+
+    // A new instance of effect `id` given these property texts, loaded: what
+    // load reported and what it wrote on standard error.
+    struct Loaded {
+        Ref<EffectInstance> instance;
+        bool ok = false;
+        std::string problems;
+    };
+    Loaded loadInstance(const char* id, const std::vector<std::pair<const char*, std::string>>& values = {}) {
+        Loaded loaded;
+        loaded.instance = engine_->findEffect(id)->createInstance();
+        for (const auto& [name, text] : values) loaded.instance->properties().find(name)->setText(text.c_str());
+        testing::internal::CaptureStderr();
+        loaded.ok = loaded.instance->loadMedia();
+        loaded.problems = testing::internal::GetCapturedStderr();
+        return loaded;
+    }
+
+    // Exactly one line on standard error, and it names `what`.
+    static void expectOneLineNaming(const std::string& problems, const std::string& what) {
+        EXPECT_NE(problems.find(what), std::string::npos) << problems;
+        EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), 1) << problems;
+    }
 
     TempDir media_;
     Ref<Engine> engine_;

@@ -1,8 +1,10 @@
 #include "effects/production/ProductionEffects.h"
 
 #include "effects/kit/Effect.h"
+#include "effects/production/electricbolt/ElectricBolt.h"
 #include "effects/production/explode/Explode.h"
 #include "effects/production/imagefx/ImageFx.h"
+#include "effects/production/lightray/LightRay.h"
 
 namespace kelmar {
 
@@ -12,7 +14,9 @@ namespace kelmar {
 // imagefx, fireball, electricbolt.
 void registerProductionEffects(Engine& engine) {
     addEffect<Explode>(engine);
+    addEffect<LightRay>(engine);
     addEffect<ImageFx>(engine);
+    addEffect<ElectricBolt>(engine);
 }
 
 }  // namespace kelmar

@@ -1,0 +1,42 @@
+#pragma once
+// One lightning bolt: a jagged line of ten kinks from the node's origin out
+// along +x, drawn as a chain of 100 glowing point sprites. Every frame the
+// kinks crawl towards the line's axis at their own speed and, on crossing
+// it, jump to a new random height, so the bolt crackles.
+
+#include <array>
+
+#include "base/Random.h"
+#include "effects/production/common/ParticleSystem.h"
+
+namespace kelmar {
+
+class Bolt final : public ParticleSystem {
+public:
+    static constexpr int kPointCount = 10;
+    static constexpr int kParticleCount = 100;
+    static constexpr float kPointSpacing = 0.38f;  // along x
+
+    // Draws the kinks' heights, depths and first speeds from `random`, which
+    // the bolt keeps drawing from while it crackles.
+    explicit Bolt(Random& random);
+
+    // The kinks in the node's space: x = kPointSpacing x index, fixed; the
+    // first one is the origin, where the bolt leaves the ball.
+    std::array<Vec3, kPointCount> points{};
+    // Units per second at which each kink's height moves towards 0.
+    std::array<float, kPointCount> speeds{};
+
+protected:
+    void initParticle(Particle&) override {}
+    // Lays the particles along the line, then moves the kinks.
+    void updateParticles(FrameContext& ctx) override;
+
+private:
+    void layAlongLine();
+    void crackle(float dt);
+
+    Random& random_;
+};
+
+}  // namespace kelmar

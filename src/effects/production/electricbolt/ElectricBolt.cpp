@@ -1,0 +1,95 @@
+#include "effects/production/electricbolt/ElectricBolt.h"
+
+#include <cstdio>
+
+#include "effects/production/electricbolt/Bolt.h"
+#include "gfx/TextureManager.h"
+#include "scene/lightwave/LightWave6SceneLoader.h"
+
+namespace kelmar {
+
+namespace {
+
+// Added by the source's own colour: bright parts glow, dark parts vanish.
+constexpr std::int32_t kGlowBlend = BLEND_ADD_COLOUR;
+
+// How the two spun meshes turn, radians per second about x, y and z.
+constexpr Vec3 kSpin[2] = {{0.4f, -0.31f, 0.23f}, {-0.1f, 0.11f, -0.09f}};
+
+}  // namespace
+
+Ref<Scene> ElectricBolt::loadScene() const {
+    Engine& engine = this->engine();
+    auto loader = makeRef<LightWave6SceneLoader>();
+    if (!loader->load(engine.fileSystem(), kSceneFile)) return nullptr;
+    Ref<Scene> scene = loader->build(engine.fileSystem(), engine.textureManager(),
+                                     TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    if (!scene) std::fprintf(stderr, "%s: no scene could be built from it\n", kSceneFile);
+    return scene;
+}
+
+bool ElectricBolt::load() {
+    scene_ = nullptr;
+    Ref<Scene> scene = loadScene();
+    if (!scene) return false;
+    TextureManager* textures = engine().textureManager();
+    Ref<gpu::Texture> sprite =
+        textures ? textures->loadTexture(engine().fileSystem(), kParticleFile, TextureLoadParams(0xFFFFFFFF, 0, 0))
+                 : nullptr;
+    if (!sprite) return false;
+
+    scene->setUseLighting(false);
+    scene->setUseZBuffer(false);
+    const std::size_t meshes = scene->meshes().size();
+    if (scene->materials().empty() || meshes < 2)
+        std::fprintf(stderr, "%s: %zu material(s) and %zu mesh(es) where the effect expects at least 1 and 2; "
+                     "drawing what there is\n", kSceneFile, scene->materials().size(), meshes);
+    if (!scene->materials().empty()) scene->materials()[0]->setBlendMode(kGlowBlend);
+    // Only frameUpdate turns the spun meshes; they keep their other motions.
+    for (std::size_t i = 0; i < meshes && i < 2; ++i) scene->meshes()[i]->setRotationChannel(nullptr);
+
+    Ref<Material> boltMaterial = makeRef<Material>();
+    boltMaterial->setBaseTexture(sprite.get());
+    boltMaterial->setBlendMode(kGlowBlend);
+    boltMaterial->setCullMode(gpu::cull::None);
+    boltMaterial->setSmooth(false);
+    boltMaterial->setSpecularOn(false);
+    addBolts(*scene, boltMaterial.get());
+    scene_ = scene;
+    return true;
+}
+
+void ElectricBolt::addBolts(Scene& scene, Material* material) {
+    for (int i = 0; i < kBoltCount; ++i) {
+        Ref<Bolt> bolt = makeRef<Bolt>(random());
+        bolt->allocate(Bolt::kParticleCount);
+        bolt->setPointSize(1.0f);
+        bolt->initialiseAll();
+        bolt->setMaterial(material);
+        scene.addParticleSystem(bolt.get());
+        scene.addRoot(bolt.get());
+        // A random direction out of the centre.
+        const float rz = random().range(-4.0f, 4.0f);
+        const float ry = random().range(-4.0f, 4.0f);
+        const float rx = random().range(-3.0f, 3.0f);
+        bolt->setRotation({rx, ry, rz, 0.0f});
+    }
+}
+
+void ElectricBolt::frameUpdate(const FrameContext& context) {
+    if (!scene_) return;  // never loaded
+    const auto& meshes = scene_->meshes();
+    for (std::size_t i = 0; i < meshes.size() && i < 2; ++i) {
+        const Vec4& r = meshes[i]->rotation();
+        const Vec3 turn = kSpin[i] * context.delta;
+        meshes[i]->setRotation({r.x + turn.x, r.y + turn.y, r.z + turn.z, r.w});
+    }
+}
+
+void ElectricBolt::render(const FrameContext& context) {
+    if (!scene_) return;
+    FrameContext sceneContext = context;
+    scene_->render(sceneContext);
+}
+
+}  // namespace kelmar
