@@ -3,8 +3,13 @@
 #include "effects/kit/Effect.h"
 #include "effects/production/electricbolt/ElectricBolt.h"
 #include "effects/production/explode/Explode.h"
+#include "effects/production/fireball/Fireball.h"
 #include "effects/production/imagefx/ImageFx.h"
 #include "effects/production/lightray/LightRay.h"
+#include "effects/production/metaball/Metaball.h"
+#include "effects/production/radial/Radial.h"
+#include "effects/production/radialscene/RadialScene.h"
+#include "effects/production/viewport/Viewport.h"
 
 namespace kelmar {
 
@@ -13,9 +18,14 @@ namespace kelmar {
 // radial, radialscene, sphere2, blobb, groundscene, wobbler, intrologo,
 // imagefx, fireball, electricbolt.
 void registerProductionEffects(Engine& engine) {
+    addEffect<Viewport>(engine);
     addEffect<Explode>(engine);
     addEffect<LightRay>(engine);
+    addEffect<Metaball>(engine);
+    addEffect<Radial>(engine);
+    addEffect<RadialScene>(engine);
     addEffect<ImageFx>(engine);
+    addEffect<Fireball>(engine);
     addEffect<ElectricBolt>(engine);
 }
 

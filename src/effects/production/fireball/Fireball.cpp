@@ -1,0 +1,54 @@
+#include "effects/production/fireball/Fireball.h"
+
+#include <cstdio>
+
+#include "effects/production/common/FeedbackFrame.h"
+#include "scene/lightwave/LightWave6SceneLoader.h"
+
+namespace kelmar {
+
+bool Fireball::load() {
+    scene_ = nullptr;
+    spun_ = nullptr;
+    std::vector<unsigned char> bytes;
+    std::string problem;
+    if (!engine().readMediaFile(kSceneFile, bytes, problem)) {
+        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", kSceneFile, problem.c_str());
+        return false;
+    }
+    auto loader = makeRef<LightWave6SceneLoader>();
+    loader->loadText(kSceneFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    scene_ = loader->build(engine().fileSystem(), engine().textureManager(), TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    if (!scene_) return false;
+    scene_->setUseLighting(false);
+    scene_->setUseFrustum(true);
+    scene_->setUseZBuffer(true);
+    if (scene_->meshes().empty()) {
+        std::fprintf(stderr, "%s: the scene has no mesh to spin; it is drawn as it is\n", kSceneFile);
+        return true;
+    }
+    // The first mesh stays where the file puts it and turns only as the effect says.
+    spun_ = scene_->meshes().front();
+    spun_->setPositionChannel(nullptr);
+    spun_->setRotationChannel(nullptr);
+    spun_->setScaleChannel(nullptr);
+    return true;
+}
+
+void Fireball::render(const FrameContext& context) {
+    const FeedbackLook look{.overlayScale = {1.02f, 1.02f, 1.02f}, .overlayAlpha = 0.97f, .showScale = 1.0f};
+    drawFeedbackFrame(engine(), look, [&] {
+        FrameContext sceneContext{0, context.time, context.delta};
+        scene_->render(sceneContext);
+    });
+    if (spun_) {
+        const float step = speed_.f() * context.delta;
+        Vec4 rotation = spun_->rotation();
+        rotation.x += 0.45f * step;
+        rotation.y -= 0.55f * step;
+        rotation.z += 0.31f * step;
+        spun_->setRotation(rotation);
+    }
+}
+
+}  // namespace kelmar

@@ -1,0 +1,45 @@
+#include "effects/production/radial/Radial.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "effects/production/common/FeedbackFrame.h"
+
+namespace kelmar {
+
+bool Radial::load() {
+    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_ADD, 1);  // not culled
+    return material_ != nullptr;
+}
+
+void Radial::render(const FrameContext& context) {
+    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+    const FeedbackLook look{.historyTurn = std::sin(0.65f * context.time) * 5.0f * kDegrees,
+                            .historyScale = {1.05f, 1.05f, 1.05f},
+                            .historyAlpha = 0.99f,
+                            .overlayAlpha = 0.95f,
+                            .showScale = 1.0f};
+    Shared& s = shared();
+    OffscreenTargets* targets = engine().offscreenTargets();
+    drawFeedbackFrame(
+        engine(), look, [&] { drawBlob(engine(), s.motion, kProfile, -2.0f, *material_, s.strip); },
+        [&] {
+            // Target 0 still holds the picture just shown.
+            drawWindow(targets->textures[0].get(), wpos1_, wrot1_, wscl1_);
+            drawWindow(targets->textures[0].get(), wpos2_, wrot2_, wscl2_);
+        });
+    advanceBlob(s.motion, kRates, context.delta);
+}
+
+// A white frame one unit wide, then the picture inside it, both turned and
+// scaled about the rectangle's centre.
+void Radial::drawWindow(gpu::Texture* picture, const PropertyHandle& rect, const PropertyHandle& rotation,
+                        const PropertyHandle& scale) {
+    const ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
+    engine().drawQuad(nullptr, rect.f(0) - 1.0f, rect.f(1) - 1.0f, rect.f(2) + 1.0f, rect.f(3) + 1.0f, 0, 0, 1, 1,
+                      rotation.vec3(), scale.vec3(), white);
+    engine().drawQuad(picture, rect.f(0), rect.f(1), rect.f(2), rect.f(3), 0, 0, 1, 1, rotation.vec3(), scale.vec3(),
+                      white);
+}
+
+}  // namespace kelmar
