@@ -131,8 +131,10 @@ SkinnedCharacter walkingCharacter() {
 }
 
 XFile characterXFile(const SkinnedCharacter& character, const std::string& rootName,
-                     const std::string& animationName, const std::vector<XMaterial>& materials) {
+                     const std::string& animationName, const std::vector<XMaterial>& materials,
+                     std::uint32_t ticksPerSecond) {
     XFile file;
+    file.ticksPerSecond = ticksPerSecond;
     const auto ticks = static_cast<float>(file.ticksPerSecond);
 
     // Frames for the bones, children inside their parents.

@@ -43,8 +43,10 @@ SkinnedCharacter walkingCharacter();
 
 // The character as a .x file: frames for its bones under a root frame
 // holding the skinned mesh (materials from `materials` by mesh group), and
-// one looping animation set with the walk.
+// one looping animation set with the walk keyed at `ticksPerSecond` (a model
+// effect plays it at the pace it is told: its speed in ticks per second).
 XFile characterXFile(const SkinnedCharacter& character, const std::string& rootName,
-                     const std::string& animationName, const std::vector<XMaterial>& materials);
+                     const std::string& animationName, const std::vector<XMaterial>& materials,
+                     std::uint32_t ticksPerSecond = 4800);
 
 }  // namespace kelmar::media

@@ -156,9 +156,9 @@ void animationSet(XText& x, const XAnimationSet& set) {
     for (const XAnimation& a : set.animations) {
         x.line(1, "Animation {");
         x.line(2, "{" + a.frame + "}");
-        // Quaternions are stored w first.
+        // Quaternions are stored w first, conjugated.
         animationKey(x, 2, 0, a.rotation, [](const XRotationKey& k) {
-            return std::vector<float>{k.rotation.w, k.rotation.x, k.rotation.y, k.rotation.z};
+            return std::vector<float>{k.rotation.w, -k.rotation.x, -k.rotation.y, -k.rotation.z};
         });
         auto vector = [](const XVectorKey& k) { return std::vector<float>{k.value.x, k.value.y, k.value.z}; };
         animationKey(x, 2, 1, a.scale, vector);

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include "CharacterPose.h"
 #include "mediawriters/Character.h"
 #include "mediawriters/Shapes.h"
 
@@ -119,29 +120,6 @@ TEST(Shapes, MirroringKeepsFrontsOutside) {
     for (const auto& t : ball.triangles) EXPECT_GT(vec3Dot(faceNormal(ball, t), ball.positions[t[0]]), -1e-6f);
 }
 
-// The skinned mesh posed at one time of the walk, on the CPU: each bone's
-// model-space matrix from the keys, each vertex moved by its weighted bones.
-std::vector<Vec3> posed(const SkinnedCharacter& c, std::size_t key) {
-    std::vector<Matrix> world(c.bones.size());
-    for (std::size_t b = 0; b < c.bones.size(); ++b) {
-        const Vec3& p = c.walk[b].positions[key];
-        const Matrix local = matrixRotationQuaternion(c.walk[b].rotations[key]) * matrixTranslation(p.x, p.y, p.z);
-        const int parent = c.bones[b].parent;
-        world[b] = parent < 0 ? local : local * world[static_cast<std::size_t>(parent)];
-    }
-    std::vector<Vec3> out;
-    for (std::size_t v = 0; v < c.mesh.positions.size(); ++v) {
-        Vec3 sum{};
-        for (const auto& [bone, weight] : c.weights[v]) {
-            Matrix offset;
-            matrixInverse(c.restWorld(bone), &offset);
-            sum += vec3TransformCoord(c.mesh.positions[v], offset * world[bone]) * weight;
-        }
-        out.push_back(sum);
-    }
-    return out;
-}
-
 TEST(Character, WeightsAreWholeAndTheWalkKeepsItsFeetOnTheGround) {
     const SkinnedCharacter c = walkingCharacter();
     expectConsistent(c.mesh, "character");
@@ -161,14 +139,14 @@ TEST(Character, WeightsAreWholeAndTheWalkKeepsItsFeetOnTheGround) {
     EXPECT_FLOAT_EQ(c.walk[0].times.back(), c.cycleSeconds);
 
     // The loop closes: the last key poses the body as the first.
-    const std::vector<Vec3> first = posed(c, 0), last = posed(c, keys - 1);
+    const std::vector<Vec3> first = posedAtKey(c, 0), last = posedAtKey(c, keys - 1);
     for (std::size_t v = 0; v < first.size(); ++v) EXPECT_NEAR(vec3Length(first[v] - last[v]), 0.0f, 1e-4f);
 
     // At every key the lowest point is about on the floor, the body stays
     // in one piece (nothing flies off) and the feet take turns in front.
     float leftFront = 0.0f, rightFront = 0.0f;
     for (std::size_t k = 0; k < keys; ++k) {
-        const std::vector<Vec3> p = posed(c, k);
+        const std::vector<Vec3> p = posedAtKey(c, k);
         float lowest = 1e9f, highest = -1e9f, leftZ = 0.0f, rightZ = 0.0f;
         for (std::size_t v = 0; v < p.size(); ++v) {
             lowest = std::min(lowest, p[v].y);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "CharacterPose.h"
+#include "effects/production/common/SkinnedModel.h"
 #include "mediawriters/Character.h"
 #include "mediawriters/XFileWriter.h"
 #include "platform/xfile/SkinMesh.h"
+#include "support/SuiteDisplayTest.h"
 #include "xfile/XFileTestSupport.h"
 
 namespace kelmar::media {
@@ -118,9 +121,43 @@ TEST(XFileWriter, TheWalkingCharacterReadsBackWhole) {
     EXPECT_EQ(n, 4u);
     const Quaternion& q = character.walk[3].rotations[2];
     EXPECT_FLOAT_EQ(w, q.w);
-    EXPECT_FLOAT_EQ(x, q.x);
+    EXPECT_FLOAT_EQ(x, -q.x);  // stored conjugated
     EXPECT_EQ(thighWalk.children[2].object->values[0].u, 2u);  // position keys
     EXPECT_EQ(thighWalk.children[3].object->type, xfile::ObjectType::AnimationOptions);
+}
+
+class XFileWriterModel : public test::SuiteDisplayTest {};
+
+// The engine's model effects play the file: at every key the skinned body
+// stands where the character's own bones put it.
+TEST_F(XFileWriterModel, TheWalkPlaysAsTheBonesPoseIt) {
+    const SkinnedCharacter character = walkingCharacter();
+    const std::uint32_t ticksPerSecond = 4800;
+    const std::string text = writeXFile(characterXFile(character, "Monk", "Walk", {XMaterial{}, XMaterial{}},
+                                                       ticksPerSecond));
+    SkinnedModel model;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "monk.x", nullptr,
+                                nullptr));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    model.setSpeed(static_cast<float>(ticksPerSecond));
+    for (std::size_t k = 0; k + 1 < character.walk[0].times.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::vector<Vec3> expected = posedAtKey(character, k);
+        Vec3 low = expected[0], high = expected[0];
+        for (const Vec3& p : expected) {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        }
+        model.pose(character.walk[0].times[k]);
+        Vec3 min, max;
+        ASSERT_TRUE(model.bounds(min, max));
+        for (const auto& [got, want] : {std::pair{min, low}, std::pair{max, high}}) {
+            EXPECT_NEAR(got.x, want.x, 1e-3f);
+            EXPECT_NEAR(got.y, want.y, 1e-3f);
+            EXPECT_NEAR(got.z, want.z, 1e-3f);
+        }
+    }
 }
 
 }  // namespace
