@@ -35,6 +35,14 @@ PixelBlock paint(std::uint32_t width, std::uint32_t height, Shade shade) {
     return p;
 }
 
+// Smooth value noise in [0, 1] over the unit square that tiles: the value at
+// (x + 1, y) and (x, y + 1) is the value at (x, y). `cells` lattice cells
+// across; the same seed gives the same pattern.
+double tileableNoise(double x, double y, int cells, std::uint32_t seed = 0);
+// Octaves of tileableNoise, each twice as fine and half as strong, in [0, 1]:
+// clouds, rock, grass and water start here.
+double fractalNoise(double x, double y, int cells, int octaves, std::uint32_t seed = 0);
+
 // Text in the pixel font, centred across the picture, its top at row y.
 void centredText(PixelBlock& picture, std::string_view text, int y, int scale, std::uint32_t color);
 
