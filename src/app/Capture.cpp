@@ -1,23 +1,17 @@
 #include "app/Capture.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "app/DemoApp.h"
+#include "app/FrameFolder.h"
 #include "app/HeadlessRun.h"
 #include "app/PngWriter.h"
 #include "app/ProgressBar.h"
+#include "app/VideoEncoder.h"
 #include "platform/audio/WavEncoder.h"
-
-extern char** environ;
 
 namespace kelmar {
 
@@ -25,133 +19,104 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string frameName(long index) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06ld.png", index);
-    return name;
-}
-
-bool programOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string dirs = path;
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
+// The soundtrack mixed offline, frame by frame, so each frame's share is
+// heard at the volume the script set while that frame was drawn. The same
+// inputs always mix the same samples.
+class OfflineSoundtrack {
+public:
+    OfflineSoundtrack(DemoApp& app, const std::string& musicFile, const FrameSpan& span)
+        : player_(makeRef<MusicPlayer>()), span_(span) {
+        player_->initOffline(MusicPlayer::kSampleRate);
+        player_->setMasterVolume(0.0f);
+        Ref<MusicTrack> track = musicFile.empty() ? nullptr : player_->createTrack(app.mediaReader(), musicFile);
+        app.setMusic(player_, track);
+        if (track) {
+            track->setTime(span.from * 1000.0f);
+            track->play();
+        }
     }
-    return false;
-}
 
-// Muxes the frames and the soundtrack with ffmpeg, run directly (no shell).
-bool writeVideo(const fs::path& directory, int fps, const std::string& video) {
-    const std::string rate = std::to_string(fps);
-    const std::string frames = (directory / "frame_%06d.png").string();
-    const std::string sound = (directory / "soundtrack.wav").string();
-    std::vector<std::string> args = {"ffmpeg", "-v",   "error", "-y",      "-framerate", rate,          "-i",
-                                     frames,   "-i",   sound,   "-c:v",    "libx264",   "-pix_fmt",   "yuv420p",
-                                     "-c:a",   "aac",  "-shortest", video};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "kelmar: %s: ffmpeg could not write the video\n", video.c_str());
-        return false;
+    // Mixes the sound up to the end of frame k.
+    void mixFrame(long k) {
+        const int rate = player_->sampleRate();
+        const auto first = std::llround(static_cast<double>(k) / span_.fps * rate);
+        const auto next = std::llround(static_cast<double>(k + 1) / span_.fps * rate);
+        const std::size_t begin = samples_.size();
+        samples_.resize(begin + static_cast<std::size_t>(next - first) * 2, 0.0f);
+        if (next > first) player_->renderOffline(samples_.data() + begin, static_cast<int>(next - first));
     }
-    return true;
-}
 
-// Why the video file could not be written, or empty when it can: found out
-// here rather than after hours of rendering.
-std::string videoTargetProblem(const fs::path& video) {
-    const std::string extension = video.extension().string();
-    if (extension != ".mp4" && extension != ".mkv" && extension != ".mov")
-        return "the video must be an .mp4, .mkv or .mov file (H.264 and AAC)";
-    std::error_code ec;
-    const fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
-    if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
-    if (fs::is_directory(video, ec)) return "is a folder";
-    const bool exists = fs::exists(video, ec);
-    if (::access((exists ? video : folder).c_str(), W_OK) != 0)
-        return std::string("cannot be written: ") + std::strerror(errno);
-    return {};
-}
+    bool writeWav(const fs::path& file) const {
+        return writeWholeFile(file, audio::encodeWav16(samples_.data(), samples_.size() / 2, 2, player_->sampleRate()));
+    }
+
+private:
+    Ref<MusicPlayer> player_;
+    FrameSpan span_;
+    std::vector<float> samples_;  // stereo, interleaved
+};
 
 }  // namespace
 
 int runCapture(DemoApp& app, const CaptureOptions& options) {
     // Said before the frames are rendered, which can take hours.
-    if (!options.video.empty()) {
-        if (const std::string problem = videoTargetProblem(options.video); !problem.empty()) {
+    const bool wantVideo = !options.video.empty();
+    if (wantVideo) {
+        if (const std::string problem = VideoEncoder::targetProblem(options.video); !problem.empty()) {
             std::fprintf(stderr, "kelmar: %s: %s\n", options.video.c_str(), problem.c_str());
             return 1;
         }
+        if (!VideoEncoder::ffmpegInstalled()) {
+            std::fputs("kelmar: --video needs ffmpeg, which is not installed\n", stderr);
+            return 1;
+        }
     }
-    if (!options.video.empty() && !programOnPath("ffmpeg")) {
-        std::fputs("kelmar: --video needs ffmpeg, which is not installed\n", stderr);
-        return 1;
-    }
-    const fs::path directory = options.directory;
-    std::error_code ec;
-    fs::create_directories(directory, ec);
-    if (ec) {
-        std::fprintf(stderr, "kelmar: %s: cannot make the capture folder: %s\n", directory.c_str(),
-                     ec.message().c_str());
-        return 1;
+    std::optional<FrameFolder> folder;
+    if (!options.directory.empty()) {
+        std::error_code ec;
+        fs::create_directories(options.directory, ec);
+        if (ec) {
+            std::fprintf(stderr, "kelmar: %s: cannot make the capture folder: %s\n", options.directory.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
+        folder.emplace(options.directory);
     }
 
     const std::string musicFile = app.settings().musicFile;
     const FrameSpan& span = options.span;
     if (!openHeadless(app, span)) return 1;
+    OfflineSoundtrack sound(app, musicFile, span);
+    VideoEncoder video;
+    if (wantVideo && !video.start(options.video, span.width, span.height, span.fps)) return 1;
 
-    // Offline music: the same inputs always mix the same samples.
-    auto player = makeRef<MusicPlayer>();
-    player->initOffline(MusicPlayer::kSampleRate);
-    player->setMasterVolume(0.0f);
-    Ref<MusicTrack> track = musicFile.empty() ? nullptr : player->createTrack(app.mediaReader(), musicFile);
-    app.setMusic(player, track);
-    if (track) {
-        track->setTime(span.from * 1000.0f);
-        track->play();
-    }
-
+    // Every frame is made here, one after another: draw, read back, hand on.
     const long total = frameCount(span, app.showLength());
     ProgressBar progress("capturing", total);
-    const int rate = player->sampleRate();
-    std::vector<float> soundtrack;
-    std::vector<float> chunk;
     PixelBlock frame;
     for (long k = 0; k < total; ++k) {
         app.setClockValue(frameClock(span, k));
         app.renderLayers();
-        if (!readFrame(app, span, frame) || !writePngFile(directory / frameName(k), frame)) {
-            std::fprintf(stderr, "\nkelmar: %s: cannot write the frame\n", (directory / frameName(k)).c_str());
+        if (folder) frame = folder->spareFrame();
+        if (!readFrame(app, span, frame)) {
+            std::fputs("kelmar: the rendered frame could not be read back\n", stderr);
             return 1;
         }
-        app.present();
-        // This frame's share of the sound, at the volume the script set now.
-        const auto first = static_cast<long>(std::llround(static_cast<double>(k) / span.fps * rate));
-        const auto next = static_cast<long>(std::llround(static_cast<double>(k + 1) / span.fps * rate));
-        chunk.assign(static_cast<std::size_t>(next - first) * 2, 0.0f);
-        if (!chunk.empty()) player->renderOffline(chunk.data(), static_cast<int>(next - first));
-        soundtrack.insert(soundtrack.end(), chunk.begin(), chunk.end());
+        if (wantVideo && !video.add(frame)) return 1;
+        if (folder && !folder->add(std::move(frame))) return 1;
+        sound.mixFrame(k);
         progress.show(k + 1);
     }
+    if (folder && !folder->finish()) return 1;
 
-    const auto wav = audio::encodeWav16(soundtrack.data(), soundtrack.size() / 2, 2, rate);
-    std::ofstream out(directory / "soundtrack.wav", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "kelmar: %s: cannot write the soundtrack\n", (directory / "soundtrack.wav").c_str());
+    // The soundtrack stays with the frames; a video alone needs it only
+    // until the video is made.
+    const fs::path wav = folder ? fs::path(options.directory) / "soundtrack.wav" : video.scratchFile(".wav");
+    if (wav.empty() || !sound.writeWav(wav)) {
+        std::fprintf(stderr, "kelmar: %s: cannot write the soundtrack\n", wav.c_str());
         return 1;
     }
-    if (!options.video.empty() && !writeVideo(directory, span.fps, options.video)) return 1;
+    if (wantVideo && !video.finish(wav)) return 1;
     return 0;
 }
 

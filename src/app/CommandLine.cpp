@@ -169,20 +169,16 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     // Silently ignoring any of these would cost a whole unseen run that
     // writes nothing, or other frames than asked for.
-    if (videoGiven && !captureGiven) {
-        error = "--video only applies with --capture DIR --fps N";
-        return false;
-    }
-    if (!captureGiven && !timedemoGiven) {
+    if (!captureGiven && !videoGiven && !timedemoGiven) {
         if (!spanOption.empty()) {
-            error = spanOption + " only applies with --capture DIR --fps N or --timedemo";
+            error = spanOption + " only applies with --capture DIR, --video FILE or --timedemo";
             return false;
         }
         return true;
     }
     if (!fpsGiven) {
-        if (captureGiven) {
-            error = "--capture needs --fps";
+        if (!timedemoGiven) {
+            error = captureGiven ? "--capture needs --fps" : "--video needs --fps";
             return false;
         }
         span.fps = kTimedemoFps;
@@ -204,7 +200,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--to " + secondsText(*span.to) + " must be after --from " + secondsText(span.from);
         return false;
     }
-    if (captureGiven)
+    if (captureGiven || videoGiven)
         out.capture = capture;
     else
         out.timedemo = span;
@@ -226,6 +222,8 @@ const char* usageText() {
            "  --start SECONDS         begin playback there\n"
            "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4]\n"
            "                          render frames and soundtrack headless into DIR\n"
+           "  --video FILE.mp4 --fps N [--from S] [--to S] [--size WxH]\n"
+           "                          render the show headless into a video (needs ffmpeg)\n"
            "  --timedemo [--size WxH] [--from S] [--to S] [--fps N]\n"
            "                          draw the show headless as fast as possible and print\n"
            "                          load time and frame times per effect as JSON\n"

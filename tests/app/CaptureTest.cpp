@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "app/KelmarRun.h"
 #include "io/rar/RarWriter.h"
@@ -33,22 +34,33 @@ void writeProduction(const fs::path& root) {
     writeLoadingPicture(root / "media/loading.jpg");
 }
 
-int redOfFirstPixel(const fs::path& png) {
-    std::FILE* f = std::fopen(png.c_str(), "rb");
-    if (!f) return -1;
+// A whole PNG file as packed pixels; empty when it cannot be read.
+PixelBlock readPng(const fs::path& file) {
+    PixelBlock picture;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return picture;
     png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(read);
-    int red = -1;
     if (!setjmp(png_jmpbuf(read))) {
         png_init_io(read, f);
         png_read_info(read, info);
+        const std::uint32_t width = png_get_image_width(read, info), height = png_get_image_height(read, info);
         std::vector<png_byte> row(png_get_rowbytes(read, info));
-        png_read_row(read, row.data(), nullptr);
-        red = row[0];
+        picture = {width, height, {}};
+        for (std::uint32_t y = 0; y < height; ++y) {
+            png_read_row(read, row.data(), nullptr);
+            for (std::uint32_t x = 0; x < width; ++x)
+                picture.pixels.push_back(packPixel(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]));
+        }
     }
     png_destroy_read_struct(&read, &info, nullptr);
     std::fclose(f);
-    return red;
+    return picture;
+}
+
+int redOfFirstPixel(const fs::path& png) {
+    const PixelBlock picture = readPng(png);
+    return picture.pixels.empty() ? -1 : static_cast<int>(picture.at(0, 0) >> 16 & 0xFF);
 }
 
 std::size_t countFrames(const fs::path& dir) {
@@ -76,8 +88,10 @@ TEST(Capture, FramesAndSoundtrackOfASpanWithoutADisplayServer) {
     EXPECT_EQ(redOfFirstPixel(work / "a/frame_000000.png"), 0);
 
     ASSERT_EQ(capture("b", {"--to", "2"}), 0);
-    for (const char* name : {"frame_000000.png", "frame_000031.png", "frame_000059.png", "soundtrack.wav"})
+    for (const auto& entry : fs::directory_iterator(work / "a")) {
+        const fs::path name = entry.path().filename();
         EXPECT_EQ(readFileBytes(work / "a" / name), readFileBytes(work / "b" / name)) << name;
+    }
 
     // Where the capture begins: --from, or --start in its place.
     for (const char* begin : {"--from", "--start"}) {
@@ -126,39 +140,147 @@ TEST(Capture, WhatCannotStartFailsWithOneLineAndExitCodeOne) {
     }
 }
 
-// ffmpeg stood in for by a script that notes its arguments and writes the
+// A blue screen with a white box over the middle half of the virtual 640 x
+// 480 screen: (160, 120) to (480, 360).
+void writeBoxProduction(const fs::path& root) {
+    fs::create_directories(root / "media");
+    writeLoadingPicture(root / "media/loading.jpg");
+    ASSERT_TRUE(writeJpegFile(root / "media/white.jpg", PixelBlock{8, 8, std::vector<std::uint32_t>(64, 0xFFFFFFFF)}, 90));
+    writeFileText(root / "media/zelmo.xml", R"(<demo length="1"><layer end="1">
+      <effect id="clearscreen" end="1"><property color="0,0,1,1"/></effect>
+      <effect id="image" end="1"><property filename="media/white.jpg"/><property color="1,1,1,1"/>
+        <property destrect="160,120,480,360"/></effect>
+    </layer></demo>)");
+}
+
+// What the box production shows at (x, y) of a width x height frame: black
+// outside the 4:3 picture, whose left and top edge are at (left, top) and
+// which is `scale` times the virtual screen; white in the box, blue around
+// it. Pixels within one of the box's edge may be either.
+struct ExpectedFrame {
+    int width, height, left, top;
+    double scale;
+
+    std::optional<std::uint32_t> at(int x, int y) const {
+        const std::uint32_t black = packPixel(0, 0, 0), blue = packPixel(0, 0, 255), white = packPixel(255, 255, 255);
+        const double u = (x + 0.5 - left) / scale, v = (y + 0.5 - top) / scale;  // on the virtual screen
+        if (u < 0 || v < 0 || u >= 640 || v >= 480) return black;
+        const double margin = 1.0 / scale;
+        const bool inside = u > 160 + margin && u < 480 - margin && v > 120 + margin && v < 360 - margin;
+        const bool outside = u < 160 - margin || u > 480 + margin || v < 120 - margin || v > 360 + margin;
+        if (inside) return white;
+        if (outside) return blue;
+        return std::nullopt;
+    }
+};
+
+TEST(Capture, FramesOfAnyShapeCentreThePictureBetweenBlackBars) {
+    TempDir work;
+    writeBoxProduction(work / "show");
+    const ExpectedFrame cases[] = {
+        {1920, 1080, 240, 0, 2.25},  // bars left and right
+        {1280, 720, 160, 0, 1.5},
+        {640, 800, 0, 160, 1.0},     // bars above and below
+        {160, 120, 0, 0, 0.25},      // no bars
+    };
+    for (const ExpectedFrame& c : cases) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const ProgramRun run = runKelmarIn(work, {}, {"--media-dir", (work / "show").string(), "--capture",
+                                                      (work / size).string(), "--fps", "1", "--size", size});
+        ASSERT_EQ(run.exitCode, 0) << size << ": " << run.err;
+        const PixelBlock frame = readPng(work / size / "frame_000000.png");
+        ASSERT_EQ(frame.width, static_cast<std::uint32_t>(c.width)) << size;
+        ASSERT_EQ(frame.height, static_cast<std::uint32_t>(c.height)) << size;
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const std::optional<std::uint32_t> expected = c.at(x, y);
+                const std::uint32_t got = frame.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                if (!expected || got == *expected) continue;
+                if (++wrong <= 3) ADD_FAILURE() << size << " at " << x << "," << y << ": " << std::hex << got;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << size;
+    }
+}
+
+// ffmpeg stood in for: each run notes its arguments in argumentsN.txt
+// (N counting runs), keeps what it was piped in frames.raw, and writes the
 // file named last, or fails.
 void writeFakeFfmpeg(const fs::path& folder, bool succeeds) {
     const fs::path program = folder / "ffmpeg";
-    writeFileText(program, std::string("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.txt\"\n") +
-                               (succeeds ? "for last; do :; done\necho muxed > \"$last\"\n" : "exit 1\n"));
+    writeFileText(program, std::string("#!/bin/sh\n"
+                                       "dir=$(dirname \"$0\")\n"
+                                       "n=$(ls \"$dir\" | grep -c '^arguments')\n"
+                                       "printf '%s\\n' \"$@\" > \"$dir/arguments$n.txt\"\n") +
+                               (succeeds ? "case \" $* \" in *\" -i - \"*) cat > \"$dir/frames.raw\" ;; esac\n"
+                                           "for last; do :; done\n"
+                                           "echo made > \"$last\"\n"
+                                         : "exit 1\n"));
     fs::permissions(program, fs::perms::owner_all);
 }
 
-TEST(Capture, VideoIsMuxedFromTheFramesAndTheSoundtrack) {
+std::string fileText(const fs::path& file) {
+    const auto bytes = readFileBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Capture, VideoGetsRawFramesOfTheAskedSizeThenTheSoundtrack) {
     TempDir work;
-    writeProduction(work / "show");
-    const std::string out = (work / "out").string(), video = (work / "show.mp4").string();
+    writeBoxProduction(work / "show");
+    std::vector<float> silence(44100 * 2, 0.0f);
+    writeFileBytes(work / "show/media/zelmo.wav", audio::encodeWav16(silence.data(), silence.size() / 2, 2, 44100));
+    fs::create_directories(work / "videos");
+    const std::string video = (work / "videos/show.mp4").string();
+    const std::vector<std::string> path = {"PATH=" + (work / "bin").string() + ":/usr/bin:/bin"};
     const std::vector<std::string> arguments = {"--media-dir", (work / "show").string(), "--music", "media/zelmo.wav",
-                                                "--capture", out, "--fps", "25", "--to", "0.2", "--video", video};
+                                                "--video", video, "--fps", "4", "--size", "1280x720"};
 
     writeFakeFfmpeg(work / "bin", true);
-    const ProgramRun run = runKelmarIn(work, {"PATH=" + (work / "bin").string() + ":/usr/bin:/bin"}, arguments);
+    const ProgramRun run = runKelmarIn(work, path, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(countFrames(work / "out"), 5u);
-    EXPECT_TRUE(fs::exists(video));
-    const auto noted = readFileBytes(work / "bin/arguments.txt");
-    const std::string given(noted.begin(), noted.end());
-    for (const std::string& word : {std::string("-framerate\n25\n"), "-i\n" + out + "/frame_%06d.png\n",
-                                     "-i\n" + out + "/soundtrack.wav\n", video + "\n"})
-        EXPECT_NE(given.find(word), std::string::npos) << word << " in\n" << given;
+    // Four frames of 1280 x 720 pixels, four bytes each, bars and all.
+    const std::vector<unsigned char> raw = readFileBytes(work / "bin/frames.raw");
+    ASSERT_EQ(raw.size(), 4u * 1280 * 720 * 4);
+    const std::string encoding = fileText(work / "bin/arguments0.txt");
+    for (const char* word : {"-f\nrawvideo\n", "-pix_fmt\nbgra\n", "-s\n1280x720\n", "-framerate\n4\n", "-i\n-\n"})
+        EXPECT_NE(encoding.find(word), std::string::npos) << word << " in\n" << encoding;
+    const auto pixel = [&](int frame, int x, int y) {
+        const std::size_t at = ((static_cast<std::size_t>(frame) * 720 + y) * 1280 + x) * 4;
+        return std::vector<unsigned>{raw[at], raw[at + 1], raw[at + 2]};  // blue, green, red
+    };
+    EXPECT_EQ(pixel(3, 10, 360), (std::vector<unsigned>{0, 0, 0}));         // the left bar
+    EXPECT_EQ(pixel(3, 200, 360), (std::vector<unsigned>{255, 0, 0}));      // blue picture
+    EXPECT_EQ(pixel(3, 640, 360), (std::vector<unsigned>{255, 255, 255}));  // the box
 
+    // The second run joins the sound to the encoded frames, into the video;
+    // nothing else is left beside it.
+    const std::string muxing = fileText(work / "bin/arguments1.txt");
+    EXPECT_NE(muxing.find("-c:v\ncopy\n"), std::string::npos) << muxing;
+    EXPECT_EQ(muxing.substr(muxing.size() - video.size() - 1), video + "\n") << muxing;
+    EXPECT_EQ(fileText(video), "made\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(work / "videos"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(work / "bin/arguments2.txt"));
+
+    // With a frames folder too: the PNG frames and the soundtrack there.
+    fs::remove_all(work / "bin");
+    writeFakeFfmpeg(work / "bin", true);
+    std::vector<std::string> both = arguments;
+    both.insert(both.end(), {"--capture", (work / "frames").string()});
+    ASSERT_EQ(runKelmarIn(work, path, both).exitCode, 0);
+    EXPECT_EQ(countFrames(work / "frames"), 4u);
+    EXPECT_NE(fileText(work / "bin/arguments1.txt").find((work / "frames/soundtrack.wav").string()), std::string::npos);
+    EXPECT_EQ(readFileBytes(work / "bin/frames.raw").size(), raw.size());
+
+    fs::remove_all(work / "bin");
     writeFakeFfmpeg(work / "bin", false);
-    const ProgramRun failed = runKelmarIn(work, {"PATH=" + (work / "bin").string() + ":/usr/bin:/bin"}, arguments);
+    fs::remove(video);
+    const ProgramRun failed = runKelmarIn(work, path, arguments);
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_EQ(lineCount(failed.err), 1u) << failed.err;
     EXPECT_NE(failed.err.find(video), std::string::npos) << failed.err;
+    EXPECT_TRUE(fs::is_empty(work / "videos"));
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ TEST(CommandLine, LongOptions) {
     EXPECT_FALSE(defaults.capture->span.to.has_value());
     EXPECT_EQ(defaults.capture->span.width, 640);
     EXPECT_FALSE(defaults.timedemo.has_value());
+    const CommandLine videoOnly = parse({"--video", "show.mp4", "--fps", "30", "--size", "1280x720"});
+    ASSERT_TRUE(videoOnly.capture.has_value());
+    EXPECT_EQ(videoOnly.capture->directory, "");
+    EXPECT_EQ(videoOnly.capture->video, "show.mp4");
+    EXPECT_EQ(videoOnly.capture->span.width, 1280);
 
     const CommandLine timedemo = parse({"--timedemo", "--size", "160x120", "--to", "5"});
     ASSERT_TRUE(timedemo.timedemo.has_value());
@@ -89,7 +94,7 @@ TEST(CommandLine, CaptureOptionsAndSpansThatWouldDoNothingAreRefused) {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--video", "show.mp4"}, "--video only applies with --capture"},
+        {{"--video", "show.mp4"}, "--video needs --fps"},
         {{"--window", "--to", "5"}, "--to only applies with --capture"},
         {{"--from", "5"}, "--from only applies with --capture"},
         {{"--size", "320x240"}, "--size only applies with --capture"},

@@ -33,7 +33,7 @@ TEST(Refusal, OptionsThatWouldDoNothingOrFailLateStopBeforeAnythingIsDrawn) {
         std::vector<std::string> arguments;
         const char* said;
     } cases[] = {
-        {"video without capture", {"--video", (work / "v.mp4").string()}, "--video only applies with --capture"},
+        {"video without a rate", {"--video", (work / "v.mp4").string()}, "--video needs --fps"},
         {"span without capture", {"--window", "--from", "1", "--to", "2"}, "--to only applies with --capture"},
         {"size without capture", {"--size", "320x240"}, "--size only applies with --capture"},
         {"span of no frames", with(capture, {"--from", "5", "--to", "5"}), "--to 5 must be after --from 5"},
