@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/AppFixture.h"
+#include "gfx/image/Jpeg.h"
+#include "support/TestSupport.h"
 #include "platform/window/Messages.h"
+#include "platform/window/Window.h"
 
 namespace kelmar::test {
 namespace {
@@ -91,6 +94,29 @@ TEST_F(AppTest, ScreenshotNamesCount) {
     EXPECT_EQ(names[0], "screen00.jpg");
     EXPECT_EQ(names[2], "screen02.jpg");
     EXPECT_EQ(names[10], "screen010.jpg");
+}
+
+TEST_F(AppTest, F4WritesTheShowsPictureAtTheWindowsSize) {
+    TempDir work;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    app_->clear(ColorF::fromRgba(0.2f, 0.6f, 1.0f, 1.0f), 1.0f, 0, 1);
+    app_->present();
+    key(vk::F4);
+    std::filesystem::current_path(before);
+
+    const std::vector<unsigned char> file = readFileBytes(work / "screen00.jpg");
+    const DecodeResult shot = decodeJpeg(file);
+    ASSERT_TRUE(shot.ok()) << shot.error;
+    EXPECT_EQ(shot.picture.width, static_cast<std::uint32_t>(app_->window()->drawableWidth()));
+    EXPECT_EQ(shot.picture.height, static_cast<std::uint32_t>(app_->window()->drawableHeight()));
+    // The clear colour everywhere, corners included: no bars, no desktop.
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{320u, 240u}, std::pair{639u, 479u}}) {
+        const std::uint32_t p = shot.picture.at(x, y);
+        EXPECT_NEAR((p >> 16) & 0xFF, 51, 3) << x << "," << y;
+        EXPECT_NEAR((p >> 8) & 0xFF, 153, 3) << x << "," << y;
+        EXPECT_NEAR(p & 0xFF, 255, 3) << x << "," << y;
+    }
 }
 
 TEST_F(AppTest, LoopWrapsTheClockAndWithoutLoopTheEndDrawsNothing) {
