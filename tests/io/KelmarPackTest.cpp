@@ -44,6 +44,17 @@ void expectSameTree(const fs::path& a, const fs::path& b) {
     }
 }
 
+// media/zelmo.xml as the player reads it from the archive it finds in `player`.
+std::string scriptInPlayer(const fs::path& player, const char* password) {
+    auto files = makeRef<FileSystem>();
+    if (!files->openArchive(player.c_str(), password, 0)) return "<no archive>";
+    Ref<FileStream> stream = files->createStream();
+    if (!stream->open("media/zelmo.xml", OpenExisting | AccessRead)) return "<no script>";
+    std::uint32_t size = 0;
+    HeapBlock data = stream->loadAll(size);
+    return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<unreadable>";
+}
+
 class KelmarPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,14 +162,37 @@ TEST_F(KelmarPackTest, AppendedArchiveIsFoundByTheMediaArchive) {
     ASSERT_EQ(pack(dir.path(), "append player media.rar"), 0);
     EXPECT_NE(pack(dir.path(), "append player player"), 0) << "only archives may be appended";
 
-    auto fs = makeRef<FileSystem>();
-    ASSERT_TRUE(fs->openArchive((dir / "player").c_str(), "tarnwick", 0));
-    Ref<FileStream> stream = fs->createStream();
-    ASSERT_TRUE(stream->open("media/zelmo.xml", OpenExisting | AccessRead));
-    std::uint32_t size = 0;
-    HeapBlock data = stream->loadAll(size);
-    ASSERT_TRUE(data);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(data.get()), size), "<demo length=\"253\"/>\n");
+    EXPECT_EQ(scriptInPlayer(dir / "player", "tarnwick"), "<demo length=\"253\"/>\n");
+}
+
+TEST_F(KelmarPackTest, AppendingAgainReplacesTheArchiveAppendedBefore) {
+    ASSERT_EQ(pack(dir / "src", "create ../old.rar -p tarnwick media"), 0);
+    test::writeFileText(dir / "src/media/zelmo.xml", "<demo length=\"45\"/>\n");
+    ASSERT_EQ(pack(dir / "src", "create ../new.rar -p lantern media"), 0);
+    const auto program = test::pseudoRandomBytes(123457, 3);
+    test::writeFileBytes(dir / "player", program);
+    fs::permissions(dir / "player", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(pack(dir.path(), "append player old.rar"), 0);
+
+    const std::string said = dir.path() / "said.txt";
+    ASSERT_EQ(test::run("cd '" + dir.path().string() + "' && " + tool() + " append player new.rar >'" + said + "'"), 0);
+    const auto text = test::readFileBytes(said);
+    EXPECT_EQ(std::string(text.begin(), text.end()),
+              "player: archive appended at offset 123457, in place of the one appended before\n");
+    // The program's bytes, then the new archive only; still runnable.
+    auto expected = program;
+    const auto added = test::readFileBytes(dir / "new.rar");
+    expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(test::readFileBytes(dir / "player"), expected);
+    EXPECT_EQ(fs::status(dir / "player").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    EXPECT_TRUE(std::none_of(fs::directory_iterator(dir.path()), fs::directory_iterator(),
+                             [](const fs::directory_entry& e) { return e.path().filename().string().rfind("player.", 0) == 0; }))
+        << "no temporary file left beside the program";
+
+    EXPECT_EQ(scriptInPlayer(dir / "player", "lantern"), "<demo length=\"45\"/>\n");
+
+    EXPECT_NE(pack(dir.path(), "append new.rar old.rar"), 0) << "an archive is not a program";
 }
 
 }  // namespace

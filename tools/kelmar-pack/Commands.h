@@ -2,6 +2,8 @@
 // The sub-commands of kelmar-pack. Each returns the process exit code and
 // reports problems on standard error, one line each.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,8 @@ int appendArchive(const std::string& executable, const std::string& archive);
 
 // Writes "kelmar-pack: <line>" to standard error.
 void complain(const std::string& line);
+
+// Writes all `size` bytes to the file descriptor, however many calls it takes.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size);
 
 }  // namespace kelmar::pack

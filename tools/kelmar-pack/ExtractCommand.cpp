@@ -63,17 +63,6 @@ int openFolder(int root, const std::vector<std::string>& parts, std::size_t coun
     return dir;
 }
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 class Extraction {
 public:
     Extraction(RarArchive& archive, const std::string& archivePath, const std::string& password, int root)

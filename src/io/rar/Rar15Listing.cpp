@@ -7,6 +7,7 @@
 #include "io/rar/RarListing.h"
 #include "io/rar/RarNames.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -96,6 +97,11 @@ std::size_t readTrailingFields(const std::vector<std::uint8_t>& h, std::size_t n
 
 }  // namespace
 
+bool markerAt(const ByteSource& source, std::uint64_t offset) {
+    std::uint8_t marker[6];
+    return source.readAt(offset, marker, sizeof marker) && std::memcmp(marker, kMarker15, sizeof marker) == 0;
+}
+
 RarFormat archiveFormatAt(const ByteSource& source, std::uint64_t offset) {
     std::uint8_t marker[8];
     if (!source.readAt(offset, marker, 7)) return RarFormat::None;
@@ -135,13 +141,18 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
     bool anyFileBefore = false;
     std::uint64_t pos = mainOffset + h.size();
     while (pos + kBlockHeadSize <= source.size()) {
+        // Another archive follows one written without an end block.
+        if (markerAt(source, pos)) break;
         if (!readHeader(source, pos, h)) {
             listing.problem = "damaged block header at offset " + std::to_string(pos);
             break;
         }
         const std::uint8_t type = h[2];
         const std::uint16_t flags = get16(h.data() + 3);
-        if (type == kTypeEnd) break;
+        if (type == kTypeEnd) {
+            pos += h.size() + ((flags & kLongBlock) && h.size() >= kBlockHeadSize + 4 ? get32(h.data() + 7) : 0);
+            break;
+        }
 
         std::uint64_t dataSize = 0;
         if (flags & kLongBlock) {
@@ -203,6 +214,7 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
         if (next < pos) break;  // sizes that wrap around are damage
         pos = next;
     }
+    listing.end = std::min(pos, source.size());
     return listing;
 }
 

@@ -5,6 +5,7 @@
 #include "io/rar/Crc32.h"
 #include "io/rar/RarListing.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -126,6 +127,8 @@ RarListing readRar50Listing(const ByteSource& source, std::uint64_t offset) {
     std::vector<std::uint8_t> header;
     bool sawMain = false;
     while (pos + 5 <= source.size()) {
+        // Another archive follows one written without an end block.
+        if (sawMain && markerAt(source, pos)) break;
         std::uint8_t crcField[4];
         std::uint64_t size = 0;
         std::size_t sizeLength = 0;
@@ -163,6 +166,7 @@ RarListing readRar50Listing(const ByteSource& source, std::uint64_t offset) {
             listing.problem = "the archive's headers are encrypted, which is not supported";
             break;
         } else if (type == kTypeEnd) {
+            pos += 4 + header.size() + dataSize;
             break;
         } else if (type == kTypeFile) {
             RarEntry entry;
@@ -178,6 +182,7 @@ RarListing readRar50Listing(const ByteSource& source, std::uint64_t offset) {
         if (next < pos) break;
         pos = next;
     }
+    listing.end = std::min(pos, source.size());
     return listing;
 }
 

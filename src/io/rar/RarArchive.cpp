@@ -1,5 +1,6 @@
 #include "io/rar/RarArchive.h"
 
+#include "io/rar/ArchiveSearch.h"
 #include "io/rar/Crc32.h"
 #include "io/rar/PackedInput.h"
 #include "io/rar/Rar15Cipher.h"
@@ -19,8 +20,6 @@ namespace {
 constexpr std::uint8_t kMethodStore = '0';
 constexpr std::uint8_t kMethodBest = '5';
 constexpr std::uint16_t kSplitFlags = 0x0003;
-constexpr std::size_t kSearchChunk = 1 << 20;
-constexpr std::string_view kMarkerPrefix {"Rar!\x1a\x07", 6};  // shared by both marker blocks
 constexpr std::size_t kCopyChunk = 1 << 20;  // a multiple of the cipher block
 // No RAR 1.5/2.0 code expands one packed byte to more than about 2100 bytes;
 // a header claiming more is damaged.
@@ -141,19 +140,14 @@ bool RarArchive::open(std::unique_ptr<ByteSource> source, std::uint64_t startOff
 
     std::uint64_t offset = startOffset;
     RarFormat format = archiveFormatAt(*source_, offset);
-    // No archive at the given offset: search the container for a marker block
-    // whose main header checks out, as self-extracting archives are found.
-    std::vector<std::uint8_t> chunk(kSearchChunk + kMarkerPrefix.size());
-    for (std::uint64_t base = 0; format == RarFormat::None && base < source_->size(); base += kSearchChunk) {
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), source_->size() - base));
-        if (!source_->readAt(base, chunk.data(), count)) break;
-        for (std::size_t i = 0; i < kSearchChunk && i + kMarkerPrefix.size() <= count; ++i) {
-            if (chunk[i] != 'R' || std::memcmp(chunk.data() + i, kMarkerPrefix.data(), kMarkerPrefix.size()) != 0) continue;
-            format = archiveFormatAt(*source_, base + i);
-            if (format != RarFormat::None) {
-                offset = base + i;
-                break;
-            }
+    // No archive at the given offset: the container's last one, as archives
+    // appended to a program are found. An archive appended after the one a
+    // program was built with is the one meant to play.
+    if (format == RarFormat::None) {
+        const std::vector<ArchiveSpan> archives = findArchives(*source_);
+        if (!archives.empty()) {
+            offset = archives.back().start;
+            format = archives.back().format;
         }
     }
     if (format == RarFormat::None) {

@@ -30,9 +30,9 @@ public:
     RarArchive& operator=(const RarArchive&) = delete;
 
     // Reads the archive whose marker block is at startOffset or, when no
-    // marker stands there, the first one in the source whose main header
-    // checks out (an archive appended to a program). displayName names the
-    // container in messages. False when no archive is found.
+    // marker stands there, the last archive in the source (an archive
+    // appended to a program, the latest when several were). displayName
+    // names the container in messages. False when no archive is found.
     bool open(std::unique_ptr<ByteSource> source, std::uint64_t startOffset, std::string displayName);
 
     const std::vector<RarEntry>& entries() const { return listing_.entries; }

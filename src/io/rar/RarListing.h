@@ -22,6 +22,9 @@ struct RarEntry {
 struct RarListing {
     RarFormat format = RarFormat::None;
     std::uint64_t archiveOffset = 0;  // position of the marker block
+    // Where the archive ends: after its end block, or where reading stopped
+    // (the end of the source, damage, or the marker of an archive after it).
+    std::uint64_t end = 0;
     bool solid = false;
     std::vector<RarEntry> entries;
     // Why the headers could not be read to the end (empty when they could).
@@ -31,6 +34,9 @@ struct RarListing {
 // Which format's marker block, followed by a main header whose checksum
 // holds, starts at offset (None when neither does).
 RarFormat archiveFormatAt(const ByteSource& source, std::uint64_t offset);
+
+// Whether a marker block of either format starts at offset.
+bool markerAt(const ByteSource& source, std::uint64_t offset);
 
 // Reads every header of the archive whose marker block is at offset.
 RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset);

@@ -1,0 +1,50 @@
+#include "io/rar/ArchiveSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace kelmar {
+
+namespace {
+
+constexpr std::size_t kSearchChunk = 1 << 20;
+constexpr std::string_view kMarkerPrefix{"Rar!\x1a\x07", 6};  // shared by both marker blocks
+
+// The first offset at or after `from` where an archive starts (a marker block
+// followed by a main header whose checksum holds), or the source's size.
+std::uint64_t nextArchive(const ByteSource& source, std::uint64_t from, RarFormat& format) {
+    std::vector<std::uint8_t> chunk(kSearchChunk + kMarkerPrefix.size());
+    for (std::uint64_t base = from; base < source.size(); base += kSearchChunk) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), source.size() - base));
+        if (!source.readAt(base, chunk.data(), count)) break;
+        for (std::size_t i = 0; i < kSearchChunk && i + kMarkerPrefix.size() <= count; ++i) {
+            if (chunk[i] != 'R' || std::memcmp(chunk.data() + i, kMarkerPrefix.data(), kMarkerPrefix.size()) != 0)
+                continue;
+            format = archiveFormatAt(source, base + i);
+            if (format != RarFormat::None) return base + i;
+        }
+    }
+    format = RarFormat::None;
+    return source.size();
+}
+
+}  // namespace
+
+std::vector<ArchiveSpan> findArchives(const ByteSource& source) {
+    std::vector<ArchiveSpan> found;
+    std::uint64_t from = 0;
+    for (;;) {
+        ArchiveSpan span;
+        span.start = nextArchive(source, from, span.format);
+        if (span.format == RarFormat::None) break;
+        const RarListing listing = span.format == RarFormat::Rar15 ? readRar15Listing(source, span.start)
+                                                                   : readRar50Listing(source, span.start);
+        span.end = std::max(listing.end, span.start + kMarkerPrefix.size());
+        found.push_back(span);
+        from = span.end;
+    }
+    return found;
+}
+
+}  // namespace kelmar

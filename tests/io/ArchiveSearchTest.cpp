@@ -1,0 +1,93 @@
+// Archives found inside a container: after a program's bytes, several in a
+// row (the last one is read), without end blocks, and one archive stored
+// inside another, which is not one of the container's own.
+
+#include "RarTestKit.h"
+
+#include "io/rar/ArchiveSearch.h"
+#include "io/rar/Crc32.h"
+#include "io/rar/RarArchive.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmar {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An archive of one stored entry, which.txt, holding `content`.
+Bytes archiveOf(const test::TempDir& dir, const std::string& file, const std::string& content) {
+    RarEntryHeader h;
+    h.name = "which.txt";
+    h.unpackedSize = content.size();
+    h.fileChecksum = crc32(content.data(), content.size());
+    h.fileTime = RarWriter::dosTime(1000000000);
+    return test::readFileBytes(test::writeArchive(dir / file, {{h, Bytes(content.begin(), content.end())}}));
+}
+
+// The archive without its end block, as some writers leave it.
+Bytes withoutEndBlock(const Bytes& archive) {
+    const MemorySource source(archive.data(), archive.size());
+    const RarListing listing = readRar15Listing(source, 0);
+    const RarEntry& last = listing.entries.back();
+    return Bytes(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(last.dataOffset + last.info.packedSize));
+}
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// What which.txt holds in the archive RarArchive picks when it must search.
+std::string readWhich(const Bytes& container) {
+    RarArchive archive([](const std::string&) {});
+    if (!archive.open(std::make_unique<MemorySource>(container.data(), container.size()), 0, "container"))
+        return "<none>";
+    const std::size_t index = archive.find("which.txt");
+    std::string out;
+    if (index == std::string::npos ||
+        !archive.extract(index, nullptr, [&](const std::uint8_t* data, std::size_t size) {
+            out.append(reinterpret_cast<const char*>(data), size);
+            return true;
+        }))
+        return "<unreadable>";
+    return out;
+}
+
+TEST(ArchiveSearch, EachArchiveIsFoundAfterTheOneBeforeAndTheLastIsRead) {
+    test::TempDir dir;
+    const Bytes program = test::pseudoRandomBytes(300000, 7);
+    const Bytes a = archiveOf(dir, "a.rar", "first"), b = archiveOf(dir, "b.rar", "second");
+    // An archive whose entry is another archive, stored as it is.
+    const std::string inner(b.begin(), b.end());
+    const Bytes nested = archiveOf(dir, "nested.rar", inner);
+    const std::uint64_t p = program.size(), ae = p + a.size();
+    const std::uint64_t cut = withoutEndBlock(a).size();
+
+    const struct {
+        const char* what;
+        Bytes container;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+        std::string read;
+    } cases[] = {
+        {"one appended", joined({program, a}), {{p, ae}}, "first"},
+        {"appended twice", joined({program, a, b}), {{p, ae}, {ae, ae + b.size()}}, "second"},
+        {"the first without its end block", joined({program, withoutEndBlock(a), b}),
+         {{p, p + cut}, {p + cut, p + cut + b.size()}}, "second"},
+        {"an archive stored in the appended one", joined({program, nested}), {{p, p + nested.size()}}, inner},
+        {"trailing bytes after the archive", joined({program, a, Bytes(100, 0)}), {{p, ae}}, "first"},
+        {"no archive", program, {}, "<none>"},
+    };
+    for (const auto& c : cases) {
+        const MemorySource source(c.container.data(), c.container.size());
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+        for (const ArchiveSpan& s : findArchives(source)) spans.emplace_back(s.start, s.end);
+        EXPECT_EQ(spans, c.spans) << c.what;
+        EXPECT_EQ(readWhich(c.container), c.read) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace kelmar
