@@ -5,10 +5,12 @@
 #include "effects/production/explode/Explode.h"
 #include "effects/production/fireball/Fireball.h"
 #include "effects/production/imagefx/ImageFx.h"
+#include "effects/production/intrologo/IntroLogo.h"
 #include "effects/production/lightray/LightRay.h"
 #include "effects/production/metaball/Metaball.h"
 #include "effects/production/radial/Radial.h"
 #include "effects/production/radialscene/RadialScene.h"
+#include "effects/production/sparks/Sparks.h"
 #include "effects/production/viewport/Viewport.h"
 
 namespace kelmar {
@@ -21,9 +23,11 @@ void registerProductionEffects(Engine& engine) {
     addEffect<Viewport>(engine);
     addEffect<Explode>(engine);
     addEffect<LightRay>(engine);
+    addEffect<Sparks>(engine);
     addEffect<Metaball>(engine);
     addEffect<Radial>(engine);
     addEffect<RadialScene>(engine);
+    addEffect<IntroLogo>(engine);
     addEffect<ImageFx>(engine);
     addEffect<Fireball>(engine);
     addEffect<ElectricBolt>(engine);

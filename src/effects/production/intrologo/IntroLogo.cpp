@@ -1,0 +1,71 @@
+#include "effects/production/intrologo/IntroLogo.h"
+
+#include <cmath>
+
+#include "gfx/TextureManager.h"
+
+namespace kelmar {
+
+namespace {
+
+constexpr float kFlareSide = 128.0f;
+const ColorF kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+}  // namespace
+
+FlarePath flarePathAt(float p) {
+    const float wave = std::sin(p) + 2.0f;
+    return {(std::sin(p) + 1.0f) * 200.0f, std::sin(0.7f * p) * 50.0f + std::cos(1.2f * p) * 150.0f + 200.0f,
+            wave * 0.06f, wave, std::sin(0.1f * p) * 20.0f};
+}
+
+bool IntroLogo::load() {
+    logo_ = nullptr;
+    flare_ = nullptr;
+    TextureManager* textures = engine().textureManager();
+    if (!textures) return false;
+    const TextureLoadParams params(0xFFFFFFFF, 0, 0);
+    Ref<gpu::Texture> logo = textures->loadTexture(engine().fileSystem(), kLogoFile, params);
+    Ref<gpu::Texture> flare = textures->loadTexture(engine().fileSystem(), kFlareFile, params);
+    if (!logo || !flare) return false;
+    logo_ = logo;
+    flare_ = flare;
+    return true;
+}
+
+void IntroLogo::render(const FrameContext& context) {
+    if (!logo_) return;  // never loaded
+    Graphics& graphics = engine();
+    gpu::Device* device = graphics.device();
+    if (!device) return;
+    if (!shared().stencilCleared) graphics.clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, gpu::clearflag::Stencil);
+    shared().stencilCleared = true;
+
+    using gpu::RenderState;
+    graphics.pushState();
+    // The logo where the stencil is marked (1 <= its value); drawn before
+    // this frame's marks, so the very first frame shows none of it.
+    device->setRenderState(RenderState::StencilEnable, 1);
+    device->setRenderState(RenderState::StencilFunc, gpu::cmp::LessEqual);
+    device->setRenderState(RenderState::StencilRef, 1);
+    device->setRenderState(RenderState::StencilPass, gpu::stencilop::Keep);
+    device->setRenderState(RenderState::StencilFail, gpu::stencilop::Keep);
+    device->setRenderState(RenderState::StencilZFail, gpu::stencilop::Keep);
+    graphics.drawQuad(logo_.get(), 0, 97, 640, 383, 0, 0, 1, 1, {}, {1, 1, 1}, kWhite);
+
+    // The small flare marks every pixel it covers.
+    const FlarePath path = flarePathAt(context.time);
+    device->setRenderState(RenderState::StencilFunc, gpu::cmp::Always);
+    device->setRenderState(RenderState::StencilPass, gpu::stencilop::Replace);
+    const float mark = path.markScale;
+    graphics.drawQuadAdd(flare_.get(), path.x, path.y, path.x + kFlareSide, path.y + kFlareSide, 0, 0, 1, 1, {},
+                         {mark, mark, mark}, kWhite);
+    device->setRenderState(RenderState::StencilEnable, 0);
+
+    const float glow = path.glowScale;
+    graphics.drawQuadAdd(flare_.get(), path.x, path.y, path.x + kFlareSide, path.y + kFlareSide, 0, 0, 1, 1,
+                         {0.0f, 0.0f, path.glowAngle}, {glow, glow, glow}, kWhite);
+    graphics.popState();
+}
+
+}  // namespace kelmar
