@@ -59,7 +59,8 @@ function(kelmar_test_suite folder)
   target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
       KELMAR_FIXTURES_DIR="${KELMAR_FIXTURES_DIR}"
-      KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+      KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}"
+      KELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${name};${T_LABELS}" TIMEOUT 600)
 endfunction()

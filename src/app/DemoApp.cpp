@@ -26,10 +26,11 @@ constexpr float kSeekSteps = 50.0f;
 constexpr float kWheelSteps = 250.0f;
 
 // "kelmar.nfo" from the working folder, else from beside the program (where
-// the build puts the built-in production's).
+// the build puts the built-in production's), else from where it is installed.
 std::string readInfoText() {
-    const std::filesystem::path beside = executablePath().parent_path() / "kelmar.nfo";
-    for (const std::filesystem::path& file : {std::filesystem::path("kelmar.nfo"), beside}) {
+    const std::filesystem::path folder = executablePath().parent_path();
+    for (const std::filesystem::path& file :
+         {std::filesystem::path("kelmar.nfo"), folder / "kelmar.nfo", folder / "../share/kelmar/kelmar.nfo"}) {
         std::ifstream in(file, std::ios::binary);
         if (in) return cp437ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
