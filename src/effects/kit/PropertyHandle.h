@@ -2,6 +2,7 @@
 // A property an effect instance keeps from its table: found by name once,
 // when the instance is made, then read directly every frame.
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -36,6 +37,21 @@ public:
     std::string_view text() const { return property_->textValue(); }
     // Components 0-2 as a vector.
     Vec3 vec3() const { return Vec3{f(0), f(1), f(2)}; }
+    // Components 0-2 of a float property as its channel has them at local
+    // time `time` (those the channel lacks, and all without a channel, as
+    // they are now), for effects that look at other moments of their
+    // animation. The property itself keeps its value.
+    Vec3 vec3At(float time) const {
+        Vec3 value = vec3();
+        Channel* channel = property_->channel();
+        if (!channel || property_->kind() != PROP_FLOAT) return value;
+        const float* keyed = channel->evaluate(time);
+        const std::uint32_t n = std::min({channel->componentCount(), property_->count(), 3u});
+        float* components[3] = {&value.x, &value.y, &value.z};
+        for (std::uint32_t k = 0; k < n; ++k)
+            *components[k] = keyed[k];
+        return value;
+    }
     // A colour written red, green, blue, alpha.
     ColorF colour() const { return ColorF::fromRgba(f(0), f(1), f(2), f(3)); }
 
