@@ -21,6 +21,7 @@
 #include "base/Random.h"
 #include "base/Text.h"
 #include "effects/kit/PropertyHandle.h"
+#include "scene/SceneFiles.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/EffectType.h"
 #include "timeline/Engine.h"
@@ -82,6 +83,10 @@ protected:
     // Deduced, so that E is complete (and its Shared known) when it is needed.
     auto& shared() const { return kind().shared(); }
     Random& random() const { return engine().random(); }
+    // Where scene files and what they name are read from.
+    SceneSources sceneSources() const {
+        return SceneSources{engine().mediaReader(), engine().fileSystem(), engine().textureManager()};
+    }
 
     // The declared property `name`, for the instance to keep. Asking for a
     // name the table lacks is a mistake in the effect, found by its first test.

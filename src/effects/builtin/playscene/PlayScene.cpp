@@ -1,15 +1,6 @@
 #include "effects/builtin/playscene/PlayScene.h"
 
-#include <cstdio>
-#include <string>
-
-#include "base/Text.h"
 #include "io/FileSystem.h"
-#include "scene/lightwave/LightWave5SceneLoader.h"
-#include "scene/lightwave/LightWave6SceneLoader.h"
-#include "scene/lightwave/LightWaveScene.h"
-#include "scene/studio3ds/Studio3DSLoader.h"
-#include "timeline/Engine.h"
 
 namespace kelmar {
 
@@ -21,20 +12,6 @@ TextureLoadParams textureParams(std::int32_t extraLevels) {
     return TextureLoadParams(0xFFFFFFFF, 0, 0);
 }
 
-// From the last '.', or empty.
-std::string_view extensionOf(std::string_view fileName) {
-    const std::size_t dot = fileName.rfind('.');
-    return dot == std::string_view::npos ? std::string_view{} : fileName.substr(dot);
-}
-
-template <class Loader>
-Ref<Scene> buildLightWaveScene(Engine& engine, const std::string& fileName, std::string_view text,
-                               const TextureLoadParams& params) {
-    auto loader = makeRef<Loader>();
-    loader->loadText(fileName, text);
-    return loader->build(engine.fileSystem(), engine.textureManager(), params);
-}
-
 }  // namespace
 
 bool PlayScene::load() {
@@ -43,8 +20,10 @@ bool PlayScene::load() {
     skyboxTextures_ = {};
     const std::string_view fileName = fileName_.text();
     if (fileName.empty()) return true;
-    if (!loadScene(fileName, textureParams(mipmaps_.i()))) return false;
-    if (!scene_) return true;
+    scene_ = loadSceneFile(sceneSources(), fileName, textureParams(mipmaps_.i()));
+    // A LightWave scene that cannot be read fails the load; any other file
+    // without a scene simply draws nothing.
+    if (!scene_) return !isLightWaveSceneName(fileName);
     loadSkybox();
     scene_->setUseZBuffer(useZBuffer_.on());
     scene_->setUseLighting(useLighting_.on());
@@ -53,43 +32,6 @@ bool PlayScene::load() {
         auto fog = makeRef<Fog>();
         setFogFromProperties(*fog);
         scene_->setFog(fog.get());
-    }
-    return true;
-}
-
-bool PlayScene::loadScene(std::string_view fileName, const TextureLoadParams& params) {
-    const std::string name(fileName);
-    const std::string_view extension = extensionOf(name);
-    if (equalsIgnoreCase(extension, ".lws")) return loadLightWaveScene(name, params);
-    if (equalsIgnoreCase(extension, ".3ds")) {
-        Engine& engine = this->engine();
-        auto loader = makeRef<Studio3DSLoader>();
-        if (loader->load(engine.fileSystem(), name))
-            scene_ = loader->build(engine.fileSystem(), engine.textureManager(), params);
-    }
-    return true;
-}
-
-// The two generations of LightWave scene text have loaders of their own; the
-// version on the scene's second line says which reads it. The text is read
-// once (from the archive that means unpacking it) and handed to that loader.
-bool PlayScene::loadLightWaveScene(const std::string& fileName, const TextureLoadParams& params) {
-    Engine& engine = this->engine();
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!engine.readMediaFile(fileName, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", fileName.c_str(), problem.c_str());
-        return false;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const int version = lightWaveSceneVersion(text);
-    if (version == 1 || version == 2) {
-        scene_ = buildLightWaveScene<LightWave5SceneLoader>(engine, fileName, text, params);
-    } else if (version >= 3 && version <= 5) {
-        scene_ = buildLightWaveScene<LightWave6SceneLoader>(engine, fileName, text, params);
-    } else {
-        std::fprintf(stderr, "%s: not a LightWave scene of a version this player reads\n", fileName.c_str());
-        return false;
     }
     return true;
 }

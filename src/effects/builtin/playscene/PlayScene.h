@@ -58,8 +58,6 @@ public:
     gpu::Texture* skyboxTexture(std::size_t face) const { return skyboxTextures_[face].get(); }
 
 private:
-    bool loadScene(std::string_view fileName, const TextureLoadParams& params);
-    bool loadLightWaveScene(const std::string& fileName, const TextureLoadParams& params);
     void loadSkybox();
     void setFogFromProperties(Fog& fog) const;
 

@@ -3,22 +3,13 @@
 #include <cstdio>
 
 #include "effects/production/common/FeedbackFrame.h"
-#include "scene/lightwave/LightWave6SceneLoader.h"
 
 namespace kelmar {
 
 bool Fireball::load() {
     scene_ = nullptr;
     spun_ = nullptr;
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!engine().readMediaFile(kSceneFile, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", kSceneFile, problem.c_str());
-        return false;
-    }
-    auto loader = makeRef<LightWave6SceneLoader>();
-    loader->loadText(kSceneFile, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    scene_ = loader->build(engine().fileSystem(), engine().textureManager(), TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    scene_ = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
     if (!scene_) return false;
     scene_->setUseLighting(false);
     scene_->setUseFrustum(true);

@@ -1,0 +1,64 @@
+#include "scene/SceneFiles.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/Text.h"
+#include "scene/lightwave/LightWave5SceneLoader.h"
+#include "scene/lightwave/LightWave6SceneLoader.h"
+#include "scene/lightwave/LightWaveScene.h"
+#include "scene/studio3ds/Studio3DSLoader.h"
+
+namespace kelmar {
+
+namespace {
+
+// From the last '.', or empty.
+std::string_view extensionOf(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+template <class Loader>
+Ref<Scene> buildLightWave(const SceneSources& sources, const std::string& name, std::string_view text,
+                          const TextureLoadParams& params) {
+    auto loader = makeRef<Loader>();
+    loader->loadText(name, text);
+    return loader->build(sources.fileSystem, sources.textures, params);
+}
+
+// The two generations of LightWave scene text have loaders of their own; the
+// text is read once (from the archive that means unpacking it) and handed to
+// the one its version names.
+Ref<Scene> loadLightWaveScene(const SceneSources& sources, const std::string& name, const TextureLoadParams& params) {
+    std::vector<unsigned char> bytes;
+    std::string problem;
+    if (!sources.read || !sources.read(name, bytes, problem)) {
+        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", name.c_str(), problem.c_str());
+        return nullptr;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const int version = lightWaveSceneVersion(text);
+    if (version == 1 || version == 2) return buildLightWave<LightWave5SceneLoader>(sources, name, text, params);
+    if (version >= 3 && version <= 5) return buildLightWave<LightWave6SceneLoader>(sources, name, text, params);
+    std::fprintf(stderr, "%s: not a LightWave scene of a version this player reads\n", name.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
+bool isLightWaveSceneName(std::string_view name) { return equalsIgnoreCase(extensionOf(name), ".lws"); }
+
+Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, const TextureLoadParams& params) {
+    const std::string file(name);
+    if (isLightWaveSceneName(file)) return loadLightWaveScene(sources, file, params);
+    if (equalsIgnoreCase(extensionOf(file), ".3ds")) {
+        auto loader = makeRef<Studio3DSLoader>();
+        if (!loader->load(sources.fileSystem, file)) return nullptr;  // the loader has said why
+        return loader->build(sources.fileSystem, sources.textures, params);
+    }
+    std::fprintf(stderr, "%.200s: not a scene file this player reads (.lws or .3ds)\n", file.c_str());
+    return nullptr;
+}
+
+}  // namespace kelmar

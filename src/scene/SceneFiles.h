@@ -1,0 +1,33 @@
+#pragma once
+// Scenes from files, whichever kind: LightWave scene text (.lws, LightWave 5
+// or 6 and later, told apart by the version on its second line) or a 3D
+// Studio file (.3ds), chosen by the name's extension in any letter case.
+
+#include <string_view>
+
+#include "base/RefObject.h"
+#include "gfx/TextureManager.h"
+#include "scene/Scene.h"
+#include "sound/MediaReader.h"
+
+namespace kelmar {
+
+class FileSystem;
+
+// Where a scene's files come from: the scene file itself through `read`,
+// the objects and pictures it names through the file system and the
+// texture manager.
+struct SceneSources {
+    MediaReader read;
+    FileSystem* fileSystem = nullptr;
+    TextureManager* textures = nullptr;
+};
+
+// The built scene, or null with one line on standard error naming the file
+// and why (cannot be opened, a kind or version this player does not read).
+Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, const TextureLoadParams& params);
+
+// Whether the name is that of a LightWave scene (.lws).
+bool isLightWaveSceneName(std::string_view name);
+
+}  // namespace kelmar
