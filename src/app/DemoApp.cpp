@@ -7,6 +7,7 @@
 
 #include "app/ExecutablePath.h"
 #include "app/Screenshot.h"
+#include "app/SoundtrackLoader.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
 #include "effects/builtin/BuiltinEffects.h"
@@ -24,6 +25,9 @@ namespace {
 // Steps of the last frame that a seek covers.
 constexpr float kSeekSteps = 50.0f;
 constexpr float kWheelSteps = 250.0f;
+// Where the loading bar starts and how long it grows, on the virtual screen.
+constexpr float kBarLeft = 62.0f;
+constexpr float kBarWidth = 512.0f;
 
 // "kelmar.nfo" from the working folder, else from beside the program (where
 // the build puts the built-in production's), else from where it is installed.
@@ -88,11 +92,19 @@ bool DemoApp::initDemo() {
     // Each step that fails has said why in one line (the archive, the
     // script, the display, the script's media).
     if (!scriptText_ && !readScript()) return false;
-    if (!initEngine(&settings_)) return false;
+    // The soundtrack is left to the loader below, so the loading screen
+    // does not wait for it.
+    Settings engineSettings = settings_;
+    engineSettings.musicFile.clear();
+    if (!initEngine(&engineSettings)) return false;
     // Productions made for this player may leave the picture out; the bar
     // then shows on black (the loader has said the picture is missing).
     loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
+    drawLoadingScreen(kBarLeft);
+    SoundtrackLoader soundtrack;
+    soundtrack.start(*this, musicPlayer(), settings_.musicFile);
     if (!loadScript(settings_.scriptFile, *scriptText_)) return false;
+    if (Ref<MusicTrack> track = soundtrack.finish()) setMusic(Ref<MusicPlayer>(musicPlayer()), std::move(track));
     // Made now rather than by the first effect that wants them, so a device
     // that cannot make them stops the show before it starts.
     return offscreenTargets() != nullptr;
@@ -100,13 +112,18 @@ bool DemoApp::initDemo() {
 
 void DemoApp::onLoadProgress(int total, int index) {
     if (total <= 0) return;
+    drawLoadingScreen(kBarLeft + (kBarWidth / static_cast<float>(total)) * static_cast<float>(index + 1));
+}
+
+void DemoApp::drawLoadingScreen(float barRight) {
     clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
     const Vec3 still{0.0f, 0.0f, 0.0f};
     const Vec3 unit{1.0f, 1.0f, 1.0f};
     if (loadingPicture_)
         drawQuad(loadingPicture_.get(), 0, 0, 640, 480, 0, 0, 1, 1, still, unit, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
-    const float x2 = 62.0f + (512.0f / static_cast<float>(total)) * static_cast<float>(index + 1);
-    drawQuadAdd(nullptr, 62, 223, x2, 230, 0, 0, 1, 1, still, unit, ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f));
+    if (barRight > kBarLeft)
+        drawQuadAdd(nullptr, kBarLeft, 223, barRight, 230, 0, 0, 1, 1, still, unit,
+                    ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f));
     present();
 }
 

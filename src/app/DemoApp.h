@@ -35,6 +35,9 @@ public:
     std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
                             std::intptr_t lparam) override;
     void onLoadProgress(int total, int index) override;
+    // The loading picture with the progress bar reaching x = barRight on the
+    // virtual screen (62: none yet), shown at once.
+    virtual void drawLoadingScreen(float barRight);
 
     // Writes the picture on screen as a JPEG file.
     bool saveScreenshot(const std::string& fileName);

@@ -62,15 +62,18 @@ std::optional<std::vector<DriverEntry>> MusicPlayer::listDrivers() const {
 }
 
 Ref<MusicTrack> MusicPlayer::createTrack(const MediaReader& reader, const std::string& name) {
+    Ref<MusicTrack> track = makeTrack(name);
+    if (track) track->load(reader, name);
+    return track;
+}
+
+Ref<MusicTrack> MusicPlayer::makeTrack(const std::string& name) {
     if (name.empty()) return nullptr;
     auto dot = name.rfind('.');
     std::string_view extension = dot == std::string::npos ? std::string_view{} : std::string_view(name).substr(dot);
-    Ref<MusicTrack> track;
-    if (equalsIgnoreCase(extension, ".mp3")) track = makeRef<Mp3Track>(*this);
-    else if (equalsIgnoreCase(extension, ".wav")) track = makeRef<WavTrack>(*this);
-    else track = makeRef<ModuleTrack>(*this);
-    track->load(reader, name);
-    return track;
+    if (equalsIgnoreCase(extension, ".mp3")) return makeRef<Mp3Track>(*this);
+    if (equalsIgnoreCase(extension, ".wav")) return makeRef<WavTrack>(*this);
+    return makeRef<ModuleTrack>(*this);
 }
 
 bool MusicPlayer::renderOffline(float* out, int frames) {

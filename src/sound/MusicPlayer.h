@@ -57,6 +57,9 @@ public:
     // then loaded through `reader` (from disk when it is empty). The track
     // exists even when it did not load; none only for an empty name.
     Ref<MusicTrack> createTrack(const MediaReader& reader, const std::string& name);
+    // The same track, not loaded yet: its load may then run on another
+    // thread, as it touches nothing the player's other users share.
+    Ref<MusicTrack> makeTrack(const std::string& name);
 
     // Mixes the next `frames` stereo frames (interleaved floats) of every
     // playing track at the current master volume. Only after initOffline.

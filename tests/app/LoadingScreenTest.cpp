@@ -6,6 +6,7 @@
 #include "app/AppFixture.h"
 #include "app/Screenshot.h"
 #include "gfx/image/Jpeg.h"
+#include "platform/audio/WavEncoder.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
@@ -79,6 +80,42 @@ TEST(LoadingScreen, FourInstancesDrawFourGrowingBarsOnThePictureOrOnBlack) {
         }
         EXPECT_NE(app->offscreenTargets(), nullptr);
     }
+}
+
+// Notes, in order, the loading screens shown and the media files read.
+class LoadOrderApp : public DemoApp {
+public:
+    using DemoApp::DemoApp;
+    void drawLoadingScreen(float barRight) override {
+        DemoApp::drawLoadingScreen(barRight);
+        events.push_back(barRight > 62.0f ? "bar" : "picture");
+    }
+    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
+        events.push_back(name);
+        return DemoApp::readMediaFile(name, bytes, problem);
+    }
+    std::vector<std::string> events;
+};
+
+TEST(LoadingScreen, ThePictureComesFirstAndTheSoundtrackDecodesWhileTheMediaLoad) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir media;
+    Settings s = fourInstanceProduction(media, true);
+    std::vector<float> tone(44100 * 2, 0.25f);
+    writeFileBytes(media / "media/zelmo.wav", audio::encodeWav16(tone.data(), tone.size() / 2, 2, 44100));
+    s.musicFile = "media/zelmo.wav";
+    s.soundDriver = 0;
+    auto app = makeRef<LoadOrderApp>(s);
+    ASSERT_TRUE(app->initDemo());
+
+    // The script (read for the show's length), the picture without a bar,
+    // the soundtrack read, then a bar for each instance loaded.
+    const std::vector<std::string> expected = {"media/zelmo.xml", "picture", "media/zelmo.wav", "bar", "bar", "bar", "bar"};
+    EXPECT_EQ(app->events, expected);
+    ASSERT_NE(app->musicTrack(), nullptr);
+    EXPECT_TRUE(app->musicTrack()->loaded());
+    EXPECT_FLOAT_EQ(app->musicTrack()->length(), 1000.0f);
 }
 
 TEST(LoadingScreen, AMissingScriptFailsWithOneLineBeforeAnyWindow) {
