@@ -11,6 +11,8 @@
 #include "effects/production/radial/Radial.h"
 #include "effects/production/radialscene/RadialScene.h"
 #include "effects/production/sparks/Sparks.h"
+#include "effects/production/sphere/Sphere.h"
+#include "effects/production/sphere2/Sphere2.h"
 #include "effects/production/viewport/Viewport.h"
 
 namespace kelmar {
@@ -20,6 +22,7 @@ namespace kelmar {
 // radial, radialscene, sphere2, blobb, groundscene, wobbler, intrologo,
 // imagefx, fireball, electricbolt.
 void registerProductionEffects(Engine& engine) {
+    addEffect<Sphere>(engine);
     addEffect<Viewport>(engine);
     addEffect<Explode>(engine);
     addEffect<LightRay>(engine);
@@ -27,6 +30,7 @@ void registerProductionEffects(Engine& engine) {
     addEffect<Metaball>(engine);
     addEffect<Radial>(engine);
     addEffect<RadialScene>(engine);
+    addEffect<Sphere2>(engine);
     addEffect<IntroLogo>(engine);
     addEffect<ImageFx>(engine);
     addEffect<Fireball>(engine);

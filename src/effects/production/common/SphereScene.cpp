@@ -1,0 +1,81 @@
+#include "effects/production/common/SphereScene.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "scene/Fog.h"
+#include "scene/MeshVertex.h"
+#include "scene/studio3ds/Studio3DSLoader.h"
+#include "timeline/Engine.h"
+
+namespace kelmar {
+
+namespace {
+
+PropertyHandle declared(const EffectInstance& instance, std::string_view name) {
+    return PropertyHandle(instance.properties().find(name));
+}
+
+// The colour as the device packs it, each component held to 0..1 first so a
+// script value out of range cannot spill into its neighbours.
+std::uint32_t packClamped(const PropertyHandle& colour) {
+    auto unit = [&](std::uint32_t i) { return std::clamp(colour.f(i), 0.0f, 1.0f); };
+    return packColor(ColorF::fromRgba(unit(0), unit(1), unit(2), unit(3)));
+}
+
+}  // namespace
+
+SphereScene::SphereScene(const EffectInstance& instance)
+    : speed_(declared(instance, "speed")), offset_(declared(instance, "offset")), blend_(declared(instance, "blend")),
+      colour_(declared(instance, "color")), fogMin_(declared(instance, "fogmin")),
+      fogMax_(declared(instance, "fogmax")), fogColour_(declared(instance, "fogcolor")) {}
+
+Ref<Scene> SphereScene::load(Engine& engine) {
+    auto loader = makeRef<Studio3DSLoader>();
+    if (!loader->load(engine.fileSystem(), kFile)) return nullptr;  // the loader said why
+    Ref<Scene> scene = loader->build(engine.fileSystem(), engine.textureManager(), TextureLoadParams(0xFFFFFFFF, 0, 0));
+    if (!scene) {
+        std::fprintf(stderr, "%s: no scene could be built from the file\n", kFile);
+        return nullptr;
+    }
+    scene->setUseFrustum(false);
+    scene->setUseLighting(false);
+    scene->setUseZBuffer(false);
+    auto fog = makeRef<Fog>();
+    fog->setColour(ColorF{1, 1, 1, 1});
+    fog->setStart(150.0f);
+    fog->setEnd(200.0f);
+    scene->setFog(fog.get());
+    if (scene->materials().empty() || scene->meshes().empty())
+        std::fprintf(stderr, "%s: %zu material(s) and %zu mesh(es); blending and colour are left out\n", kFile,
+                     scene->materials().size(), scene->meshes().size());
+    return scene;
+}
+
+void SphereScene::update(Scene& scene) const {
+    const std::int32_t blend = blend_.i();
+    if (!scene.materials().empty()) scene.materials().front()->setBlendMode(blend);
+    if (blend != 0 && !scene.meshes().empty()) {
+        VertexBuffer* buffer = scene.meshes().front()->vertexBuffer();
+        void* data = nullptr;
+        if (buffer && buffer->lock(0, 0, &data, 0)) {
+            const std::uint32_t colour = packClamped(colour_);
+            auto* vertices = static_cast<MeshVertex*>(data);
+            for (std::uint32_t i = 0, n = buffer->vertexCount(); i < n; ++i) vertices[i].colour = colour;
+            buffer->unlock();
+        }
+    }
+    if (Fog* fog = scene.fog()) {
+        fog->setColour(fogColour_.colour());
+        fog->setStart(fogMin_.f());
+        fog->setEnd(fogMax_.f());
+    }
+}
+
+void SphereScene::render(Scene& scene, const FrameContext& context) const {
+    FrameContext sceneContext = context;
+    sceneContext.time = sceneTime(context.time);
+    scene.render(sceneContext);
+}
+
+}  // namespace kelmar
