@@ -5,8 +5,6 @@
 
 #include "scene/Fog.h"
 #include "scene/MeshVertex.h"
-#include "scene/studio3ds/Studio3DSLoader.h"
-#include "timeline/Engine.h"
 
 namespace kelmar {
 
@@ -30,14 +28,9 @@ SphereScene::SphereScene(const EffectInstance& instance)
       colour_(declared(instance, "color")), fogMin_(declared(instance, "fogmin")),
       fogMax_(declared(instance, "fogmax")), fogColour_(declared(instance, "fogcolor")) {}
 
-Ref<Scene> SphereScene::load(Engine& engine) {
-    auto loader = makeRef<Studio3DSLoader>();
-    if (!loader->load(engine.fileSystem(), kFile)) return nullptr;  // the loader said why
-    Ref<Scene> scene = loader->build(engine.fileSystem(), engine.textureManager(), TextureLoadParams(0xFFFFFFFF, 0, 0));
-    if (!scene) {
-        std::fprintf(stderr, "%s: no scene could be built from the file\n", kFile);
-        return nullptr;
-    }
+Ref<Scene> SphereScene::load(const SceneSources& sources) {
+    Ref<Scene> scene = loadSceneFile(sources, kFile, TextureLoadParams(0xFFFFFFFF, 0, 0));
+    if (!scene) return nullptr;
     scene->setUseFrustum(false);
     scene->setUseLighting(false);
     scene->setUseZBuffer(false);

@@ -7,11 +7,10 @@
 
 #include "effects/kit/PropertyHandle.h"
 #include "scene/Scene.h"
+#include "scene/SceneFiles.h"
 #include "timeline/EffectInstance.h"
 
 namespace kelmar {
-
-class Engine;
 
 // The properties both sphere effects declare, in their order.
 inline constexpr std::array<PropertyDecl, 7> kSphereSceneProperties{{
@@ -31,7 +30,7 @@ public:
     // Loads and builds the scene with its fog; none (and one line naming the
     // file) when it cannot be read. A scene without a material or mesh to
     // blend is kept and drawn as it is, said in one line.
-    static Ref<Scene> load(Engine& engine);
+    static Ref<Scene> load(const SceneSources& sources);
 
     // Handles on the instance's properties of kSphereSceneProperties.
     explicit SphereScene(const EffectInstance& instance);

@@ -16,7 +16,7 @@ bool Sphere2::load() {
         std::fprintf(stderr, "sphere2: no swirltexture named; the effect is left out\n");
         return false;
     }
-    scene_ = SphereScene::load(engine());
+    scene_ = SphereScene::load(sceneSources());
     if (!scene_) return false;
     Ref<gpu::Texture> texture;
     if (TextureManager* textures = engine().textureManager())
