@@ -14,6 +14,7 @@
 #include "effects/production/sphere/Sphere.h"
 #include "effects/production/sphere2/Sphere2.h"
 #include "effects/production/viewport/Viewport.h"
+#include "effects/production/wobbler/Wobbler.h"
 
 namespace kelmar {
 
@@ -31,6 +32,7 @@ void registerProductionEffects(Engine& engine) {
     addEffect<Radial>(engine);
     addEffect<RadialScene>(engine);
     addEffect<Sphere2>(engine);
+    addEffect<Wobbler>(engine);
     addEffect<IntroLogo>(engine);
     addEffect<ImageFx>(engine);
     addEffect<Fireball>(engine);
