@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/xfile/SkinMesh.h"
@@ -130,6 +132,29 @@ TEST(XFileReader, CompressedFilesReadAsTheirPlainForm) {
         const DataObject& b = *packed.document->objects.back();
         ASSERT_EQ(a.values.size(), b.values.size()) << c.what;
         for (std::size_t i = 0; i < a.values.size(); ++i) ASSERT_EQ(a.values[i].u, b.values[i].u) << c.what << " value " << i;
+    }
+}
+
+TEST(XFileReader, TextNumbersReadAsTheStandardConversionReadsThem) {
+    // Integers stay integers; everything with a point or an exponent is the
+    // float nearest the decimal, including long mantissas and big exponents.
+    const char* const floats[] = {"0.639216", "-0.000000", "1e-005", "-1.5E+3", ".5", "+3.25", "96.078430",
+                                  "0.1234567890123456789012", "123456789012345678901234.5", "1e-40", "3.4e38",
+                                  "0.30000000000000004", "-7.000001"};
+    std::string body = "Frame A { 24; -3; 18446744073709551615; ";
+    for (const char* f : floats) body += std::string(f) + "; ";
+    ReadX r = readText(body + "}");
+    ASSERT_TRUE(r.document) << r.problems;
+    const std::vector<xfile::Value>& v = r.document->objects[0]->values;
+    ASSERT_EQ(v.size(), 3 + std::size(floats));
+    EXPECT_EQ(v[0].kind, xfile::Value::Kind::Unsigned);
+    EXPECT_EQ(v[0].u, 24u);
+    EXPECT_EQ(v[1].kind, xfile::Value::Kind::Negative);
+    EXPECT_EQ(v[1].i, -3);
+    EXPECT_EQ(v[2].kind, xfile::Value::Kind::Float);  // too long for a count
+    for (std::size_t i = 0; i < std::size(floats); ++i) {
+        EXPECT_EQ(v[3 + i].kind, xfile::Value::Kind::Float) << floats[i];
+        EXPECT_EQ(v[3 + i].f, static_cast<float>(std::strtod(floats[i], nullptr))) << floats[i];
     }
 }
 

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/xfile/Token.h"
@@ -7,12 +10,85 @@ namespace kelmar::xfile {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+// Character classes, looked up once per character of large files.
+enum : std::uint8_t { kSpace = 1, kDelimiter = 2, kDigit = 4 };
 
+constexpr std::array<std::uint8_t, 256> kClasses = [] {
+    std::array<std::uint8_t, 256> c{};
+    for (unsigned char ch : std::string_view(" \t\r\n\f\v")) c[ch] = kSpace | kDelimiter;
+    for (unsigned char ch : std::string_view("{}[]<>;,\"()")) c[ch] = kDelimiter;
+    for (int d = '0'; d <= '9'; ++d) c[d] = kDigit;
+    return c;
+}();
+
+bool isSpace(char c) { return kClasses[static_cast<unsigned char>(c)] & kSpace; }
 // Characters that end a run of name or number characters.
-bool isDelimiter(char c) {
-    return isSpace(c) || c == '{' || c == '}' || c == '[' || c == ']' || c == '<' || c == '>' || c == ';' ||
-           c == ',' || c == '"' || c == '(' || c == ')';
+bool isDelimiter(char c) { return kClasses[static_cast<unsigned char>(c)] & kDelimiter; }
+bool isDigit(char c) { return kClasses[static_cast<unsigned char>(c)] & kDigit; }
+
+// Powers of ten that doubles hold exactly.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads `word` whole as a decimal number in one pass: an integer when it
+// has neither a point nor an exponent. Up to 19 significant digits with a
+// power of ten that doubles hold exactly give the correctly rounded value
+// by one multiplication or division; anything longer goes to from_chars.
+bool readNumber(std::string_view word, Token& t) {
+    const char* p = word.data();
+    const char* const e = p + word.size();
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const start = p;
+    std::uint64_t mantissa = 0;
+    int digits = 0, exponent = 0;
+    bool isFloat = false, anyDigit = false;
+    for (; p < e && isDigit(*p); ++p, anyDigit = true) {
+        if (digits < 19) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+            digits += mantissa != 0;
+        } else {
+            ++exponent;
+        }
+    }
+    if (p < e && *p == '.') {
+        isFloat = true;
+        for (++p; p < e && isDigit(*p); ++p, anyDigit = true) {
+            if (digits < 19) {
+                mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+                digits += mantissa != 0;
+                --exponent;
+            }
+        }
+    }
+    if (!anyDigit) return false;
+    if (p < e && (*p == 'e' || *p == 'E')) {
+        isFloat = true;
+        ++p;
+        const bool negativeExponent = p < e && *p == '-';
+        if (p < e && (*p == '-' || *p == '+')) ++p;
+        if (p == e) return false;
+        int value = 0;
+        for (; p < e && isDigit(*p); ++p) value = std::min(value * 10 + (*p - '0'), 100000);
+        exponent += negativeExponent ? -value : value;
+    }
+    if (p != e) return false;
+    if (!isFloat && digits < 19 && exponent == 0) {
+        t.kind = TokenKind::Integer;
+        t.integer = negative ? -static_cast<std::int64_t>(mantissa) : static_cast<std::int64_t>(mantissa);
+        t.real = static_cast<double>(t.integer);
+        return true;
+    }
+    t.kind = TokenKind::Float;
+    if (mantissa < (std::uint64_t(1) << 53) && exponent >= -22 && exponent <= 22) {
+        const double m = static_cast<double>(mantissa);
+        t.real = exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+    } else {
+        auto [end, ec] = std::from_chars(start, e, t.real);
+        if (end != e || (ec != std::errc() && ec != std::errc::result_out_of_range)) return false;
+    }
+    if (negative) t.real = -t.real;
+    return true;
 }
 
 Token error(std::string_view what) {
@@ -27,29 +103,7 @@ Token wordToken(std::string_view word) {
     Token t;
     t.text = word;
     const char first = word[0];
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
-        std::string_view digits = word;
-        if (digits[0] == '+') digits.remove_prefix(1);
-        const char* b = digits.data();
-        const char* e = b + digits.size();
-        if (digits.find_first_of(".eE") == std::string_view::npos) {
-            std::int64_t v = 0;
-            auto [p, ec] = std::from_chars(b, e, v);
-            if (ec == std::errc() && p == e) {
-                t.kind = TokenKind::Integer;
-                t.integer = v;
-                t.real = static_cast<double>(v);
-                return t;
-            }
-        }
-        double v = 0.0;
-        auto [p, ec] = std::from_chars(b, e, v);
-        if (p == e && (ec == std::errc() || ec == std::errc::result_out_of_range)) {
-            t.kind = TokenKind::Float;
-            t.real = v;
-            return t;
-        }
-    }
+    if ((isDigit(first) || first == '-' || first == '+' || first == '.') && readNumber(word, t)) return t;
     t.kind = TokenKind::Name;
     return t;
 }
