@@ -172,15 +172,11 @@ Counts loadOurs(const std::filesystem::path& path) {
     Counts c;
     const auto document = kelmar::xfile::readXFile(bytes.get(), size, problems);
     if (!document) return c;
-    kelmar::xfile::forEachObject(*document, [&](const kelmar::xfile::DataObject& o) {
-        if (o.type != kelmar::xfile::ObjectType::Mesh) return;
-        const auto skin = kelmar::xfile::loadSkinMesh(o, problems);
-        if (!skin) return;
-        const auto mesh = kelmar::xfile::SkinnedMesh::generate(*skin);
-        if (!mesh) return;
-        c.vertices += mesh->vertexCount();
-        c.triangles += mesh->triangleCount();
-    });
+    for (const auto& skin : kelmar::xfile::loadSkinMeshes(*document, problems))
+        if (const auto mesh = kelmar::xfile::SkinnedMesh::generate(*skin)) {
+            c.vertices += mesh->vertexCount();
+            c.triangles += mesh->triangleCount();
+        }
     return c;
 }
 

@@ -26,7 +26,7 @@ Loaded loadFixture(const std::string& name) {
     out.problems = catchProblems(
         [&](LoadProblems& problems) {
             out.document = xfile::readXFile(bytes.data(), bytes.size(), problems);
-            if (out.document) out.meshes = skinMeshesOf(*out.document, problems);
+            if (out.document) out.meshes = xfile::loadSkinMeshes(*out.document, problems);
         },
         name);
     return out;

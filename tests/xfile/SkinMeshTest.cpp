@@ -28,7 +28,7 @@ MeshRead readMesh(const std::string& body) {
     out.problems = r.problems;
     if (!r.document) return out;
     out.problems += catchProblems([&](LoadProblems& p) {
-        std::vector<std::unique_ptr<xfile::SkinMesh>> meshes = skinMeshesOf(*r.document, p);
+        std::vector<std::unique_ptr<xfile::SkinMesh>> meshes = xfile::loadSkinMeshes(*r.document, p);
         if (!meshes.empty()) out.mesh = std::move(meshes[0]);
     });
     return out;

@@ -34,7 +34,7 @@ TEST_F(SkinnedMeshRender, TheBentUpperPartShowsWhereTheMatricesPutIt) {
     ReadX r = readText(kTwoBoneBar);
     ASSERT_TRUE(r.document) << r.problems;
     std::vector<std::unique_ptr<xfile::SkinMesh>> meshes;
-    catchProblems([&](LoadProblems& p) { meshes = skinMeshesOf(*r.document, p); });
+    catchProblems([&](LoadProblems& p) { meshes = xfile::loadSkinMeshes(*r.document, p); });
     ASSERT_EQ(meshes.size(), 1u);
     auto bar = xfile::SkinnedMesh::generate(*meshes[0]);
     ASSERT_TRUE(bar);

@@ -19,7 +19,7 @@ std::unique_ptr<xfile::SkinMesh> meshFrom(const std::string& body) {
     ReadX r = readText(body);
     EXPECT_TRUE(r.document) << r.problems;
     std::vector<std::unique_ptr<xfile::SkinMesh>> meshes;
-    std::string problems = catchProblems([&](LoadProblems& p) { meshes = skinMeshesOf(*r.document, p); });
+    std::string problems = catchProblems([&](LoadProblems& p) { meshes = xfile::loadSkinMeshes(*r.document, p); });
     EXPECT_EQ(r.problems + problems, "");
     return meshes.empty() ? nullptr : std::move(meshes[0]);
 }

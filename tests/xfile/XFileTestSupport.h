@@ -141,17 +141,6 @@ inline std::string compressX(const std::string& file, std::size_t blockSize = 32
 
 namespace kelmar::test {
 
-// Every Mesh object of a document, read as skin meshes (in file order).
-inline std::vector<std::unique_ptr<xfile::SkinMesh>> skinMeshesOf(const xfile::Document& document,
-                                                                  LoadProblems& problems) {
-    std::vector<std::unique_ptr<xfile::SkinMesh>> meshes;
-    xfile::forEachObject(document, [&](const xfile::DataObject& o) {
-        if (o.type != xfile::ObjectType::Mesh) return;
-        if (auto mesh = xfile::loadSkinMesh(o, problems)) meshes.push_back(std::move(mesh));
-    });
-    return meshes;
-}
-
 inline int countObjects(const xfile::Document& document, xfile::ObjectType type) {
     int n = 0;
     xfile::forEachObject(document, [&](const xfile::DataObject& o) { n += o.type == type; });

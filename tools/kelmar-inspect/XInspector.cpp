@@ -25,10 +25,7 @@ int countOf(const xfile::Document& document, xfile::ObjectType type) {
 
 void writeMeshes(const xfile::Document& document, LoadProblems& problems, JsonWriter& json) {
     json.key("meshes").beginArray();
-    xfile::forEachObject(document, [&](const xfile::DataObject& o) {
-        if (o.type != xfile::ObjectType::Mesh) return;
-        const std::unique_ptr<xfile::SkinMesh> mesh = xfile::loadSkinMesh(o, problems);
-        if (!mesh) return;
+    for (const auto& mesh : xfile::loadSkinMeshes(document, problems))
         json.beginObject()
             .key("name").value(mesh->name)
             .key("vertices").value(std::int64_t(mesh->fileVertexCount))
@@ -37,7 +34,6 @@ void writeMeshes(const xfile::Document& document, LoadProblems& problems, JsonWr
             .key("materials").value(std::int64_t(mesh->materials.size()))
             .key("bones").value(std::int64_t(mesh->bones.size()))
             .endObject();
-    });
     json.endArray();
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/LoadProblems.h"
 #include "platform/xfile/DataObject.h"
+#include "platform/xfile/XFile.h"
 
 namespace kelmar::xfile {
 
@@ -332,6 +333,15 @@ std::unique_ptr<SkinMesh> loadSkinMesh(const DataObject& object, LoadProblems& p
     mesh->cornerNormals = std::move(cornerNormals);
     if (!haveNormals) workOutNormals(*mesh);
     return mesh;
+}
+
+std::vector<std::unique_ptr<SkinMesh>> loadSkinMeshes(const Document& document, LoadProblems& problems) {
+    std::vector<std::unique_ptr<SkinMesh>> meshes;
+    forEachObject(document, [&](const DataObject& o) {
+        if (o.type != ObjectType::Mesh) return;
+        if (auto mesh = loadSkinMesh(o, problems)) meshes.push_back(std::move(mesh));
+    });
+    return meshes;
 }
 
 }  // namespace kelmar::xfile

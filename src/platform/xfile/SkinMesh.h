@@ -21,6 +21,7 @@ class LoadProblems;
 namespace kelmar::xfile {
 
 class DataObject;
+struct Document;
 
 struct SkinMaterial {
     gpu::Material material;
@@ -67,6 +68,10 @@ struct SkinMesh {
 // shorter than its count) are dropped and noted; null, with a note, when
 // the vertex or face list itself is cut short.
 std::unique_ptr<SkinMesh> loadSkinMesh(const DataObject& mesh, LoadProblems& problems);
+
+// Every Mesh object of `document` (own objects, depth first in file
+// order) read as above; meshes that cannot be read are left out.
+std::vector<std::unique_ptr<SkinMesh>> loadSkinMeshes(const Document& document, LoadProblems& problems);
 
 // A Material data object (colour, power, specular, emissive, first
 // TextureFilename); false when its values are cut short.
