@@ -1,5 +1,7 @@
 #include "MediaInspector.h"
 
+#include <tinyxml2.h>
+
 #include "base/Text.h"
 
 namespace kelmar::inspect {
@@ -17,11 +19,19 @@ constexpr Kind kKinds[] = {
     {".lwo", inspectLightWaveObject},
     {".lws", inspectLightWaveScene},
     {".3ds", inspectStudio3DS},
-    {".xml", inspectScript},
+    {".xml", inspectXml},
     {".x", inspectX},
 };
 
 }  // namespace
+
+bool inspectXml(const MediaFile& file, JsonWriter& json, std::string& error) {
+    tinyxml2::XMLDocument document;
+    const bool font = document.Parse(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()) ==
+                          tinyxml2::XML_SUCCESS &&
+                      document.FirstChildElement("font");
+    return font ? inspectFontScript(file, json, error) : inspectScript(file, json, error);
+}
 
 Inspector inspectorFor(std::string_view fileName) {
     for (const Kind& kind : kKinds)

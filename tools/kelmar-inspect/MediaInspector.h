@@ -46,6 +46,15 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
 // "reflection" (picture names or null)}]}.
 bool inspectStudio3DS(const MediaFile& file, JsonWriter& json, std::string& error);
 
+// XML files: font scripts (a top element "font") as inspectFontScript, any
+// other as a demo script.
+bool inspectXml(const MediaFile& file, JsonWriter& json, std::string& error);
+
+// Font scripts, read as the text writer reads them: {"kind":"font","texture",
+// "spacewidth","glyphs":[{"ascii","x","y","width","height"}]}, the defined
+// cells in code order.
+bool inspectFontScript(const MediaFile& file, JsonWriter& json, std::string& error);
+
 // Demo scripts, loaded as the player loads them with the built-in effects:
 // {"kind":"script","layers":[{"start","end","effects":[{"id","start","end",
 // "properties":{name: text}}]}],"skipped":[unknown effect ids]}.
