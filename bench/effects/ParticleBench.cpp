@@ -1,13 +1,16 @@
 // A 5,000-particle system as the production's scenes use it: the generic
 // emitter update, textured additive sprites about 12 pixels across, drawn
 // through a camera at 640 x 480, each frame finished on the card. The
-// counter "fps" is frames per second. Run headless with
+// counter "fps" is frames per second; "cpuMsPerFrame" is the processor time
+// of every thread of the process (the software rasteriser's included) per
+// frame, a figure a busy machine does not inflate. Run headless with
 // LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=offscreen for the figures of a
 // machine without a GPU.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "effects/production/common/ParticleSystem.h"
 #include "gfx/Graphics.h"
@@ -15,6 +18,13 @@
 
 namespace kelmar {
 namespace {
+
+// Processor time of the whole process, all threads, in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 Graphics* display() {
     static Ref<Graphics> graphics = [] {
@@ -95,8 +105,11 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
         g->device()->finish();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled, particles spread over their lives
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) frame();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["cpuMsPerFrame"] = (processCpuMs() - cpuBefore) / frames;
     state.SetLabel(std::to_string(count) + " particles");
 }
 BENCHMARK(BM_ParticleSystemFrame)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -49,11 +49,6 @@ TEST(Bolt, ParticlesRunFromTheOriginAlongTheKinks) {
         EXPECT_NEAR(p.position.z, want.z, 1e-5f);
         EXPECT_EQ(p.colour.r, 1.0f);
     }
-    // The last ten stay black at the origin: they add nothing.
-    for (std::size_t i = 90; i < 100; ++i) {
-        EXPECT_EQ(chain[i].colour.r, 0.0f) << i;
-        EXPECT_EQ(chain[i].position.x, 0.0f) << i;
-    }
 }
 
 TEST(Bolt, KinksCrawlToTheAxisAndJumpWhenTheyReachIt) {

@@ -19,12 +19,11 @@ void Bolt::updateParticles(FrameContext& ctx) {
 }
 
 // Ten particles per segment, each segment's tenth short of the next kink:
-// particles 0-89 run from the origin to 90 % of the last segment. The last
-// ten keep their allocated black, which adds nothing to the picture.
+// the chain runs from the origin to 90 % of the last segment.
 void Bolt::layAlongLine() {
     std::vector<Particle>& chain = particles();
     const int perSegment = kPointCount;
-    const int laid = std::min<int>(static_cast<int>(chain.size()), (kPointCount - 1) * perSegment);
+    const int laid = std::min<int>(static_cast<int>(chain.size()), kParticleCount);
     for (int i = 0; i < laid; ++i) {
         const int segment = i / perSegment, k = i % perSegment;
         const Vec3 step = (points[segment + 1] - points[segment]) * (1.0f / perSegment);

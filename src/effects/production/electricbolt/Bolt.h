@@ -1,6 +1,6 @@
 #pragma once
 // One lightning bolt: a jagged line of ten kinks from the node's origin out
-// along +x, drawn as a chain of 100 glowing point sprites. Every frame the
+// along +x, drawn as a chain of 90 glowing point sprites, ten per segment. Every frame the
 // kinks crawl towards the line's axis at their own speed and, on crossing
 // it, jump to a new random height, so the bolt crackles.
 
@@ -14,7 +14,9 @@ namespace kelmar {
 class Bolt final : public ParticleSystem {
 public:
     static constexpr int kPointCount = 10;
-    static constexpr int kParticleCount = 100;
+    // Ten per segment, the last reaching 90 % of the last segment. (Ten more
+    // left black would add nothing to the picture but cost the fill.)
+    static constexpr int kParticleCount = (kPointCount - 1) * kPointCount;
     static constexpr float kPointSpacing = 0.38f;  // along x
 
     // Draws the kinks' heights, depths and first speeds from `random`, which
