@@ -9,37 +9,16 @@
 // server, or off screen without one.
 
 #include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "app/DemoApp.h"
+#include "app/LaunchClock.h"
 #include "app/ProductionSettings.h"
 
 namespace {
 
 using namespace kelmar;
-
-// The kernel's record of when this process started, against the same clock.
-double secondsSinceLaunch() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // Fields after the program name in brackets: the 20th of them is the
-    // start time in clock ticks since boot.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int i = 0; i < 19; ++i) fields >> field;
-    unsigned long long startTicks = 0;
-    fields >> startTicks;
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
-           static_cast<double>(startTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 // Processor time this process has used so far: on a machine busy with other
 // work, a fairer figure than the wall clock.

@@ -55,3 +55,10 @@ for size in 640x480 1920x1080; do
   echo "$show $wall $user $system" | awk -v size="$size" '{
     printf "capture %-9s %.1f s of show in %.1f s (%.1f s of processor): %.2f x real time\n", size, $1, $2, $3 + $4, $1 / $2 }'
 done
+
+if command -v ffmpeg >/dev/null 2>&1; then
+  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --video "$out/show.mp4" --fps 30 --size 1920x1080 $to 2>/dev/null
+  read -r wall user system <"$out/time"
+  echo "$show $wall $user $system" | awk '{
+    printf "video   1920x1080 %.1f s of show in %.1f s (%.1f s of processor, ffmpeg included): %.2f x real time\n", $1, $2, $3 + $4, $1 / $2 }'
+fi

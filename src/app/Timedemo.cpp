@@ -8,6 +8,7 @@
 
 #include "app/DemoApp.h"
 #include "app/HeadlessRun.h"
+#include "app/LaunchClock.h"
 #include "app/ProgressBar.h"
 #include "base/JsonWriter.h"
 
@@ -97,10 +98,9 @@ std::string timedemoJson(const TimedemoReport& report) {
 }
 
 int runTimedemo(DemoApp& app, const FrameSpan& span) {
-    const Clock::time_point loadStart = Clock::now();
     if (!openHeadless(app, span)) return 1;
     TimedemoReport report;
-    report.loadSeconds = secondsSince(loadStart);
+    report.loadSeconds = secondsSinceLaunch();
 
     EffectTimer timer(*app.device());
     app.setDrawObserver(&timer);

@@ -22,7 +22,7 @@ struct EffectTiming {
 };
 
 struct TimedemoReport {
-    double loadSeconds = 0.0;
+    double loadSeconds = 0.0;  // from launch until the first frame could be drawn
     long frames = 0;
     double seconds = 0.0;
     std::vector<EffectTiming> effects;  // by id
