@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/FrameFolder.h"
 #include "app/KelmarRun.h"
 #include "io/rar/RarWriter.h"
 #include "platform/audio/WavEncoder.h"
@@ -138,6 +139,21 @@ TEST(Capture, WhatCannotStartFailsWithOneLineAndExitCodeOne) {
         EXPECT_EQ(lineCount(run.err), 1u) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << c.what << ": " << run.err;
     }
+}
+
+TEST(Capture, AFrameThatCannotBeWrittenStopsTheCaptureAfterAnUnbrokenRun) {
+    TempDir work;
+    writeProduction(work / "show");
+    // A folder where the fifth frame's file should go.
+    fs::create_directories(work / "out/frame_000004.png");
+    const ProgramRun run = runKelmarIn(work, {}, {"--media-dir", (work / "show").string(), "--music", "media/zelmo.wav",
+                                                  "--capture", (work / "out").string(), "--fps", "10", "--to", "2"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("frame_000004.png"), std::string::npos) << run.err;
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(readPng(work / "out" / frameFileName(k)).pixels.empty()) << k;
+    EXPECT_FALSE(fs::exists(work / "out/frame_000005.png"));
+    EXPECT_FALSE(fs::exists(work / "out/soundtrack.wav"));
 }
 
 // A blue screen with a white box over the middle half of the virtual 640 x
