@@ -1,10 +1,14 @@
 #include "app/Timedemo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "app/DemoApp.h"
 #include "app/HeadlessRun.h"
@@ -73,6 +77,58 @@ private:
     std::map<std::string, std::vector<double>> frames_;
 };
 
+// Loaders may trace what they read on standard output (the 3D Studio
+// loader does), but the report must be all that appears there: anything
+// else written while this lives is dropped.
+class StandardOutputSilenced {
+public:
+    StandardOutputSilenced() {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int nothing = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nothing >= 0) {
+            ::dup2(nothing, STDOUT_FILENO);
+            ::close(nothing);
+        }
+    }
+    ~StandardOutputSilenced() {
+        std::fflush(stdout);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    StandardOutputSilenced(const StandardOutputSilenced&) = delete;
+    StandardOutputSilenced& operator=(const StandardOutputSilenced&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
+    StandardOutputSilenced silenced;
+    if (!openHeadless(app, span)) return std::nullopt;
+    TimedemoReport report;
+    report.loadSeconds = secondsSinceLaunch();
+
+    EffectTimer timer(*app.device());
+    app.setDrawObserver(&timer);
+    report.frames = frameCount(span, app.showLength());
+    ProgressBar progress("timedemo", report.frames);
+    const Clock::time_point drawStart = Clock::now();
+    for (long k = 0; k < report.frames; ++k) {
+        app.setClockValue(frameClock(span, k));
+        app.renderLayers();
+        app.present();
+        timer.endFrame();
+        progress.show(k + 1);
+    }
+    app.device()->finish();
+    report.seconds = secondsSince(drawStart);
+    app.setDrawObserver(nullptr);
+    report.effects = timer.timings();
+    return report;
+}
+
 }  // namespace
 
 std::string timedemoJson(const TimedemoReport& report) {
@@ -98,27 +154,9 @@ std::string timedemoJson(const TimedemoReport& report) {
 }
 
 int runTimedemo(DemoApp& app, const FrameSpan& span) {
-    if (!openHeadless(app, span)) return 1;
-    TimedemoReport report;
-    report.loadSeconds = secondsSinceLaunch();
-
-    EffectTimer timer(*app.device());
-    app.setDrawObserver(&timer);
-    report.frames = frameCount(span, app.showLength());
-    ProgressBar progress("timedemo", report.frames);
-    const Clock::time_point drawStart = Clock::now();
-    for (long k = 0; k < report.frames; ++k) {
-        app.setClockValue(frameClock(span, k));
-        app.renderLayers();
-        app.present();
-        timer.endFrame();
-        progress.show(k + 1);
-    }
-    app.device()->finish();
-    report.seconds = secondsSince(drawStart);
-    app.setDrawObserver(nullptr);
-    report.effects = timer.timings();
-    std::printf("%s\n", timedemoJson(report).c_str());
+    const std::optional<TimedemoReport> report = measure(app, span);
+    if (!report) return 1;
+    std::printf("%s\n", timedemoJson(*report).c_str());
     return 0;
 }
 

@@ -39,12 +39,17 @@ TEST(Timedemo, ReportsEveryEffectOverTheFramesItIsDrawnIn) {
     fs::create_directories(show / "media");
     writeLoadingPicture(show / "media/loading.jpg");
     writeLoadingPicture(show / "media/picture.jpg");
-    // At 10 steps a second over one second: clearscreen in all 10 frames,
-    // the picture in 4 (0.2 to 0.5), and two fades sharing 5 frames, which
-    // count once each.
+    // An empty 3D Studio scene: its loader traces the chunks it reads on
+    // standard output, which must not mix with the report.
+    writeFileBytes(show / "media/empty.3ds", {0x4D, 0x4D, 22, 0, 0, 0, 0x02, 0, 10, 0, 0, 0, 3, 0, 0, 0,
+                                              0x3D, 0x3D, 6, 0, 0, 0});
+    // At 10 steps a second over one second: clearscreen and the scene in all
+    // 10 frames, the picture in 4 (0.2 to 0.5), and two fades sharing 5
+    // frames, which count once each.
     writeFileText(show / "media/zelmo.xml", R"(<demo length="1">
       <layer end="1">
         <effect id="clearscreen" end="1"/>
+        <effect id="playscene" end="1"><property filename="media/empty.3ds"/></effect>
         <effect id="image" start="0.2" end="0.6"><property filename="media/picture.jpg"/></effect>
       </layer>
       <layer start="0.5" end="1">
@@ -55,14 +60,14 @@ TEST(Timedemo, ReportsEveryEffectOverTheFramesItIsDrawnIn) {
     const ProgramRun run =
         runKelmarIn(work, {}, {"--media-dir", show.string(), "--timedemo", "--fps", "10", "--size", "320x240"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "scene: no camera, nothing drawn\n");
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     EXPECT_GT(numberAfter(run.out, "loadSeconds"), 0.0) << run.out;
     EXPECT_EQ(numberAfter(run.out, "frames"), 10.0) << run.out;
     EXPECT_GT(numberAfter(run.out, "fps"), 0.0) << run.out;
 
     const auto effects = effectsOf(run.out);
-    const std::map<std::string, long> frames = {{"clearscreen", 10}, {"image", 4}, {"fadescreen", 5}};
+    const std::map<std::string, long> frames = {{"clearscreen", 10}, {"playscene", 10}, {"image", 4}, {"fadescreen", 5}};
     ASSERT_EQ(effects.size(), frames.size()) << run.out;
     for (const auto& [id, count] : frames) {
         ASSERT_TRUE(effects.count(id)) << id << " missing from " << run.out;
