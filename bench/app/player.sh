@@ -29,7 +29,7 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export SDL_VIDEODRIVER="${SDL
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # A figure of each start-up run's JSON, sorted: the third of five is the median.
-for run in 1 2 3 4 5; do "$startup" "$kelmar" >>"$out/startup.json"; done
+for run in 1 2 3 4 5; do "$startup" "$kelmar" >>"$out/startup.json" 2>/dev/null; done
 median() {
   sed -n "s/.*\"$1\":{\"seconds\":\([0-9.]*\),\"processorSeconds\":\([0-9.]*\)}.*/\1 \2/p" "$out/startup.json" |
     sort -n | sed -n 3p
@@ -50,14 +50,14 @@ grep -o '{"id":"[a-z0-9_]*","frames":[0-9]*,"meanMs":[0-9.e+-]*,"p95Ms":[0-9.e+-
 
 for size in 640x480 1920x1080; do
   rm -rf "$out/frames"
-  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --capture "$out/frames" --fps 30 --size "$size" $to 2>/dev/null
+  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --capture "$out/frames" --fps 30 --size "$size" $to >/dev/null 2>&1
   read -r wall user system <"$out/time"
   echo "$show $wall $user $system" | awk -v size="$size" '{
     printf "capture %-9s %.1f s of show in %.1f s (%.1f s of processor): %.2f x real time\n", size, $1, $2, $3 + $4, $1 / $2 }'
 done
 
 if command -v ffmpeg >/dev/null 2>&1; then
-  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --video "$out/show.mp4" --fps 30 --size 1920x1080 $to 2>/dev/null
+  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --video "$out/show.mp4" --fps 30 --size 1920x1080 $to >/dev/null 2>&1
   read -r wall user system <"$out/time"
   echo "$show $wall $user $system" | awk '{
     printf "video   1920x1080 %.1f s of show in %.1f s (%.1f s of processor, ffmpeg included): %.2f x real time\n", $1, $2, $3 + $4, $1 / $2 }'
