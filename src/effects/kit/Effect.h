@@ -87,6 +87,12 @@ protected:
     SceneSources sceneSources() const {
         return SceneSources{engine().mediaReader(), engine().fileSystem(), engine().textureManager()};
     }
+    // The picture `fileName` as a texture (shared with every other user of
+    // the name), or null: the texture manager has said why on standard error.
+    Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params) const {
+        TextureManager* textures = engine().textureManager();
+        return textures ? textures->loadTexture(engine().fileSystem(), fileName, params) : nullptr;
+    }
 
     // The declared property `name`, for the instance to keep. Asking for a
     // name the table lacks is a mistake in the effect, found by its first test.

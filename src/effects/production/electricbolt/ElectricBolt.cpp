@@ -3,8 +3,7 @@
 #include <cstdio>
 
 #include "effects/production/electricbolt/Bolt.h"
-#include "gfx/TextureManager.h"
-#include "scene/lightwave/LightWave6SceneLoader.h"
+#include "scene/SceneFiles.h"
 
 namespace kelmar {
 
@@ -18,24 +17,11 @@ constexpr Vec3 kSpin[2] = {{0.4f, -0.31f, 0.23f}, {-0.1f, 0.11f, -0.09f}};
 
 }  // namespace
 
-Ref<Scene> ElectricBolt::loadScene() const {
-    Engine& engine = this->engine();
-    auto loader = makeRef<LightWave6SceneLoader>();
-    if (!loader->load(engine.fileSystem(), kSceneFile)) return nullptr;
-    Ref<Scene> scene = loader->build(engine.fileSystem(), engine.textureManager(),
-                                     TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
-    if (!scene) std::fprintf(stderr, "%s: no scene could be built from it\n", kSceneFile);
-    return scene;
-}
-
 bool ElectricBolt::load() {
     scene_ = nullptr;
-    Ref<Scene> scene = loadScene();
+    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
     if (!scene) return false;
-    TextureManager* textures = engine().textureManager();
-    Ref<gpu::Texture> sprite =
-        textures ? textures->loadTexture(engine().fileSystem(), kParticleFile, TextureLoadParams(0xFFFFFFFF, 0, 0))
-                 : nullptr;
+    Ref<gpu::Texture> sprite = loadTexture(kParticleFile, TextureLoadParams(0xFFFFFFFF, 0, 0));
     if (!sprite) return false;
 
     scene->setUseLighting(false);

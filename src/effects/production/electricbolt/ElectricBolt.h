@@ -33,7 +33,6 @@ public:
     Scene* scene() const { return scene_.get(); }
 
 private:
-    Ref<Scene> loadScene() const;
     void addBolts(Scene& scene, Material* material);
 
     Ref<Scene> scene_;

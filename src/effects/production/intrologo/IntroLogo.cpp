@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "gfx/TextureManager.h"
 
 namespace kelmar {
 
@@ -22,11 +21,9 @@ FlarePath flarePathAt(float p) {
 bool IntroLogo::load() {
     logo_ = nullptr;
     flare_ = nullptr;
-    TextureManager* textures = engine().textureManager();
-    if (!textures) return false;
     const TextureLoadParams params(0xFFFFFFFF, 0, 0);
-    Ref<gpu::Texture> logo = textures->loadTexture(engine().fileSystem(), kLogoFile, params);
-    Ref<gpu::Texture> flare = textures->loadTexture(engine().fileSystem(), kFlareFile, params);
+    Ref<gpu::Texture> logo = loadTexture(kLogoFile, params);
+    Ref<gpu::Texture> flare = loadTexture(kFlareFile, params);
     if (!logo || !flare) return false;
     logo_ = logo;
     flare_ = flare;

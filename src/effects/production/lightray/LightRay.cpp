@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "gfx/TextureManager.h"
 #include "platform/math/Angles.h"
 
 namespace kelmar {
@@ -14,10 +13,7 @@ bool LightRay::load() {
         std::fprintf(stderr, "lightray: no \"texture\" given; the tubes are not drawn\n");
         return false;
     }
-    TextureManager* textures = engine().textureManager();
-    Ref<gpu::Texture> texture =
-        textures ? textures->loadTexture(engine().fileSystem(), texture_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0))
-                 : nullptr;
+    Ref<gpu::Texture> texture = loadTexture(texture_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0));
     if (!texture) return false;
     camera_ = makeRef<SceneCamera>();
     camera_->setAspect(1.333333f);

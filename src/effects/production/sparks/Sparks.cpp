@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gfx/TextureManager.h"
 
 namespace kelmar {
 
@@ -34,10 +33,7 @@ bool Sparks::load() {
         std::fprintf(stderr, "sparks: no \"texture\" given; the flares are not drawn\n");
         return false;
     }
-    TextureManager* textures = engine().textureManager();
-    flareTexture_ =
-        textures ? textures->loadTexture(engine().fileSystem(), texture_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0))
-                 : nullptr;
+    flareTexture_ = loadTexture(texture_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0));
     if (!flareTexture_) return false;
     const std::int32_t count = std::clamp(count_.i(), 0, kMostFlares);
     if (count != count_.i())
