@@ -43,17 +43,19 @@ void BM_ScreenQuads(benchmark::State& state) {
     Graphics* g = display();
     if (!g) return state.SkipWithError("no display");
     Ref<gpu::Texture> texture = picture(*g->device());
-    const Vec3 rotation{0, 0, 0.1f}, scale{1, 1, 1};
-    const ColorF color{1, 1, 1, 0.5f};
+    ScreenQuad quad{.destination = {0, 0, 64, 48},
+                    .rotation = {0, 0, 0.1f},
+                    .color = {1, 1, 1, 0.5f},
+                    .blend = QuadBlend::Alpha};
     const float size = static_cast<float>(state.range(0));
     // Mesa compiles its own code for new state on first use: warm up first.
-    for (int i = 0; i < 256; ++i)
-        g->drawQuadAlpha(texture.get(), 0, 0, 64, 48, 0, 0, 1, 1, rotation, scale, color);
+    for (int i = 0; i < 256; ++i) g->drawQuad(texture.get(), quad);
     g->device()->finish();
     int n = 0;
     for (auto _ : state) {
         const float x = static_cast<float>(n % 7) * 10;
-        g->drawQuadAlpha(texture.get(), x, x, x + size, x + size * 0.75f, 0, 0, 1, 1, rotation, scale, color);
+        quad.destination = {x, x, x + size, x + size * 0.75f};
+        g->drawQuad(texture.get(), quad);
         if (++n % 64 == 0) g->device()->finish();
     }
     g->device()->finish();

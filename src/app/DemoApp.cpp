@@ -117,13 +117,11 @@ void DemoApp::onLoadProgress(int total, int index) {
 
 void DemoApp::drawLoadingScreen(float barRight) {
     clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
-    const Vec3 still{0.0f, 0.0f, 0.0f};
-    const Vec3 unit{1.0f, 1.0f, 1.0f};
-    if (loadingPicture_)
-        drawQuad(loadingPicture_.get(), 0, 0, 640, 480, 0, 0, 1, 1, still, unit, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+    if (loadingPicture_) drawQuad(loadingPicture_.get(), {});
     if (barRight > kBarLeft)
-        drawQuadAdd(nullptr, kBarLeft, 223, barRight, 230, 0, 0, 1, 1, still, unit,
-                    ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f));
+        drawQuad(nullptr, {.destination = {kBarLeft, 223, barRight, 230},
+                           .color = ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f),
+                           .blend = QuadBlend::Add});
     present();
 }
 

@@ -6,6 +6,7 @@
 
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/IndexBuffer.h"
+#include "gfx/Screen2DScope.h"
 #include "gfx/VertexBuffer.h"
 #include "platform/gpu/VertexFormat.h"
 #include "platform/window/Window.h"
@@ -224,6 +225,20 @@ void Graphics::applyDefaultStates() {
     d.setRenderState(RenderState::SpecularEnable, 0);
 }
 
+void Graphics::setOverlayStates(std::uint32_t shadeMode) {
+    if (!device_) return;
+    using namespace gpu;
+    Device& d = *device_;
+    d.setRenderState(RenderState::Clipping, 1);
+    d.setRenderState(RenderState::Lighting, 0);
+    d.setRenderState(RenderState::ShadeMode, shadeMode);
+    d.setRenderState(RenderState::FogEnable, 0);
+    d.setRenderState(RenderState::CullMode, cull::None);
+    d.setRenderState(RenderState::ZEnable, zbuffer::False);
+    d.setRenderState(RenderState::ZFunc, cmp::Always);
+    d.setRenderState(RenderState::ZWriteEnable, 0);
+}
+
 void Graphics::clear(const ColorF& color, float z, std::uint32_t stencil, std::uint32_t flags) {
     if (!device_ || flags < 1 || flags > 7) return;
     device_->clear(flags, packColor(color), z, stencil);
@@ -264,109 +279,34 @@ void Graphics::setPerspective(float zNear, float zFar, float fov, float aspect) 
 
 // ---------------------------------------------------------------- screen quads
 
-void Graphics::drawScreenQuad(QuadBlend blendMode, gpu::Texture* texture, float x1, float y1, float x2, float y2,
-                              float tu1, float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
-                              const ColorF& color) {
+void Graphics::drawQuad(gpu::Texture* texture, const ScreenQuad& quad) {
     if (!device_) return;
-    using namespace gpu;
-    Device& d = *device_;
-    pushState();
-    beginScene();
-
-    d.setTextureStageState(0, TextureStageState::TexCoordIndex, 0);
-    d.setTexture(0, texture);
-    d.setTextureStageState(0, TextureStageState::TextureTransformFlags, ttff::Disable);
-    d.setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
-    d.setTextureStageState(0, TextureStageState::ColorArg2, ta::Diffuse);
-    d.setTextureStageState(0, TextureStageState::ColorOp, top::Modulate);
-    if (blendMode == QuadBlend::Alpha) {
-        d.setTextureStageState(0, TextureStageState::AlphaArg1, ta::Diffuse);
-        d.setTextureStageState(0, TextureStageState::AlphaOp, top::SelectArg1);
-    } else {
-        d.setTextureStageState(0, TextureStageState::AlphaOp, top::Disable);
-    }
-    d.setTextureStageState(1, TextureStageState::AlphaOp, top::Disable);
-    d.setTextureStageState(1, TextureStageState::ColorOp, top::Disable);
-    d.setTexture(1, nullptr);
-
-    d.setRenderState(RenderState::Clipping, 1);
-    d.setRenderState(RenderState::Lighting, 0);
-    d.setRenderState(RenderState::ShadeMode, shade::Flat);
-    d.setRenderState(RenderState::FogEnable, 0);
-    d.setRenderState(RenderState::CullMode, cull::None);
-    d.setRenderState(RenderState::ZEnable, zbuffer::False);
-    d.setRenderState(RenderState::ZFunc, cmp::Always);
-    d.setRenderState(RenderState::ZWriteEnable, 0);
-    switch (blendMode) {
-    case QuadBlend::Opaque:
-        d.setRenderState(RenderState::AlphaBlendEnable, 0);
-        break;
-    case QuadBlend::Add:
-        d.setRenderState(RenderState::AlphaBlendEnable, 1);
-        d.setRenderState(RenderState::SrcBlend, blend::One);
-        d.setRenderState(RenderState::DestBlend, blend::One);
-        d.setRenderState(RenderState::BlendOp, blendop::Add);
-        break;
-    case QuadBlend::Darken:
-        d.setRenderState(RenderState::AlphaBlendEnable, 1);
-        d.setRenderState(RenderState::SrcBlend, blend::Zero);
-        d.setRenderState(RenderState::DestBlend, blend::InvSrcColor);
-        d.setRenderState(RenderState::BlendOp, blendop::Add);
-        break;
-    case QuadBlend::Alpha:
-        d.setRenderState(RenderState::AlphaBlendEnable, 1);
-        d.setRenderState(RenderState::SrcBlend, blend::SrcAlpha);
-        d.setRenderState(RenderState::DestBlend, blend::InvSrcAlpha);
-        break;
-    }
-    d.setTextureStageState(0, TextureStageState::MagFilter, texf::Linear);
-    d.setTextureStageState(0, TextureStageState::MinFilter, texf::Linear);
+    Screen2DScope state(*this, texture, quad.blend);
 
     // The rectangle is kept in virtual-screen units: the orthographic
     // projection below maps the virtual screen onto the whole viewport, so
     // the quad covers the same part of the picture at any back-buffer size.
-    const float hw = (x2 - x1) * 0.5f, hh = (y2 - y1) * 0.5f;
-    const float cx = x1 + hw, cy = y1 + hh;
-    const Matrix world = matrixScaling(scale.x, scale.y, scale.z) *
-                         matrixRotationEuler(rotation.x, rotation.y, rotation.z) * matrixTranslation(cx, cy, 0.0f);
+    const QuadCorners& r = quad.destination;
+    const float hw = (r.x2 - r.x1) * 0.5f, hh = (r.y2 - r.y1) * 0.5f;
+    const float cx = r.x1 + hw, cy = r.y1 + hh;
+    const Vec3& turn = quad.rotation;
+    const Matrix world = matrixScaling(quad.scale.x, quad.scale.y, quad.scale.z) *
+                         matrixRotationEuler(turn.x, turn.y, turn.z) * matrixTranslation(cx, cy, 0.0f);
     setWorldTransform(world);
     setViewTransform(matrixLookAtLH(Vec3{kVirtualWidth / 2, kVirtualHeight / 2, -460.0f},
                                     Vec3{kVirtualWidth / 2, kVirtualHeight / 2, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
     setProjectionTransform(matrixOrthoLH(kVirtualWidth, kVirtualHeight, 0.01f, 1000.0f));
 
-    const std::uint32_t packed = packColor(color);
+    const std::uint32_t packed = packColor(quad.color);
+    const QuadCorners& t = quad.textureWindow;
     const QuadVertex vertices[4] = {
-        {-hw, +hh, 0.0f, packed, tu1, tv1},
-        {+hw, +hh, 0.0f, packed, tu2, tv1},
-        {+hw, -hh, 0.0f, packed, tu2, tv2},
-        {-hw, -hh, 0.0f, packed, tu1, tv2},
+        {-hw, +hh, 0.0f, packed, t.x1, t.y1},
+        {+hw, +hh, 0.0f, packed, t.x2, t.y1},
+        {+hw, -hh, 0.0f, packed, t.x2, t.y2},
+        {-hw, -hh, 0.0f, packed, t.x1, t.y2},
     };
-    d.setVertexFormat(fvf::Xyz | fvf::Diffuse | fvf::Tex1);
-    d.drawPrimitiveUP(PrimitiveType::TriangleFan, 2, vertices, sizeof(QuadVertex));
-
-    d.setTexture(0, nullptr);
-    endScene();
-    popState();
-}
-
-void Graphics::drawQuad(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1, float tu2,
-                        float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
-    drawScreenQuad(QuadBlend::Opaque, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
-}
-
-void Graphics::drawQuadAdd(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
-                           float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
-    drawScreenQuad(QuadBlend::Add, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
-}
-
-void Graphics::drawQuadDarken(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
-                              float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
-    drawScreenQuad(QuadBlend::Darken, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
-}
-
-void Graphics::drawQuadAlpha(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
-                             float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color) {
-    drawScreenQuad(QuadBlend::Alpha, texture, x1, y1, x2, y2, tu1, tv1, tu2, tv2, rotation, scale, color);
+    device_->setVertexFormat(gpu::fvf::Xyz | gpu::fvf::Diffuse | gpu::fvf::Tex1);
+    device_->drawPrimitiveUP(gpu::PrimitiveType::TriangleFan, 2, vertices, sizeof(QuadVertex));
 }
 
 // ---------------------------------------------------------------- factories and messages

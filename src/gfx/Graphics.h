@@ -13,6 +13,7 @@
 #include "gfx/ColorF.h"
 #include "gfx/IndexBuffer.h"
 #include "gfx/OffscreenTargets.h"
+#include "gfx/ScreenQuad.h"
 #include "gfx/VertexBuffer.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/DeviceState.h"
@@ -74,6 +75,10 @@ public:
     int stateDepth() const { return stateDepth_; }
     // The engine's default states (texture stages 0-6 and render states).
     void applyDefaultStates();
+    // What every draw laid over the screen shares (2D quads, overlays): no
+    // lighting, fog, culling or depth test, clipping on, and `shadeMode`
+    // (gpu::shade) shading.
+    void setOverlayStates(std::uint32_t shadeMode);
     // flags 1..7 (clear target 1, z 2, stencil 4) are passed through; any
     // other value clears nothing.
     void clear(const ColorF& color, float z, std::uint32_t stencil, std::uint32_t flags);
@@ -91,23 +96,9 @@ public:
     void setPerspective(float zNear, float zFar, float fov, float aspect);
 
     // -- screen quads on the virtual 640 x 480 screen (x right, y up) --
-    // The rectangle (x1, y1)-(x2, y2) with texture rectangle (tu1, tv1)-(tu2,
-    // tv2), (tu1, tv1) at its top-left; turned by `rotation` (about x, then
-    // y, then z) and scaled by `scale` about its centre; texture (or none)
-    // modulated by `color`.
-    void drawQuad(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
-                  float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color);
-    // Adds to what is there: destination + source.
-    void drawQuadAdd(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1, float tv1,
-                     float tu2, float tv2, const Vec3& rotation, const Vec3& scale, const ColorF& color);
-    // Darkens: destination x (1 - source colour).
-    void drawQuadDarken(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1,
-                        float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
-                        const ColorF& color);
-    // Blends by the colour's alpha: source x a + destination x (1 - a).
-    void drawQuadAlpha(gpu::Texture* texture, float x1, float y1, float x2, float y2, float tu1,
-                       float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
-                       const ColorF& color);
+    // Draws `quad` with `texture` (or none) in the state every 2D draw shares
+    // (Screen2DScope).
+    void drawQuad(gpu::Texture* texture, const ScreenQuad& quad);
 
     // The off-screen targets, made on first use and kept until the display
     // goes. Null without a device, or (said once on standard error) when the
@@ -128,10 +119,6 @@ public:
 private:
     bool openDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
                      platform::Window* host, bool sizeFromDisplayList);
-    enum class QuadBlend { Opaque, Add, Darken, Alpha };
-    void drawScreenQuad(QuadBlend blend, gpu::Texture* texture, float x1, float y1, float x2, float y2,
-                        float tu1, float tv1, float tu2, float tv2, const Vec3& rotation, const Vec3& scale,
-                        const ColorF& color);
 
     bool ownsWindow_ = false;
     platform::Window* window_ = nullptr;

@@ -9,10 +9,6 @@ namespace {
 
 using namespace gpu;
 
-const Vec3 kNoRotation{0, 0, 0};
-const Vec3 kUnitScale{1, 1, 1};
-const ColorF kWhite{1, 1, 1, 1};
-
 bool sameViewport(const Viewport& a, const Viewport& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.minZ == b.minZ &&
            a.maxZ == b.maxZ;
@@ -72,7 +68,7 @@ TEST_F(GraphicsTest, TargetDrawnInsideAScopeShowsUprightAfterIt) {
         targets->select(device(), 1);
         EXPECT_EQ(device().getRenderTarget().get(), targets->surfaces[1].get());
         EXPECT_EQ(device().getDepthStencilSurface().get(), targets->depthSurface.get());
-        graphics_->drawQuad(picture.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+        graphics_->drawQuad(picture.get(), {});
         {
             // A nested scope puts back the target it found, not the screen.
             RenderTargetScope inner(device());
@@ -87,7 +83,7 @@ TEST_F(GraphicsTest, TargetDrawnInsideAScopeShowsUprightAfterIt) {
     EXPECT_TRUE(sameViewport(device().getViewport(), before));
 
     device().setViewport({0, 0, 640, 480, 0.0f, 1.0f});
-    graphics_->drawQuad(targets->textures[1].get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(targets->textures[1].get(), {});
     // Two bilinear passes through a 320 x 240 target, as in
     // RenderTargetPicturesAreNotFlipped.
     expectRgb(pixel(160, 120), {255, 0, 0}, 3, "top-left");

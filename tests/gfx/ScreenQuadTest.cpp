@@ -1,5 +1,6 @@
-// The four screen quads on the virtual 640 x 480 screen (x right, y up).
+// Screen quads on the virtual 640 x 480 screen (x right, y up).
 #include <cmath>
+#include <string>
 
 #include "GraphicsFixture.h"
 
@@ -8,13 +9,9 @@ namespace {
 
 using namespace gpu;
 
-const Vec3 kNoRotation{0, 0, 0};
-const Vec3 kUnitScale{1, 1, 1};
-const ColorF kWhite{1, 1, 1, 1};
-
 TEST_F(GraphicsTest, FullScreenQuadShowsTheTextureUpright) {
     Ref<Texture> texture = fourColourTexture();
-    graphics_->drawQuad(texture.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(texture.get(), {});
     // Quadrant centres sample texel centres exactly.
     expectRgb(pixel(160, 120), {255, 0, 0}, 1, "top-left");
     expectRgb(pixel(480, 120), {0, 255, 0}, 1, "top-right");
@@ -23,9 +20,30 @@ TEST_F(GraphicsTest, FullScreenQuadShowsTheTextureUpright) {
     EXPECT_EQ(graphics_->stateDepth(), 1);
 }
 
+TEST_F(GraphicsTest, TextureWindowPicksWhatLandsAtEachCorner) {
+    Ref<Texture> texture = fourColourTexture();
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    struct Case {
+        const char* name;
+        QuadCorners window;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"mirrored left to right", {1, 0, 0, 1}, green, red, white, blue},
+        {"upside down", {0, 1, 1, 0}, blue, white, red, green},
+        {"half a turn", {1, 1, 0, 0}, white, blue, green, red},
+    };
+    for (const Case& c : cases) {
+        graphics_->drawQuad(texture.get(), {.textureWindow = c.window});
+        const Rgb at[] = {c.topLeft, c.topRight, c.bottomLeft, c.bottomRight};
+        const int xs[] = {160, 480, 160, 480}, ys[] = {120, 120, 360, 360};
+        for (int i = 0; i < 4; ++i)
+            expectRgb(pixel(xs[i], ys[i]), at[i], 1, std::string(c.name) + ", quadrant " + std::to_string(i));
+    }
+}
+
 TEST_F(GraphicsTest, BarCoversThePixelsOfTheVirtualScreen) {
     graphics_->clear({0, 0, 0, 1}, 1.0f, 0, 1);
-    graphics_->drawQuad(nullptr, 62, 223, 100, 230, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(nullptr, {.destination = {62, 223, 100, 230}});
     // 38 x 7 units; the lower edge 223 above the bottom: rows 480 - 230 = 250
     // to 480 - 223 - 1 = 256.
     const LitBox box = litBox();
@@ -41,7 +59,7 @@ TEST_F(GraphicsTest, RotationTurnsTheQuadAboutItsCentre) {
     Ref<Texture> texture = fourColourTexture();
     // A 200-unit square about the screen centre, a quarter turn about z: the
     // picture turns counter-clockwise, its top-left going to the bottom-left.
-    graphics_->drawQuad(texture.get(), 220, 140, 420, 340, 0, 0, 1, 1, {0, 0, 3.14159265f / 2}, kUnitScale, kWhite);
+    graphics_->drawQuad(texture.get(), {.destination = {220, 140, 420, 340}, .rotation = {0, 0, 3.14159265f / 2}});
     expectRgb(pixel(270, 190), {0, 255, 0}, 1, "top-left shows the top-right texel");
     expectRgb(pixel(370, 190), {255, 255, 255}, 1, "top-right shows the bottom-right texel");
     expectRgb(pixel(270, 290), {255, 0, 0}, 1, "bottom-left shows the top-left texel");
@@ -56,31 +74,29 @@ TEST_F(GraphicsTest, BlendModesFollowTheirFormulas) {
     // truncated, alpha 0.5 -> 127.
     const ColorF background{0.6f, 0.4f, 0.2f, 1};
     const ColorF quad = ColorF::fromRgba(0.3f, 0.5f, 0.1f, 0.5f);
-    using Draw = void (Graphics::*)(Texture*, float, float, float, float, float, float, float, float, const Vec3&,
-                                    const Vec3&, const ColorF&);
     struct Case {
         const char* name;
-        Draw draw;
+        QuadBlend blend;
         Rgb expected;
     } cases[] = {
-        {"opaque", &Graphics::drawQuad, {76, 127, 25}},
+        {"opaque", QuadBlend::Opaque, {76, 127, 25}},
         // destination + source
-        {"add", &Graphics::drawQuadAdd, {127, 229, 178}},
+        {"add", QuadBlend::Add, {127, 229, 178}},
         // destination x (1 - source): 51 x 179/255, 102 x 128/255, 153 x 230/255
-        {"darken", &Graphics::drawQuadDarken, {36, 51, 138}},
+        {"darken", QuadBlend::Darken, {36, 51, 138}},
         // source x a + destination x (1 - a), a = 127/255
-        {"alpha", &Graphics::drawQuadAlpha, {63, 114, 89}},
+        {"alpha", QuadBlend::Alpha, {63, 114, 89}},
     };
     for (const Case& c : cases) {
         graphics_->clear(background, 1.0f, 0, 1);
-        (graphics_.get()->*c.draw)(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, quad);
+        graphics_->drawQuad(nullptr, {.color = quad, .blend = c.blend});
         expectRgb(pixel(320, 240), c.expected, 1, c.name);
     }
 }
 
 TEST_F(GraphicsTest, AddSaturates) {
     graphics_->clear({0, 0, 0.8f, 1}, 1.0f, 0, 1);  // red 204
-    graphics_->drawQuadAdd(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, {0, 0, 0.5f, 1});
+    graphics_->drawQuad(nullptr, {.color = {0, 0, 0.5f, 1}, .blend = QuadBlend::Add});
     expectRgb(pixel(320, 240), {255, 0, 0}, 0, "204 + 127");
 }
 
@@ -93,9 +109,9 @@ TEST_F(GraphicsTest, RenderTargetPicturesAreNotFlipped) {
     Ref<Surface> depth = device().getDepthStencilSurface();
 
     ASSERT_TRUE(device().setRenderTarget(targetSurface.get(), nullptr));
-    graphics_->drawQuad(picture.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(picture.get(), {});
     ASSERT_TRUE(device().setRenderTarget(back.get(), depth.get()));
-    graphics_->drawQuad(target.get(), 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(target.get(), {});
 
     // Two bilinear passes: the 640-pixel quadrant centre reads between
     // target pixels 79 and 80, and pixel 79 got 0.6% of the wrapped
@@ -113,7 +129,7 @@ protected:
 
 TEST_F(LargeBackBufferTest, VirtualScreenCoversTheWholeBackBuffer) {
     graphics_->clear({0, 0, 0, 1}, 1.0f, 0, 1);
-    graphics_->drawQuad(nullptr, 62, 223, 100, 230, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(nullptr, {.destination = {62, 223, 100, 230}});
     // x 62 .. 100 -> 77.5 .. 125 pixels; y 223 .. 230 from the bottom -> rows
     // 600 - 287.5 = 312.5 .. 600 - 278.75 = 321.25.
     const LitBox box = litBox();
@@ -122,7 +138,7 @@ TEST_F(LargeBackBufferTest, VirtualScreenCoversTheWholeBackBuffer) {
     EXPECT_EQ(box.top, 313);
     EXPECT_EQ(box.bottom, 321);
 
-    graphics_->drawQuad(nullptr, 0, 0, 640, 480, 0, 0, 1, 1, kNoRotation, kUnitScale, kWhite);
+    graphics_->drawQuad(nullptr, {});
     EXPECT_EQ(litBox().count, 800 * 600);
 }
 

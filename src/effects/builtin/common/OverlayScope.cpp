@@ -22,14 +22,7 @@ OverlayScope::OverlayScope(Graphics& graphics, const Material& material, std::ui
     graphics_.pushState();
     graphics_.beginScene();
     material.apply(d, matrixIdentity());
-    d.setRenderState(RenderState::Clipping, 1);
-    d.setRenderState(RenderState::Lighting, 0);
-    d.setRenderState(RenderState::ShadeMode, shadeMode);
-    d.setRenderState(RenderState::FogEnable, 0);
-    d.setRenderState(RenderState::CullMode, cull::None);
-    d.setRenderState(RenderState::ZEnable, zbuffer::False);
-    d.setRenderState(RenderState::ZFunc, cmp::Always);
-    d.setRenderState(RenderState::ZWriteEnable, 0);
+    graphics_.setOverlayStates(shadeMode);
     d.setVertexFormat(vertexFormat);
 }
 

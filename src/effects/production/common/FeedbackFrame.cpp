@@ -18,18 +18,19 @@ bool drawFeedbackFrame(Graphics& graphics, const FeedbackLook& look, const std::
         RenderTargetScope screen(*device);
         targets->select(*device, 1);
         graphics.clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
-        graphics.drawQuadAlpha(targets->textures[2].get(), 0, 0, 640, 480, 0, 0, 1, 1,
-                               Vec3{0.0f, 0.0f, look.historyTurn}, look.historyScale,
-                               ColorF{1.0f, 1.0f, 1.0f, look.historyAlpha});
+        graphics.drawQuad(targets->textures[2].get(), {.rotation = {0.0f, 0.0f, look.historyTurn},
+                                                       .scale = look.historyScale,
+                                                       .color = {1.0f, 1.0f, 1.0f, look.historyAlpha},
+                                                       .blend = QuadBlend::Alpha});
 
         targets->select(*device, 0);
         graphics.clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, look.freshClear);
         drawFresh();
-        graphics.drawQuadAlpha(targets->textures[1].get(), 0, 0, 640, 480, 0, 0, 1, 1, Vec3{}, look.overlayScale,
-                               ColorF{1.0f, 1.0f, 1.0f, look.overlayAlpha});
+        graphics.drawQuad(targets->textures[1].get(), {.scale = look.overlayScale,
+                                                       .color = {1.0f, 1.0f, 1.0f, look.overlayAlpha},
+                                                       .blend = QuadBlend::Alpha});
     }
-    graphics.drawQuad(targets->textures[0].get(), 0, 0, 640, 480, 0, 0, 1, 1, Vec3{},
-                      Vec3{look.showScale, look.showScale, look.showScale}, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+    graphics.drawQuad(targets->textures[0].get(), {.scale = {look.showScale, look.showScale, look.showScale}});
     if (afterShow) afterShow();
     targets->swapFeedback();
     return true;

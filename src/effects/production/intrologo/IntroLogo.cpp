@@ -8,7 +8,6 @@ namespace kelmar {
 namespace {
 
 constexpr float kFlareSide = 128.0f;
-const ColorF kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 }  // namespace
 
@@ -48,20 +47,23 @@ void IntroLogo::render(const FrameContext& context) {
     device->setRenderState(RenderState::StencilPass, gpu::stencilop::Keep);
     device->setRenderState(RenderState::StencilFail, gpu::stencilop::Keep);
     device->setRenderState(RenderState::StencilZFail, gpu::stencilop::Keep);
-    graphics.drawQuad(logo_.get(), 0, 97, 640, 383, 0, 0, 1, 1, {}, {1, 1, 1}, kWhite);
+    graphics.drawQuad(logo_.get(), {.destination = {0, 97, 640, 383}});
 
     // The small flare marks every pixel it covers.
     const FlarePath path = flarePathAt(context.time);
     device->setRenderState(RenderState::StencilFunc, gpu::cmp::Always);
     device->setRenderState(RenderState::StencilPass, gpu::stencilop::Replace);
     const float mark = path.markScale;
-    graphics.drawQuadAdd(flare_.get(), path.x, path.y, path.x + kFlareSide, path.y + kFlareSide, 0, 0, 1, 1, {},
-                         {mark, mark, mark}, kWhite);
+    ScreenQuad flare{.destination = {path.x, path.y, path.x + kFlareSide, path.y + kFlareSide},
+                     .scale = {mark, mark, mark},
+                     .blend = QuadBlend::Add};
+    graphics.drawQuad(flare_.get(), flare);
     device->setRenderState(RenderState::StencilEnable, 0);
 
     const float glow = path.glowScale;
-    graphics.drawQuadAdd(flare_.get(), path.x, path.y, path.x + kFlareSide, path.y + kFlareSide, 0, 0, 1, 1,
-                         {0.0f, 0.0f, path.glowAngle}, {glow, glow, glow}, kWhite);
+    flare.rotation = {0.0f, 0.0f, path.glowAngle};
+    flare.scale = {glow, glow, glow};
+    graphics.drawQuad(flare_.get(), flare);
     graphics.popState();
 }
 

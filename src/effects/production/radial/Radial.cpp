@@ -35,11 +35,12 @@ void Radial::render(const FrameContext& context) {
 // scaled about the rectangle's centre.
 void Radial::drawWindow(gpu::Texture* picture, const PropertyHandle& rect, const PropertyHandle& rotation,
                         const PropertyHandle& scale) {
-    const ColorF white{1.0f, 1.0f, 1.0f, 1.0f};
-    engine().drawQuad(nullptr, rect.f(0) - 1.0f, rect.f(1) - 1.0f, rect.f(2) + 1.0f, rect.f(3) + 1.0f, 0, 0, 1, 1,
-                      rotation.vec3(), scale.vec3(), white);
-    engine().drawQuad(picture, rect.f(0), rect.f(1), rect.f(2), rect.f(3), 0, 0, 1, 1, rotation.vec3(), scale.vec3(),
-                      white);
+    ScreenQuad frame{.destination = {rect.f(0) - 1.0f, rect.f(1) - 1.0f, rect.f(2) + 1.0f, rect.f(3) + 1.0f},
+                     .rotation = rotation.vec3(),
+                     .scale = scale.vec3()};
+    engine().drawQuad(nullptr, frame);
+    frame.destination = {rect.f(0), rect.f(1), rect.f(2), rect.f(3)};
+    engine().drawQuad(picture, frame);
 }
 
 }  // namespace kelmar

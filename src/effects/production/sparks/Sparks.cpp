@@ -51,8 +51,11 @@ void Sparks::render(const FrameContext& context) {
         const float scale = *shown;
         const float angle = flare.angle;
         flare.angle += flare.spin * context.delta;
-        engine().drawQuadAdd(flareTexture_.get(), flare.x, flare.y, flare.x + kFlareSide, flare.y + kFlareSide, 0, 0,
-                             1, 1, {0.0f, 0.0f, angle}, {scale, scale, scale}, ColorF{1.0f, 1.0f, 1.0f, 1.0f});
+        engine().drawQuad(flareTexture_.get(),
+                          {.destination = {flare.x, flare.y, flare.x + kFlareSide, flare.y + kFlareSide},
+                           .rotation = {0.0f, 0.0f, angle},
+                           .scale = {scale, scale, scale},
+                           .blend = QuadBlend::Add});
     }
 }
 

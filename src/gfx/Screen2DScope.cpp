@@ -1,0 +1,54 @@
+#include "gfx/Screen2DScope.h"
+
+#include "gfx/Graphics.h"
+
+namespace kelmar {
+
+Screen2DScope::Screen2DScope(Graphics& graphics, gpu::Texture* texture, QuadBlend blendMode) : graphics_(graphics) {
+    if (!graphics_.device()) return;
+    using namespace gpu;
+    Device& d = *graphics_.device();
+    graphics_.pushState();
+    graphics_.beginScene();
+
+    d.setTextureStageState(0, TextureStageState::TexCoordIndex, 0);
+    d.setTexture(0, texture);
+    d.setTextureStageState(0, TextureStageState::TextureTransformFlags, ttff::Disable);
+    d.setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
+    d.setTextureStageState(0, TextureStageState::ColorArg2, ta::Diffuse);
+    d.setTextureStageState(0, TextureStageState::ColorOp, top::Modulate);
+    if (blendMode == QuadBlend::Alpha) {
+        d.setTextureStageState(0, TextureStageState::AlphaArg1, ta::Diffuse);
+        d.setTextureStageState(0, TextureStageState::AlphaOp, top::SelectArg1);
+    } else {
+        d.setTextureStageState(0, TextureStageState::AlphaOp, top::Disable);
+    }
+    d.setTextureStageState(0, TextureStageState::MagFilter, texf::Linear);
+    d.setTextureStageState(0, TextureStageState::MinFilter, texf::Linear);
+    d.setTextureStageState(1, TextureStageState::AlphaOp, top::Disable);
+    d.setTextureStageState(1, TextureStageState::ColorOp, top::Disable);
+    d.setTexture(1, nullptr);
+
+    graphics_.setOverlayStates(shade::Flat);
+    // Source and destination factors by blend mode, in QuadBlend's order.
+    struct Factors {
+        std::uint32_t source, destination;
+    };
+    static constexpr Factors kFactors[] = {{blend::One, blend::Zero},
+                                           {blend::One, blend::One},
+                                           {blend::Zero, blend::InvSrcColor},
+                                           {blend::SrcAlpha, blend::InvSrcAlpha}};
+    const Factors& factors = kFactors[static_cast<int>(blendMode)];
+    d.setRenderState(RenderState::AlphaBlendEnable, blendMode == QuadBlend::Opaque ? 0 : 1);
+    d.setRenderState(RenderState::SrcBlend, factors.source);
+    d.setRenderState(RenderState::DestBlend, factors.destination);
+    d.setRenderState(RenderState::BlendOp, blendop::Add);
+}
+
+Screen2DScope::~Screen2DScope() {
+    if (!graphics_.device()) return;
+    graphics_.endScene();
+    graphics_.popState();
+}
+
+}  // namespace kelmar
