@@ -3,7 +3,8 @@
 // through a camera at 640 x 480, each frame finished on the card. The
 // counter "fps" is frames per second; "cpuMsPerFrame" is the processor time
 // of every thread of the process (the software rasteriser's included) per
-// frame, a figure a busy machine does not inflate. Run headless with
+// frame, which shows the work apart from waiting, though a busy machine
+// inflates it too. Run headless with
 // LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=offscreen for the figures of a
 // machine without a GPU.
 #include <benchmark/benchmark.h>

@@ -70,8 +70,8 @@ PixelBlock logoPicture() {
 PixelBlock boltSpritePicture() {
     return paint(64, 64, [](double x, double y, double& r, double& g, double& b) {
         const double d = fromCentre(x, y);
-        const double core = 0.42 * std::exp(-d * d * 8.0);
-        const double halo = 0.13 * std::exp(-d * d * 3.0);
+        const double core = 0.55 * std::exp(-d * d * 5.0);
+        const double halo = 0.15 * std::exp(-d * d * 2.0);
         r = 0.85 * core + halo * 0.4;
         g = 0.92 * core + halo * 0.7;
         b = core + halo;
@@ -135,8 +135,8 @@ std::string ballScene() {
     scene.objects.push_back({.file = "media/end_ball.lwo"});
     scene.objects.push_back({.file = "media/end_ring.lwo"});
     LightWaveCamera camera;
-    camera.zoom = {lightWaveZoomForFov(34.0f), {}};
-    camera.motion = LightWaveMotion::at({0.0f, 0.0f, -11.0f});
+    camera.zoom = {lightWaveZoomForFov(24.0f), {}};
+    camera.motion = LightWaveMotion::at({0.0f, 0.0f, -16.0f});
     scene.cameras.push_back(camera);
     return writeLightWaveScene(scene);
 }
