@@ -8,20 +8,24 @@ IndexBuffer::IndexBuffer(Graphics* graphics) : graphics_(graphics) {}
 
 IndexBuffer::~IndexBuffer() = default;
 
-bool IndexBuffer::create(std::uint32_t count, std::uint32_t usage) {
+namespace {
+std::uint32_t indexSize(gpu::Format format) { return format == gpu::Format::Index32 ? 4 : 2; }
+}  // namespace
+
+bool IndexBuffer::create(std::uint32_t count, std::uint32_t usage, gpu::Format format) {
     if (!graphics_) return false;
     buffer_ = nullptr;
     desc_ = {};
     gpu::Device* device = graphics_->device();
-    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * 2;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(count) * indexSize(format);
     if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return false;
-    buffer_ = device->createIndexBuffer(static_cast<std::uint32_t>(bytes), usage, gpu::Format::Index16, gpu::Pool::Default);
+    buffer_ = device->createIndexBuffer(static_cast<std::uint32_t>(bytes), usage, format, gpu::Pool::Default);
     if (!buffer_) return false;
     desc_ = buffer_->desc();
     return true;
 }
 
-std::uint32_t IndexBuffer::indexCount() const { return desc_.size / 2; }
+std::uint32_t IndexBuffer::indexCount() const { return desc_.size / indexSize(desc_.format); }
 
 bool IndexBuffer::lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) {
     return buffer_ && buffer_->lock(offset, size, data, flags);

@@ -1,5 +1,6 @@
 #pragma once
-// A buffer of 16-bit indices on the device, bound to the graphics object that made it.
+// A buffer of 16-bit (or, for meshes beyond 65536 vertices, 32-bit) indices
+// on the device, bound to the graphics object that made it.
 
 #include <cstdint>
 
@@ -15,10 +16,10 @@ public:
     explicit IndexBuffer(Graphics* graphics);
     ~IndexBuffer() override;
 
-    // Replaces any previous buffer with `count` 16-bit indices in the default
-    // pool. False (and empty) on failure.
-    bool create(std::uint32_t count, std::uint32_t usage);
-    // Size / 2; 0 when empty.
+    // Replaces any previous buffer with `count` indices of `format`
+    // (Index16 or Index32) in the default pool. False (and empty) on failure.
+    bool create(std::uint32_t count, std::uint32_t usage, gpu::Format format = gpu::Format::Index16);
+    // Size / index size; 0 when empty.
     std::uint32_t indexCount() const;
     bool lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags);
     bool unlock();

@@ -32,6 +32,14 @@ struct TextureLoadParams {
     constexpr explicit TextureLoadParams(std::uint32_t topFilter) : filter(topFilter) {}
     constexpr TextureLoadParams(std::uint32_t topFilter, std::uint32_t lowerFilter, std::uint32_t extraLevels)
         : filter(topFilter), mipFilter(lowerFilter), levelCount(extraLevels + 1) {}
+
+    // `extraLevels` mip levels below the picture when above 0 (default
+    // filters), else the picture alone: what the scene effects' "mipmaps"
+    // properties ask for.
+    static constexpr TextureLoadParams withExtraLevels(std::int32_t extraLevels) {
+        return extraLevels > 0 ? TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, static_cast<std::uint32_t>(extraLevels))
+                               : TextureLoadParams(0xFFFFFFFF, 0, 0);
+    }
 };
 
 // One cached texture and the name it was first loaded under.

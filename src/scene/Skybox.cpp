@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gfx/Graphics.h"
+#include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
 #include "scene/MeshVertex.h"
 
@@ -28,6 +29,22 @@ constexpr float kCorners[kVertexCount][5] = {
 }  // namespace
 
 Skybox::Skybox() { buildGeometry(); }
+
+Ref<Skybox> Skybox::load(TextureManager& textures, FileSystem* fileSystem, const std::array<std::string_view, 6>& faces,
+                         const TextureLoadParams& params) {
+    for (std::string_view name : faces)
+        if (name.empty()) return nullptr;
+    std::array<Ref<gpu::Texture>, 6> loaded;
+    for (std::size_t i = 0; i < 6; ++i) loaded[i] = textures.loadTexture(fileSystem, faces[i], params);
+    auto box = makeRef<Skybox>();
+    box->setLeft(loaded[0].get());
+    box->setRight(loaded[1].get());
+    box->setUp(loaded[2].get());
+    box->setDown(loaded[3].get());
+    box->setFront(loaded[4].get());
+    box->setBack(loaded[5].get());
+    return box;
+}
 
 void Skybox::buildGeometry() {
     Graphics* graphics = Graphics::instance();

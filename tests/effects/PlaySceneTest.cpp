@@ -152,7 +152,7 @@ TEST_F(PlaySceneTest, SkyboxOnlyWithAllSixFaces) {
     values.back().second = "skyboxback.tga";
     Ref<PlayScene> six = placed(values);
     ASSERT_TRUE(six->scene()->skybox());
-    for (std::size_t face = 0; face < 6; ++face) EXPECT_TRUE(six->skyboxTexture(face)) << faces[face];
+    for (std::size_t face = 0; face < 6; ++face) EXPECT_TRUE(six->skybox()->face(face)) << faces[face];
 }
 
 TEST_F(PlaySceneTest, SwitchesAndFogComeFromTheProperties) {

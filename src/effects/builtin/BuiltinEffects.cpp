@@ -5,6 +5,7 @@
 #include "effects/builtin/image/ImageEffect.h"
 #include "effects/builtin/imagedistort/ImageDistort.h"
 #include "effects/builtin/playscene/PlayScene.h"
+#include "effects/builtin/terrainfx/TerrainFx.h"
 #include "effects/builtin/textwriter/TextWriter.h"
 #include "effects/builtin/volume/VolumeEffect.h"
 
@@ -17,6 +18,7 @@ void registerBuiltinEffects(Engine& engine) {
     addEffect<ImageDistort>(engine);
     addEffect<VolumeEffect>(engine);
     addEffect<PlayScene>(engine);
+    addEffect<TerrainFx>(engine);
     addEffect<TextWriter>(engine);
 }
 

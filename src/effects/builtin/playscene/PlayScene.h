@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "effects/builtin/common/SkyboxFaces.h"
 #include "effects/kit/Effect.h"
 #include "gfx/TextureManager.h"
 #include "scene/Scene.h"
@@ -54,11 +55,8 @@ public:
 
     Scene* scene() const { return scene_.get(); }
     Skybox* skybox() const { return skybox_.get(); }
-    // Left, right, up, down, front, back.
-    gpu::Texture* skyboxTexture(std::size_t face) const { return skyboxTextures_[face].get(); }
 
 private:
-    void loadSkybox();
     void setFogFromProperties(Fog& fog) const;
 
     PropertyHandle fileName_ = handle("filename");
@@ -70,8 +68,8 @@ private:
     PropertyHandle useLighting_ = handle("uselighting");
     PropertyHandle useFrustum_ = handle("usefrustum");
     PropertyHandle skyboxMipmaps_ = handle("skyboxmipmaps");
-    // In the order of skyboxTextures and of the skybox's faces.
-    std::array<PropertyHandle, 6> skyboxFaces_ = {handle("skyboxleft"), handle("skyboxright"), handle("skyboxup"),
+    // In the order of the skybox's faces.
+    SkyboxFaces skyboxFaces_ = {handle("skyboxleft"), handle("skyboxright"), handle("skyboxup"),
                                                   handle("skyboxdown"), handle("skyboxfront"), handle("skyboxback")};
     PropertyHandle useFog_ = handle("usefog");
     PropertyHandle fogColour_ = handle("fogcolor");
@@ -79,7 +77,6 @@ private:
     PropertyHandle fogMax_ = handle("fogmax");
 
     Ref<Scene> scene_;
-    std::array<Ref<gpu::Texture>, 6> skyboxTextures_;
     Ref<Skybox> skybox_;
 };
 

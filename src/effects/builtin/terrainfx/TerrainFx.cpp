@@ -1,0 +1,89 @@
+#include "effects/builtin/terrainfx/TerrainFx.h"
+
+#include <numbers>
+
+#include "gfx/TextureManager.h"
+
+namespace kelmar {
+
+namespace {
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+// The sun: a directional light turned 25 degrees about y from +z, so it
+// grazes flat ground and lights the slopes that face it.
+constexpr float kLightTurn = 0.43633232f;
+}  // namespace
+
+bool TerrainFx::load() {
+    scene_ = makeRef<Scene>();
+    scene_->setUseLighting(true);
+    scene_->setUseFrustum(false);
+    scene_->setUseZBuffer(true);
+
+    auto light = makeRef<SceneLight>();
+    light->setLightType(3);
+    light->setPosition(Vec3{0.0f, 10.0f, 0.0f});
+    light->setRotation(Vec4{0.0f, kLightTurn, 0.0f, 0.0f});
+    scene_->addLight(light.get());
+    scene_->addRoot(light.get());
+
+    camera_ = makeRef<SceneCamera>();
+    scene_->addCamera(camera_.get());
+    scene_->addRoot(camera_.get());
+    placeCamera();
+
+    terrain_ = makeRef<Terrain>();
+    terrain_->setStride(stride_.f());
+    terrain_->setTile(tile_.f());
+    terrain_->setMaxHeight(maxHeight_.f());
+    terrain_->setScale(scale_.vec3());
+
+    Engine& engine = this->engine();
+    TextureManager* textures = engine.textureManager();
+    if (!heightmap_.text().empty() &&
+        (!textures || !terrain_->loadHeightmap(engine.fileSystem(), *textures, heightmap_.text())))
+        return false;
+    if (textures) {
+        for (const PropertyHandle* map : {&textureMap_, &reflectionMap_})
+            if (!map->text().empty()) terrain_->addTerrainTexture(engine.fileSystem(), *textures, map->text());
+    }
+    terrain_->build();
+    scene_->addTerrain(terrain_.get());
+    scene_->addRoot(terrain_.get());
+
+    if (useFog_.on()) {
+        auto fog = makeRef<Fog>();
+        setFogFromProperties(*fog);
+        scene_->setFog(fog.get());
+    }
+    Ref<Skybox> skybox = loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i());
+    scene_->setSkybox(skybox.get());
+    return true;
+}
+
+void TerrainFx::placeCamera() {
+    const Vec3 rotation = cameraRotation_.vec3() * kDegrees;
+    camera_->setPosition(cameraPosition_.vec3());
+    camera_->setRotation(Vec4{rotation.x, rotation.y, rotation.z, 0.0f});
+    camera_->setFov(fieldOfView_.f() * kDegrees);
+}
+
+void TerrainFx::setFogFromProperties(Fog& fog) const {
+    fog.setColour(fogColour_.colour());
+    fog.setStart(fogMin_.f());
+    fog.setEnd(fogMax_.f());
+}
+
+void TerrainFx::frameUpdate(const FrameContext&) {
+    if (!scene_) return;
+    placeCamera();
+    terrain_->setScale(scale_.vec3());
+    if (scene_->fog() && useFog_.on()) setFogFromProperties(*scene_->fog());
+}
+
+void TerrainFx::render(const FrameContext& context) {
+    if (!scene_) return;
+    FrameContext sceneContext = context;
+    scene_->render(sceneContext);
+}
+
+}  // namespace kelmar

@@ -1,0 +1,191 @@
+#include "scene/Terrain.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gfx/Graphics.h"
+#include "gfx/TextureManager.h"
+#include "platform/gpu/Device.h"
+
+namespace kelmar {
+
+namespace {
+
+void report(std::string_view name, const std::string& problem) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
+}
+
+std::string sizeText(std::uint32_t width, std::uint32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The height step of a pixel: its channels' sum times 0.33 (not a third, so
+// white is 252), kept to a byte.
+std::uint32_t brightness(std::uint32_t pixel) {
+    const std::uint32_t sum = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    return static_cast<std::uint32_t>(static_cast<double>(sum) * 0.33) & 0xFF;
+}
+
+}  // namespace
+
+Terrain::Terrain() : material_(makeRef<Material>()) {
+    material_->setBlendMode(BLEND_OPAQUE);
+    material_->setCullMode(gpu::cull::CounterClockwise);
+    material_->setSpecularOn(false);
+    material_->setVertexColour(true);
+}
+
+bool Terrain::loadHeightmap(FileSystem* fileSystem, TextureManager& textures, std::string_view name) {
+    std::optional<PixelBlock> picture = textures.loadPixels(fileSystem, name);
+    return picture && setHeightmap(std::move(*picture), name);
+}
+
+bool Terrain::setHeightmap(PixelBlock picture, std::string_view name) {
+    heightmap_ = PixelBlock{};
+    const std::uint32_t side = std::min(picture.width, picture.height);
+    if (side < 2) {
+        report(name, "a height map of " + sizeText(picture.width, picture.height) + " has no ground to build");
+        return false;
+    }
+    if (side > kMaxSide) {
+        report(name, "a height map of " + sizeText(picture.width, picture.height) + " is larger than the " +
+                         sizeText(kMaxSide, kMaxSide) + " a terrain takes");
+        return false;
+    }
+    if (picture.width != picture.height)
+        report(name, "the height map is " + sizeText(picture.width, picture.height) + ", not square; its top-left " +
+                         sizeText(side, side) + " is used");
+    heightmap_ = std::move(picture);
+    return true;
+}
+
+void Terrain::addTerrainTexture(FileSystem* fileSystem, TextureManager& textures, std::string_view name) {
+    Ref<gpu::Texture> texture = textures.loadTexture(fileSystem, name, TextureLoadParams(0xFFFFFFFF, 0, 0));
+    if (!texture) return;
+    if (!material_->baseTexture())
+        material_->setBaseTexture(texture.get());
+    else
+        material_->setEnvTexture(texture.get());
+}
+
+void Terrain::build() {
+    side_ = 0;
+    vertices_.clear();
+    triangles_.clear();
+    vertexBuffer_ = nullptr;
+    indexBuffer_ = nullptr;
+    const std::uint32_t side = std::min(heightmap_.width, heightmap_.height);
+    if (side < 2) return;
+    buildGrid(side);
+    computeNormals();
+    makeDeviceBuffers();
+}
+
+void Terrain::buildGrid(std::uint32_t side) {
+    side_ = side;
+    const float n = static_cast<float>(side - 1);
+    const float half = n * 0.5f;
+    const float step = tile_ / n;
+    vertices_.assign(std::size_t{side} * side, MeshVertex{0, 0, 0, 0, 0, 0, 0xFFFFFFFFu, 0, 0, 0, 0});
+    triangles_.reserve(std::size_t{side - 1} * (side - 1) * 6);
+    float z = half * stride_;
+    float v = 0.0f;
+    for (std::uint32_t row = 0; row < side; ++row) {
+        float x = -half * stride_;
+        float u = 0.0f;
+        for (std::uint32_t col = 0; col < side; ++col) {
+            const std::uint32_t i = row * side + col;
+            MeshVertex& vertex = vertices_[i];
+            vertex.x = x;
+            vertex.y = static_cast<float>(brightness(heightmap_.at(col, row))) * maxHeight_;
+            vertex.z = z;
+            vertex.u0 = u;
+            vertex.v0 = v;
+            if (row + 1 < side && col + 1 < side) {
+                const std::uint32_t i01 = i + 1, i10 = i + side, i11 = i10 + 1;
+                triangles_.insert(triangles_.end(), {i, i01, i11, i11, i10, i});
+            }
+            x += stride_;
+            u += step;
+        }
+        z -= stride_;
+        v += step;
+    }
+}
+
+// Each vertex's normal is the normalised sum of the face normals of the
+// triangles that use it: their mean, normalised, gathered in one pass over
+// the triangles.
+void Terrain::computeNormals() {
+    std::vector<Vec3> sums(vertices_.size());
+    auto position = [this](std::uint32_t i) { return Vec3{vertices_[i].x, vertices_[i].y, vertices_[i].z}; };
+    for (std::size_t t = 0; t < triangles_.size(); t += 3) {
+        const std::uint32_t a = triangles_[t], b = triangles_[t + 1], c = triangles_[t + 2];
+        const Vec3 p0 = position(a);
+        const Vec3 face = vec3Normalize(vec3Cross(position(b) - p0, position(c) - p0));
+        sums[a] += face;
+        sums[b] += face;
+        sums[c] += face;
+    }
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+        const Vec3 normal = vec3Normalize(sums[i]);
+        vertices_[i].nx = normal.x;
+        vertices_[i].ny = normal.y;
+        vertices_[i].nz = normal.z;
+    }
+}
+
+void Terrain::makeDeviceBuffers() {
+    Graphics* graphics = Graphics::instance();
+    if (!graphics || !graphics->device()) return;
+    const bool wide = vertices_.size() > 65536;
+    Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
+    Ref<IndexBuffer> indices = graphics->createIndexBuffer();
+    void* data = nullptr;
+    if (!vertices || !indices ||
+        !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kMeshVertexFormat, gpu::usage::WriteOnly) ||
+        !indices->create(static_cast<std::uint32_t>(triangles_.size()), gpu::usage::WriteOnly,
+                         wide ? gpu::Format::Index32 : gpu::Format::Index16))
+        return;
+    if (!vertices->lock(0, 0, &data, gpu::lock::Discard)) return;
+    std::memcpy(data, vertices_.data(), vertices_.size() * sizeof(MeshVertex));
+    vertices->unlock();
+    if (!indices->lock(0, 0, &data, gpu::lock::Discard)) return;
+    if (wide) {
+        std::memcpy(data, triangles_.data(), triangles_.size() * sizeof(std::uint32_t));
+    } else {
+        auto* out = static_cast<std::uint16_t*>(data);
+        for (std::uint32_t index : triangles_) *out++ = static_cast<std::uint16_t>(index);
+    }
+    indices->unlock();
+    vertexBuffer_ = vertices;
+    indexBuffer_ = indices;
+}
+
+void Terrain::render(FrameContext& ctx) {
+    if (hidden() || !visible()) return;
+    if (renderCallback()) {
+        renderCallback()(*this, ctx);
+    } else if (vertexBuffer_ && indexBuffer_ && ctx.pass == (material_->blendMode() == BLEND_OPAQUE ? 0 : 1)) {
+        Graphics* graphics = Graphics::instance();
+        gpu::Device* device = graphics ? graphics->device() : nullptr;
+        if (device) {
+            graphics->setWorldTransform(world());
+            const bool fogOff = noFog() && device->getRenderState(gpu::RenderState::FogEnable) != 0;
+            if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 0);
+            material_->apply(*device, matrixIdentity());
+            device->setVertexFormat(kMeshVertexFormat);
+            if (ctx.pass == 1) device->setRenderState(gpu::RenderState::ZWriteEnable, 0);
+            device->setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
+            device->setIndices(indexBuffer_->buffer(), 0);
+            device->drawIndexedPrimitive(gpu::PrimitiveType::TriangleList, 0, vertexBuffer_->vertexCount(), 0,
+                                         static_cast<std::uint32_t>(triangles_.size() / 3));
+            if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 1);
+        }
+    }
+    renderChildren(ctx);
+}
+
+}  // namespace kelmar
