@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -6,6 +8,25 @@
 #include "platform/window/Window.h"
 
 namespace kelmar::gpu {
+
+namespace {
+
+// Mesa's software rasteriser allocates and frees its vertex and scene memory
+// for every draw, megabytes for a large mesh. glibc would hand such blocks
+// straight back to the kernel (mapped above 128 KiB, the heap's top trimmed),
+// so every frame faults them in again, which on a virtual machine costs more
+// than the drawing itself: a screen of small triangles ran at half speed.
+// Kept in the heap, the same memory serves frame after frame.
+void keepLargeBlocksInTheHeap() {
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
 
 // The machine's graphics: one adapter per display, the system's GL driver as
 // the hardware device and Mesa's software rasteriser as the software device.
@@ -83,6 +104,7 @@ public:
                              const PresentParameters& params) override {
         DeviceCaps caps;
         if (!params.deviceWindow || !deviceCaps(adapter, type, caps)) return nullptr;
+        keepLargeBlocksInTheHeap();
         Ref<Device> device = Ref<Device>::adopt(new Device(params, caps));
         if (!device->initialise()) return nullptr;
         return device;
