@@ -8,6 +8,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
+#include "scene/Frustum.h"
 
 namespace kelmar {
 
@@ -16,6 +17,8 @@ namespace {
 void report(std::string_view name, const std::string& problem) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
 }
+
+constexpr std::uint32_t kBlockCells = 32;
 
 std::string sizeText(std::uint32_t width, std::uint32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
@@ -74,6 +77,7 @@ void Terrain::build() {
     side_ = 0;
     vertices_.clear();
     triangles_.clear();
+    blocks_.clear();
     vertexBuffer_ = nullptr;
     indexBuffer_ = nullptr;
     const std::uint32_t side = std::min(heightmap_.width, heightmap_.height);
@@ -137,16 +141,46 @@ void Terrain::computeNormals() {
     }
 }
 
+std::vector<std::uint32_t> Terrain::blockOrder() {
+    const std::uint32_t cells = side_ - 1;
+    std::vector<std::uint32_t> order;
+    order.reserve(triangles_.size());
+    for (std::uint32_t top = 0; top < cells; top += kBlockCells) {
+        for (std::uint32_t left = 0; left < cells; left += kBlockCells) {
+            Block block;
+            block.firstIndex = static_cast<std::uint32_t>(order.size());
+            Vec3 low{1e30f, 1e30f, 1e30f}, high{-1e30f, -1e30f, -1e30f};
+            for (std::uint32_t row = top; row < std::min(top + kBlockCells, cells); ++row) {
+                for (std::uint32_t col = left; col < std::min(left + kBlockCells, cells); ++col) {
+                    const std::size_t cell = (std::size_t{row} * cells + col) * 6;
+                    for (std::size_t k = cell; k < cell + 6; ++k) {
+                        const MeshVertex& v = vertices_[triangles_[k]];
+                        low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+                        high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+                        order.push_back(triangles_[k]);
+                    }
+                }
+            }
+            block.indexCount = static_cast<std::uint32_t>(order.size()) - block.firstIndex;
+            block.centre = (low + high) * 0.5f;
+            block.radius = vec3Length(high - low) * 0.5f;
+            blocks_.push_back(block);
+        }
+    }
+    return order;
+}
+
 void Terrain::makeDeviceBuffers() {
     Graphics* graphics = Graphics::instance();
     if (!graphics || !graphics->device()) return;
+    const std::vector<std::uint32_t> order = blockOrder();
     const bool wide = vertices_.size() > 65536;
     Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
     Ref<IndexBuffer> indices = graphics->createIndexBuffer();
     void* data = nullptr;
     if (!vertices || !indices ||
         !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kMeshVertexFormat, gpu::usage::WriteOnly) ||
-        !indices->create(static_cast<std::uint32_t>(triangles_.size()), gpu::usage::WriteOnly,
+        !indices->create(static_cast<std::uint32_t>(order.size()), gpu::usage::WriteOnly,
                          wide ? gpu::Format::Index32 : gpu::Format::Index16))
         return;
     if (!vertices->lock(0, 0, &data, gpu::lock::Discard)) return;
@@ -154,14 +188,36 @@ void Terrain::makeDeviceBuffers() {
     vertices->unlock();
     if (!indices->lock(0, 0, &data, gpu::lock::Discard)) return;
     if (wide) {
-        std::memcpy(data, triangles_.data(), triangles_.size() * sizeof(std::uint32_t));
+        std::memcpy(data, order.data(), order.size() * sizeof(std::uint32_t));
     } else {
         auto* out = static_cast<std::uint16_t*>(data);
-        for (std::uint32_t index : triangles_) *out++ = static_cast<std::uint16_t>(index);
+        for (std::uint32_t index : order) *out++ = static_cast<std::uint16_t>(index);
     }
     indices->unlock();
     vertexBuffer_ = vertices;
     indexBuffer_ = indices;
+}
+
+// Blocks next to each other in the index buffer go in one call.
+void Terrain::drawVisibleBlocks(gpu::Device& device) const {
+    Frustum view;
+    view.build(world() * device.getTransform(gpu::TransformType::View) *
+               device.getTransform(gpu::TransformType::Projection));
+    const std::uint32_t vertexCount = vertexBuffer_->vertexCount();
+    std::uint32_t first = 0, count = 0;
+    auto flush = [&] {
+        if (count > 0) device.drawIndexedPrimitive(gpu::PrimitiveType::TriangleList, 0, vertexCount, first, count / 3);
+        count = 0;
+    };
+    for (const Block& block : blocks_) {
+        if (!view.containsSphere(block.centre, block.radius)) {
+            flush();
+            continue;
+        }
+        if (count == 0) first = block.firstIndex;
+        count += block.indexCount;
+    }
+    flush();
 }
 
 void Terrain::render(FrameContext& ctx) {
@@ -180,8 +236,7 @@ void Terrain::render(FrameContext& ctx) {
             if (ctx.pass == 1) device->setRenderState(gpu::RenderState::ZWriteEnable, 0);
             device->setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
             device->setIndices(indexBuffer_->buffer(), 0);
-            device->drawIndexedPrimitive(gpu::PrimitiveType::TriangleList, 0, vertexBuffer_->vertexCount(), 0,
-                                         static_cast<std::uint32_t>(triangles_.size() / 3));
+            drawVisibleBlocks(*device);
             if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 1);
         }
     }

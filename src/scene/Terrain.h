@@ -8,7 +8,8 @@
 //
 // Only square fields are built: of another picture the largest top-left
 // square is used (said once). Fields beyond 256 x 256 take 32-bit indices;
-// the largest taken is 1024 x 1024.
+// the largest taken is 1024 x 1024. The device's indices run block by block
+// (32 x 32 cells), so blocks wholly outside the view are not drawn.
 
 #include <cstdint>
 #include <span>
@@ -69,15 +70,28 @@ public:
     IndexBuffer* indexBuffer() const { return indexBuffer_.get(); }
 
 private:
+    // Cells whose triangles lie together in the index buffer, with a sphere
+    // around them in the terrain's own space.
+    struct Block {
+        Vec3 centre;
+        float radius = 0.0f;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+    };
+
     void buildGrid(std::uint32_t side);
     void computeNormals();
     void makeDeviceBuffers();
+    // The index buffer's contents, block by block, and the blocks.
+    std::vector<std::uint32_t> blockOrder();
+    void drawVisibleBlocks(gpu::Device& device) const;
 
     Ref<Material> material_;
     PixelBlock heightmap_;
     std::uint32_t side_ = 0;
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint32_t> triangles_;
+    std::vector<Block> blocks_;
     float stride_ = 1.0f;
     float maxHeight_ = 1.0f;
     float tile_ = 1.0f;

@@ -174,6 +174,23 @@ TEST_F(TerrainFxTest, FieldsBeyond256TakeThirtyTwoBitIndices) {
     }
 }
 
+TEST_F(TerrainFxTest, GroundBehindTheCameraIsNotSentToTheCard) {
+    // The 64 x 64 field spans z -504 ... 504; the camera stands 1500 units
+    // south of it.
+    const struct {
+        const char* rotation;
+        bool drawn;
+    } cases[] = {{"0,0,0", true}, {"0,180,0", false}};
+    for (const auto& c : cases) {
+        load(std::string(R"(<property heightmap="flat.tga"/><property cameraposition="0,10,-1500"/>
+            <property camerarotation=")") + c.rotation + R"("/>)");
+        drawAt(1.0f);
+        const std::uint64_t before = engine_->device()->stats().drawCalls;
+        terrainFx().renderFrame(0.0f);
+        EXPECT_EQ(engine_->device()->stats().drawCalls > before, c.drawn) << c.rotation;
+    }
+}
+
 TEST_F(TerrainFxTest, ASlopeFacingTheSunIsLitByTheCosineOfTheirAngle) {
     // The slope's normal is (0, 1, -1) / sqrt 2; the sun travels along (sin
     // 25, 0, cos 25), so the white ground shows cos 25 / sqrt 2 = 0.6409 of
