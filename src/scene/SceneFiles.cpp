@@ -27,9 +27,8 @@ Ref<Scene> buildLightWave(const SceneSources& sources, const std::string& name, 
     return loader->build(sources.fileSystem, sources.textures, params);
 }
 
-// The two generations of LightWave scene text have loaders of their own; the
-// text is read once (from the archive that means unpacking it) and handed to
-// the one its version names.
+// The text is read once (from the archive that means unpacking it) and
+// handed to the loader its version names.
 Ref<Scene> loadLightWaveScene(const SceneSources& sources, const std::string& name, const TextureLoadParams& params) {
     std::vector<unsigned char> bytes;
     std::string problem;
@@ -38,14 +37,19 @@ Ref<Scene> loadLightWaveScene(const SceneSources& sources, const std::string& na
         return nullptr;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return buildLightWaveScene(sources, name, text, params);
+}
+
+}  // namespace
+
+Ref<Scene> buildLightWaveScene(const SceneSources& sources, const std::string& name, std::string_view text,
+                               const TextureLoadParams& params) {
     const int version = lightWaveSceneVersion(text);
     if (version == 1 || version == 2) return buildLightWave<LightWave5SceneLoader>(sources, name, text, params);
     if (version >= 3 && version <= 5) return buildLightWave<LightWave6SceneLoader>(sources, name, text, params);
     std::fprintf(stderr, "%s: not a LightWave scene of a version this player reads\n", name.c_str());
     return nullptr;
 }
-
-}  // namespace
 
 bool isLightWaveSceneName(std::string_view name) { return equalsIgnoreCase(extensionOf(name), ".lws"); }
 

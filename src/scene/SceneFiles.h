@@ -3,6 +3,7 @@
 // or 6 and later, told apart by the version on its second line) or a 3D
 // Studio file (.3ds), chosen by the name's extension in any letter case.
 
+#include <string>
 #include <string_view>
 
 #include "base/RefObject.h"
@@ -26,6 +27,13 @@ struct SceneSources {
 // The built scene, or null with one line on standard error naming the file
 // and why (cannot be opened, a kind or version this player does not read).
 Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, const TextureLoadParams& params);
+
+// A LightWave scene from its text already read, by the loader of the
+// generation its version line names (1 and 2: LightWave 5, 3 to 5:
+// LightWave 6); `name` names it in messages and locates the files it names.
+// Null, with one line on standard error, for a version no loader reads.
+Ref<Scene> buildLightWaveScene(const SceneSources& sources, const std::string& name, std::string_view text,
+                               const TextureLoadParams& params);
 
 // Whether the name is that of a LightWave scene (.lws).
 bool isLightWaveSceneName(std::string_view name);

@@ -30,20 +30,20 @@ constexpr float kCorners[kVertexCount][5] = {
 
 Skybox::Skybox() { buildGeometry(); }
 
-Ref<Skybox> Skybox::load(TextureManager& textures, FileSystem* fileSystem, const std::array<std::string_view, 6>& faces,
-                         const TextureLoadParams& params) {
-    for (std::string_view name : faces)
+Ref<Skybox> Skybox::load(TextureManager& textures, FileSystem* fileSystem,
+                         const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params) {
+    for (std::string_view name : names)
         if (name.empty()) return nullptr;
-    std::array<Ref<gpu::Texture>, 6> loaded;
-    for (std::size_t i = 0; i < 6; ++i) loaded[i] = textures.loadTexture(fileSystem, faces[i], params);
     auto box = makeRef<Skybox>();
-    box->setLeft(loaded[0].get());
-    box->setRight(loaded[1].get());
-    box->setUp(loaded[2].get());
-    box->setDown(loaded[3].get());
-    box->setFront(loaded[4].get());
-    box->setBack(loaded[5].get());
+    for (std::size_t face = 0; face < kFaceCount; ++face)
+        box->faces_[face] = textures.loadTexture(fileSystem, names[face], params);
     return box;
+}
+
+bool Skybox::complete() const {
+    for (const Ref<gpu::Texture>& face : faces_)
+        if (!face) return false;
+    return true;
 }
 
 void Skybox::buildGeometry() {
@@ -113,9 +113,10 @@ void Skybox::draw() {
     device.setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
     device.setVertexFormat(kMeshVertexFormat);
     device.setIndices(indexBuffer_->buffer(), 0);
-    gpu::Texture* faces[6] = {front_.get(), back_.get(), down_.get(), up_.get(), left_.get(), right_.get()};
+    // In the order of kCorners' faces.
+    constexpr Face kDrawn[] = {Front, Back, Down, Up, Left, Right};
     for (std::uint32_t face = 0; face < 6; ++face) {
-        device.setTexture(0, faces[face]);
+        device.setTexture(0, faces_[kDrawn[face]].get());
         device.drawIndexedPrimitive(gpu::PrimitiveType::TriangleList, 0, kVertexCount, face * 6, 2);
     }
 

@@ -5,16 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
+#include "gfx/image/Tga.h"
 #include "platform/gpu/Device.h"
 #include "platform/math/Angles.h"
 #include "scene/MeshVertex.h"
 #include "scene/Scene.h"
 #include "support/SuiteDisplayTest.h"
+#include "support/TestSupport.h"
 
 namespace kelmar {
 namespace {
@@ -312,16 +317,52 @@ TEST_F(SceneRenderTest, MaterialWithoutTexturesDisablesStageZero) {
     graphics_->popState();
 }
 
+TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
+    test::TempDir dir;
+    Ref<TextureManager> textures = graphics_->createTextureManager();
+    ASSERT_TRUE(textures);
+    std::array<std::string, Skybox::kFaceCount> paths;
+    std::array<std::string_view, Skybox::kFaceCount> names;
+    for (std::size_t face = 0; face < Skybox::kFaceCount; ++face) {
+        paths[face] = (dir.path() / ("face" + std::to_string(face) + ".tga")).string();
+        const auto shade = static_cast<std::uint8_t>(40 * face);
+        test::writeFileBytes(paths[face], encodeTga(PixelBlock{1, 1, {packPixel(shade, shade, shade)}}));
+        names[face] = paths[face];
+    }
+    Ref<Skybox> box = Skybox::load(*textures, nullptr, names, TextureLoadParams());
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->complete());
+    for (std::size_t face = 0; face < Skybox::kFaceCount; ++face) {
+        EXPECT_TRUE(box->face(face)) << face;
+        EXPECT_EQ(box->face(face), textures->findTexture(paths[face])) << face;
+    }
+
+    // A picture that is not there leaves its face empty: the box is made
+    // but draws nothing.
+    const std::string missing = (dir.path() / "missing.tga").string();
+    names[Skybox::Up] = missing;
+    testing::internal::CaptureStderr();
+    box = Skybox::load(*textures, nullptr, names, TextureLoadParams());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.tga"), std::string::npos);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->face(Skybox::Up), nullptr);
+    EXPECT_FALSE(box->complete());
+
+    // An empty name: no box, and nothing is loaded for the other faces.
+    Ref<TextureManager> fresh = graphics_->createTextureManager();
+    names[Skybox::Up] = paths[Skybox::Up];
+    names[Skybox::Back] = "";
+    EXPECT_EQ(Skybox::load(*fresh, nullptr, names, TextureLoadParams()), nullptr);
+    EXPECT_EQ(fresh->findTexture(paths[Skybox::Left]), nullptr);
+}
+
 TEST_F(SceneRenderTest, SkyboxDrawsOnlyWithAllSixTextures) {
     Ref<gpu::Texture> texture = device_->createTexture(2, 2, 1, 0, gpu::Format::X8R8G8B8, gpu::Pool::Managed);
     ASSERT_TRUE(texture);
     Ref<Skybox> skybox = makeRef<Skybox>();
     ASSERT_TRUE(skybox->hasGeometry());
-    skybox->setLeft(texture.get());
-    skybox->setRight(texture.get());
-    skybox->setUp(texture.get());
-    skybox->setDown(texture.get());
-    skybox->setFront(texture.get());
+    for (Skybox::Face face : {Skybox::Left, Skybox::Right, Skybox::Up, Skybox::Down, Skybox::Front})
+        skybox->setFace(face, texture);
     Matrix view = matrixTranslation(1, 2, 3);
     graphics_->setViewTransform(view);
     std::uint64_t before = device_->stats().drawCalls;
@@ -331,7 +372,7 @@ TEST_F(SceneRenderTest, SkyboxDrawsOnlyWithAllSixTextures) {
     graphics_->getViewTransform(after);
     EXPECT_EQ(after._43, 3.0f);
 
-    skybox->setBack(texture.get());
+    skybox->setFace(Skybox::Back, texture);
     skybox->draw();
     EXPECT_EQ(device_->stats().drawCalls, before + 6);
     graphics_->getViewTransform(after);

@@ -10,8 +10,10 @@
 #include "SceneSummary.h"
 #include "base/Text.h"
 #include "gfx/Graphics.h"
-#include "scene/lightwave/LightWave5SceneLoader.h"
-#include "scene/lightwave/LightWave6SceneLoader.h"
+#include "scene/SceneFiles.h"
+#include "scene/lightwave/LightWave5Object.h"
+#include "scene/lightwave/LightWave6Object.h"
+#include "scene/lightwave/LightWaveScene.h"
 #include "scene/lightwave/ObjectGeometry.h"
 
 namespace kelmar::inspect {
@@ -124,16 +126,7 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
     }
     Ref<Graphics> graphics = openSceneDevice(error);
     if (!graphics) return false;
-    Ref<Scene> scene;
-    if (version <= 2) {
-        auto loader = makeRef<LightWave5SceneLoader>();
-        loader->loadText(file.name, text);
-        scene = loader->build(nullptr, nullptr, TextureLoadParams());
-    } else {
-        auto loader = makeRef<LightWave6SceneLoader>();
-        loader->loadText(file.name, text);
-        scene = loader->build(nullptr, nullptr, TextureLoadParams());
-    }
+    const Ref<Scene> scene = buildLightWaveScene(SceneSources{}, file.name, text, TextureLoadParams());
     if (!scene) {
         error = "the scene could not be built";
         return false;

@@ -7,19 +7,6 @@
 
 namespace kelmar {
 
-bool LightWave5ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
-    object_ = nullptr;
-    path_ = path;
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
-    return bytes && loadBytes(bytes.data.get(), bytes.size, path);
-}
-
-bool LightWave5ObjectLoader::loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path) {
-    path_ = path;
-    object_ = readLightWave5Object(data, size, path_);
-    return object_ != nullptr;
-}
-
 Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, FileSystem* fileSystem,
                                                    TextureManager* textures, const TextureLoadParams& params) const {
     auto m = makeRef<Material>();

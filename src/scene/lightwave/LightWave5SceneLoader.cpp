@@ -3,27 +3,15 @@
 #include <cstdio>
 
 #include "base/Text.h"
-#include "scene/AmbientLight.h"
-#include "scene/Fog.h"
-#include "scene/SceneCamera.h"
-#include "scene/SceneLight.h"
 #include "scene/SceneNull.h"
 #include "scene/lightwave/EnvelopeChannels.h"
 #include "base/LoadProblems.h"
 #include "scene/MediaPaths.h"
+#include "scene/lightwave/SceneItems.h"
 #include "scene/lightwave/SceneObjectFiles.h"
 
 namespace kelmar {
 namespace {
-
-ColorF colourOf(const Float3& rgb) { return ColorF::fromRgba(rgb[0], rgb[1], rgb[2], 1.0f); }
-
-Ref<Channel> valueChannel(const LightWave5Value& v, float (*convert)(float) = nullptr) {
-    if (!v.hasEnvelope()) return nullptr;
-    Ref<Channel> channel = channelFromLightWave5Envelope(v.envelope);
-    if (channel && convert) convertKeyValues(*channel, convert);
-    return channel;
-}
 
 // Format 2 keys its channels in seconds with rotations in degrees; the
 // channels of this generation count frames and radians.
@@ -44,20 +32,6 @@ std::vector<Ref<Channel>> motionChannels(const LightWave5Item& item, float frame
 }
 
 }  // namespace
-
-bool LightWave5SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
-    scene_ = nullptr;
-    const std::string name(path);
-    FileBytes bytes = readWholeFileOrSay(fileSystem, name, "scene");
-    if (!bytes) return false;
-    loadText(path, bytes.text());
-    return true;
-}
-
-void LightWave5SceneLoader::loadText(std::string_view path, std::string_view text) {
-    path_ = path;
-    scene_ = readLightWave5Scene(text);
-}
 
 Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,
                                         const TextureLoadParams& params) const {
@@ -95,23 +69,13 @@ Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* 
             object->setHidden(item.unseenByCamera != 0);
             object->setNoFog(item.unaffectedByFog != 0);
         } else if (item.kind == LW5_CAMERA) {
-            auto camera = makeRef<SceneCamera>();
-            if (Ref<Channel> c = valueChannel(item.zoomFactor, zoomToFov)) camera->setFovChannel(c.get());
-            else camera->setFov(zoomToFov(item.zoomFactor.value));
+            Ref<SceneCamera> camera = cameraFromItem(item);
             scene->addCamera(camera.get());
             object = camera;
             motion.resize(std::min<std::size_t>(motion.size(), 2));
         } else {
-            auto light = makeRef<SceneLight>();
-            light->setLightType(item.lightType == 1 ? 1 : item.lightType == 2 ? 2 : 3);
+            Ref<SceneLight> light = lightFromItem(item);
             light->setDiffuseColour(colourOf(item.colour));
-            if (Ref<Channel> c = valueChannel(item.intensity)) light->setDiffuseIntensityChannel(c.get());
-            else light->setDiffuseIntensity(item.intensity.value);
-            if (Ref<Channel> c = valueChannel(item.coneAngle, degreesToRadians)) light->setThetaChannel(c.get());
-            else light->setTheta(degreesToRadians(item.coneAngle.value));
-            if (Ref<Channel> c = valueChannel(item.edgeAngle, degreesToRadians)) light->setPhiChannel(c.get());
-            else light->setPhi(degreesToRadians(item.edgeAngle.value));
-            light->setRange(20.0f);
             scene->addLight(light.get());
             object = light;
             motion.resize(std::min<std::size_t>(motion.size(), 2));
@@ -139,20 +103,8 @@ Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* 
     for (std::size_t i = 0; i < scene->objectCount(); ++i)
         if (!scene->objectAt(i)->parent()) scene->addRoot(scene->objectAt(i));
 
-    if (d.fogType != 0) {
-        auto fog = makeRef<Fog>();
-        fog->setColour(colourOf(d.fogColour));
-        if (Ref<Channel> c = valueChannel(d.fogMinDist)) fog->setStartChannel(c.get());
-        else fog->setStart(d.fogMinDist.value);
-        if (Ref<Channel> c = valueChannel(d.fogMaxDist)) fog->setEndChannel(c.get());
-        else fog->setEnd(d.fogMaxDist.value);
-        scene->setFog(fog.get());
-    }
-    auto ambient = makeRef<AmbientLight>();
-    ambient->setColour(colourOf(d.ambientColour));
-    if (Ref<Channel> c = valueChannel(d.ambIntensity)) ambient->setIntensityChannel(c.get());
-    else ambient->setIntensity(d.ambIntensity.value);
-    scene->setAmbientLight(ambient.get());
+    if (d.fogType != 0) scene->setFog(fogFrom(d.fogColour, d.fogMinDist, d.fogMaxDist).get());
+    scene->setAmbientLight(ambientLightFrom(d.ambientColour, d.ambIntensity).get());
     return scene;
 }
 

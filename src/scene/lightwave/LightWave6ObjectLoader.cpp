@@ -10,19 +10,6 @@
 
 namespace kelmar {
 
-bool LightWave6ObjectLoader::load(FileSystem* fileSystem, std::string_view path) {
-    object_ = nullptr;
-    path_ = path;
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
-    return bytes && loadBytes(bytes.data.get(), bytes.size, path);
-}
-
-bool LightWave6ObjectLoader::loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path) {
-    path_ = path;
-    object_ = readLightWave6Object(data, size, path_);
-    return object_ != nullptr;
-}
-
 Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surface, std::uint32_t channel,
                                                      FileSystem* fileSystem, TextureManager* textures,
                                                      const TextureLoadParams& params) const {

@@ -2,68 +2,26 @@
 
 #include <cstdio>
 
-#include "scene/AmbientLight.h"
-#include "scene/Fog.h"
-#include "scene/SceneCamera.h"
-#include "scene/SceneLight.h"
 #include "scene/SceneNull.h"
 #include "scene/lightwave/EnvelopeChannels.h"
 #include "base/LoadProblems.h"
 #include "scene/MediaPaths.h"
+#include "scene/lightwave/SceneItems.h"
 #include "scene/lightwave/SceneObjectFiles.h"
 
 namespace kelmar {
 namespace {
 
-ColorF colourOf(const Float3& rgb) { return ColorF::fromRgba(rgb[0], rgb[1], rgb[2], 1.0f); }
-
-// An enveloped value as a channel with each key converted, or null.
-Ref<Channel> valueChannel(const EnvelopedValue& v, float (*convert)(float) = nullptr) {
-    if (!v.hasEnvelope()) return nullptr;
-    Ref<Channel> channel = channelFromEnvelope(v.envelope);
-    if (channel && convert) convertKeyValues(*channel, convert);
-    return channel;
-}
-
+// The colour may be enveloped in this generation.
 Ref<SceneLight> buildLight(const LightWave6Item& item) {
-    auto light = makeRef<SceneLight>();
-    // Distant lights are directional; point and spot keep their codes.
-    light->setLightType(item.lightType == 1 ? 1 : item.lightType == 2 ? 2 : 3);
+    Ref<SceneLight> light = lightFromItem(item);
     std::vector<Ref<Channel>> colour = channelsFromEnvelopeGroup(item.colourEnvelopes);
     if (!colour.empty() && colour[0]) light->setDiffuseColourChannel(colour[0].get());
     else light->setDiffuseColour(colourOf(item.colour));
-    if (Ref<Channel> c = valueChannel(item.intensity)) light->setDiffuseIntensityChannel(c.get());
-    else light->setDiffuseIntensity(item.intensity.value);
-    if (Ref<Channel> c = valueChannel(item.coneAngle, degreesToRadians)) light->setThetaChannel(c.get());
-    else light->setTheta(degreesToRadians(item.coneAngle.value));
-    if (Ref<Channel> c = valueChannel(item.edgeAngle, degreesToRadians)) light->setPhiChannel(c.get());
-    else light->setPhi(degreesToRadians(item.edgeAngle.value));
-    light->setRange(20.0f);
     return light;
 }
 
-Ref<SceneCamera> buildCamera(const LightWave6Item& item) {
-    auto camera = makeRef<SceneCamera>();
-    if (Ref<Channel> c = valueChannel(item.zoomFactor, zoomToFov)) camera->setFovChannel(c.get());
-    else camera->setFov(zoomToFov(item.zoomFactor.value));
-    return camera;
-}
-
 }  // namespace
-
-bool LightWave6SceneLoader::load(FileSystem* fileSystem, std::string_view path) {
-    scene_ = nullptr;
-    const std::string name(path);
-    FileBytes bytes = readWholeFileOrSay(fileSystem, name, "scene");
-    if (!bytes) return false;
-    loadText(path, bytes.text());
-    return true;
-}
-
-void LightWave6SceneLoader::loadText(std::string_view path, std::string_view text) {
-    path_ = path;
-    scene_ = readLightWave6Scene(text);
-}
 
 Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,
                                         const TextureLoadParams& params) const {
@@ -92,7 +50,7 @@ Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* 
             scene->addLight(light.get());
             object = light;
         } else {
-            Ref<SceneCamera> camera = buildCamera(item);
+            Ref<SceneCamera> camera = cameraFromItem(item);
             scene->addCamera(camera.get());
             object = camera;
         }
@@ -131,22 +89,8 @@ Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* 
     for (std::size_t i = 0; i < scene->objectCount(); ++i)
         if (!scene->objectAt(i)->parent()) scene->addRoot(scene->objectAt(i));
 
-    auto ambient = makeRef<AmbientLight>();
-    ambient->setColour(colourOf(d.ambientColour));
-    if (Ref<Channel> c = valueChannel(d.ambientIntensity)) ambient->setIntensityChannel(c.get());
-    else ambient->setIntensity(d.ambientIntensity.value);
-    scene->setAmbientLight(ambient.get());
-
-    if (d.fogType != 0) {
-        auto fog = makeRef<Fog>();
-        if (Ref<Channel> c = valueChannel(d.fogMinDist)) fog->setStartChannel(c.get());
-        else fog->setStart(d.fogMinDist.value);
-        if (Ref<Channel> c = valueChannel(d.fogMaxDist)) fog->setEndChannel(c.get());
-        else fog->setEnd(d.fogMaxDist.value);
-        fog->setColour(colourOf(d.fogColour));
-        fog->setIntensity(1.0f);
-        scene->setFog(fog.get());
-    }
+    scene->setAmbientLight(ambientLightFrom(d.ambientColour, d.ambientIntensity).get());
+    if (d.fogType != 0) scene->setFog(fogFrom(d.fogColour, d.fogMinDist, d.fogMaxDist).get());
     return scene;
 }
 
