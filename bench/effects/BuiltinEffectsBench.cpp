@@ -38,7 +38,8 @@ PixelBlock paint(std::uint32_t size, Shade shade) {
     return p;
 }
 
-// Rolling hills: brightness 0 ... 250.
+// Rolling hills: brightness 0 ... 250. The bench's camera flies over them
+// as the built-in show's does over its valley.
 PixelBlock hills(std::uint32_t size) {
     return paint(size, [size](std::uint32_t x, std::uint32_t y) {
         const double u = static_cast<double>(x) / size * 6.28318, v = static_cast<double>(y) / size * 6.28318;
@@ -92,8 +93,10 @@ public:
                 <key time="0" interp="3" channel="-3,0,0"/><key time="10" interp="3" channel="3,0,0"/>
               </keyframe></property></effect></layer>
             <layer end="1000"><effect id="terrainfx" end="1000"><property heightmap="hills.tga"/>
-              <property texturemap="ground.tga"/><property usefog="1"/><property fogcolor="0.6,0.7,0.9,1"/>
-              <property fogmaxdist="1500"/><property cameraposition="0,400,0"/><property camerarotation="20,45,0"/>)" +
+              <property texturemap="ground.tga"/><property stride="12"/><property tile="24"/><property maxheight="2.4"/>
+              <property usefog="1"/><property fogcolor="0.9,0.7,0.55,1"/><property fogmindist="150"/>
+              <property fogmaxdist="2600"/><property fieldofview="60"/><property cameraposition="0,620,-1300"/>
+              <property camerarotation="8,15,0"/>)" +
                                           sky + "</effect></layer>"
             // For comparison: the same picture as one screen quad.
             "<layer end=\"1000\"><effect id=\"image\" end=\"1000\"><property filename=\"picture.tga\"/>"

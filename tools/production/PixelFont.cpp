@@ -42,6 +42,12 @@ const Glyph* find(char c) {
 
 }  // namespace
 
+std::string pixelFontCharacters() {
+    std::string characters;
+    for (const Glyph& g : kGlyphs) characters += g.c;
+    return characters;
+}
+
 int textWidth(std::string_view text, int scale) {
     return text.empty() ? 0 : static_cast<int>(text.size()) * 6 * scale - scale;
 }

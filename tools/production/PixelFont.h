@@ -3,6 +3,7 @@
 // to letter the generated pictures.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "gfx/image/PixelBlock.h"
@@ -14,5 +15,7 @@ namespace kelmar::production {
 void drawText(PixelBlock& picture, std::string_view text, int x, int y, int scale, std::uint32_t color);
 // The width drawText needs for `text`.
 int textWidth(std::string_view text, int scale);
+// Every character the font draws, in its own order.
+std::string pixelFontCharacters();
 
 }  // namespace kelmar::production

@@ -1,5 +1,6 @@
 // How the production tool places segments on the show's clock and what it
-// refuses, and that the real show's script names only media its segments write.
+// refuses, and that the real show's script names only media its segments
+// write (font scripts' textures included).
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -10,6 +11,11 @@
 #include <vector>
 
 #include "MediaFolder.h"
+#include "base/Text.h"
+#include "effects/builtin/BuiltinEffects.h"
+#include "effects/builtin/textwriter/FontScript.h"
+#include "effects/production/ProductionEffects.h"
+#include "timeline/Engine.h"
 #include "ShowScript.h"
 #include "segments/Segments.h"
 #include "support/TestSupport.h"
@@ -117,11 +123,28 @@ TEST(MediaFolder, TwoWritersOfOneNameMustAgree) {
     EXPECT_FALSE(std::filesystem::exists(dir / "empty.txt"));
 }
 
-// Every file a layer names by its filename property, in the script and in the
-// elements under it.
-void collectFilenames(const tinyxml2::XMLElement& element, std::set<std::string>& names) {
-    if (const char* file = element.Attribute("filename")) names.insert(file);
-    for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement()) collectFilenames(*e, names);
+// The names of the file properties any effect declares ("filename",
+// "imagefile", "fontscript", the sky box faces, ...), in lower case.
+std::set<std::string> filePropertyNames() {
+    Engine engine;
+    registerBuiltinEffects(engine);
+    registerProductionEffects(engine);
+    std::set<std::string> names;
+    for (std::size_t t = 0; t < engine.effectTypeCount(); ++t)
+        for (const PropertyDecl& decl : engine.effectTypeAt(t)->declaredProperties())
+            if (decl.type & PROP_FILE) names.insert(toLowerAscii(decl.name));
+    return names;
+}
+
+// Every file the script's properties name, in the script and in the elements
+// under it, with the property that names it.
+void collectFiles(const tinyxml2::XMLElement& element, const std::set<std::string>& fileProperties,
+                  std::set<std::pair<std::string, std::string>>& files) {
+    if (equalsIgnoreCase(element.Name(), "property"))
+        for (auto* a = element.FirstAttribute(); a; a = a->Next())
+            if (fileProperties.count(toLowerAscii(a->Name())) && *a->Value())
+                files.insert({toLowerAscii(a->Name()), a->Value()});
+    for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement()) collectFiles(*e, fileProperties, files);
 }
 
 TEST(Show, EveryNamedFileIsWrittenAndEveryLayerIsInsideTheShow) {
@@ -138,10 +161,19 @@ TEST(Show, EveryNamedFileIsWrittenAndEveryLayerIsInsideTheShow) {
     tinyxml2::XMLDocument doc;
     ASSERT_EQ(doc.Parse(script->c_str()), tinyxml2::XML_SUCCESS);
     const tinyxml2::XMLElement* demo = doc.FirstChildElement("demo");
-    std::set<std::string> names;
-    collectFilenames(*demo, names);
-    EXPECT_FALSE(names.empty());
-    for (const std::string& name : names) EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << name;
+    std::set<std::pair<std::string, std::string>> files;
+    collectFiles(*demo, filePropertyNames(), files);
+    EXPECT_FALSE(files.empty());
+    for (const auto& [property, name] : files) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / name)) << property << " " << name;
+        if (property != "fontscript") continue;
+        // A font script names its texture in turn.
+        const std::vector<unsigned char> text = test::readFileBytes(dir / name);
+        FontScript font;
+        LoadProblems problems(name);
+        EXPECT_TRUE(readFontScript({reinterpret_cast<const char*>(text.data()), text.size()}, font, problems)) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / font.textureFile)) << name << " names " << font.textureFile;
+    }
 
     const double length = demo->DoubleAttribute("length");
     EXPECT_DOUBLE_EQ(length, showLength(segments));
