@@ -1,9 +1,11 @@
 #include "effects/production/ProductionEffects.h"
 
 #include "effects/kit/Effect.h"
+#include "effects/production/blobb/Blobb.h"
 #include "effects/production/electricbolt/ElectricBolt.h"
 #include "effects/production/explode/Explode.h"
 #include "effects/production/fireball/Fireball.h"
+#include "effects/production/groundscene/GroundScene.h"
 #include "effects/production/imagefx/ImageFx.h"
 #include "effects/production/intrologo/IntroLogo.h"
 #include "effects/production/lightray/LightRay.h"
@@ -32,6 +34,8 @@ void registerProductionEffects(Engine& engine) {
     addEffect<Radial>(engine);
     addEffect<RadialScene>(engine);
     addEffect<Sphere2>(engine);
+    addEffect<Blobb>(engine);
+    addEffect<GroundScene>(engine);
     addEffect<Wobbler>(engine);
     addEffect<IntroLogo>(engine);
     addEffect<ImageFx>(engine);

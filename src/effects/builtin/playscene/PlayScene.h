@@ -6,12 +6,8 @@
 // LightWave 5 and 3D Studio scenes are keyed in frames: a speed of the frame
 // rate plays them as made.
 
-#include <array>
-#include <string_view>
-
-#include "effects/builtin/common/SkyboxFaces.h"
+#include "effects/builtin/common/SceneSettings.h"
 #include "effects/kit/Effect.h"
-#include "gfx/TextureManager.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -19,27 +15,7 @@ namespace kelmar {
 class PlayScene final : public Effect<PlayScene> {
 public:
     static constexpr const char* kName = "playscene";
-    static constexpr PropertyDecl kProperties[] = {
-        {"filename", kFileProperty, 1, ""},
-        {"speed", kFloatProperty, 1, "1"},
-        {"mipmaps", kIntProperty, 1, "0"},
-        {"activecamera", kIntProperty, 1, "0"},
-        {"offset", kFloatProperty, 1, "0"},
-        {"usezbuffer", kIntProperty, 1, "1"},
-        {"uselighting", kIntProperty, 1, "0"},
-        {"usefrustum", kIntProperty, 1, "1"},
-        {"skyboxmipmaps", kIntProperty, 1, "0"},
-        {"skyboxleft", kFileProperty, 1, ""},
-        {"skyboxright", kFileProperty, 1, ""},
-        {"skyboxup", kFileProperty, 1, ""},
-        {"skyboxdown", kFileProperty, 1, ""},
-        {"skyboxfront", kFileProperty, 1, ""},
-        {"skyboxback", kFileProperty, 1, ""},
-        {"usefog", kIntProperty, 1, "0"},
-        {"fogcolor", kColourProperty, 4, "0,0,0,0"},
-        {"fogmin", kFloatProperty, 1, "0"},
-        {"fogmax", kFloatProperty, 1, "256"},
-    };
+    static constexpr auto kProperties = kSceneFileProperties;
     using Effect::Effect;
 
     // Loads the scene, then its skybox, switches and fog. False only for a
@@ -54,30 +30,15 @@ public:
     void render(const FrameContext& context) override;
 
     Scene* scene() const { return scene_.get(); }
-    Skybox* skybox() const { return skybox_.get(); }
+    Skybox* skybox() const { return scene_ ? scene_->skybox() : nullptr; }
 
 private:
-    void setFogFromProperties(Fog& fog) const;
-
-    PropertyHandle fileName_ = handle("filename");
+    SceneSettings settings_{*this};
     PropertyHandle speed_ = handle("speed");
-    PropertyHandle mipmaps_ = handle("mipmaps");
     PropertyHandle activeCamera_ = handle("activecamera");
     PropertyHandle offset_ = handle("offset");
-    PropertyHandle useZBuffer_ = handle("usezbuffer");
-    PropertyHandle useLighting_ = handle("uselighting");
-    PropertyHandle useFrustum_ = handle("usefrustum");
-    PropertyHandle skyboxMipmaps_ = handle("skyboxmipmaps");
-    // In the order of the skybox's faces.
-    SkyboxFaces skyboxFaces_ = {handle("skyboxleft"), handle("skyboxright"), handle("skyboxup"),
-                                                  handle("skyboxdown"), handle("skyboxfront"), handle("skyboxback")};
-    PropertyHandle useFog_ = handle("usefog");
-    PropertyHandle fogColour_ = handle("fogcolor");
-    PropertyHandle fogMin_ = handle("fogmin");
-    PropertyHandle fogMax_ = handle("fogmax");
 
     Ref<Scene> scene_;
-    Ref<Skybox> skybox_;
 };
 
 }  // namespace kelmar

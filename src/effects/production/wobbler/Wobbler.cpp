@@ -4,17 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "effects/production/common/MeshWobble.h"
+
 namespace kelmar {
 
 MeshVertex Wobbler::deform(const MeshVertex& rest, float waveTime, const Wave& wave) {
     const Vec3 p{rest.x, rest.y, rest.z};
-    const float length = vec3Length(p);
-    if (length == 0.0f || !std::isfinite(length)) return rest;
-    const float r = length * wave.radius;
-    // Each axis is driven by the direction along the next one: x by z, y by x, z by y.
-    const float sx = (std::sin(waveTime * wave.damp.x + wave.mul.x * p.z / length) + 1.0f) * r;
-    const float sy = (std::sin(waveTime * wave.damp.y + wave.mul.y * p.x / length) + 1.0f) * r;
-    const float sz = (std::sin(waveTime * wave.damp.z + wave.mul.z * p.y / length) + 1.0f) * r;
+    const std::optional<Vec3> stretch = wobbleStretch(p, wave.radius, waveTime * wave.damp, wave.mul);
+    if (!stretch) return rest;
+    const auto [sx, sy, sz] = *stretch;
     Matrix m;
     switch (wave.method) {
         case 0:

@@ -1,0 +1,83 @@
+#include "effects/production/common/StencilOutline.h"
+
+#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
+#include "scene/SceneMesh.h"
+
+namespace kelmar {
+
+namespace {
+
+using gpu::RenderState;
+
+// The mesh at `scale`, placed under its parent as the scene placed it.
+void placeAt(SceneMesh& mesh, FrameContext& ctx, float scale, Graphics& graphics) {
+    mesh.setScale(Vec3{scale, scale, scale});
+    const SceneObject* parent = mesh.parent();
+    mesh.computeWorld(ctx, parent ? parent->world() : matrixIdentity());
+    graphics.setWorldTransform(mesh.world());
+}
+
+void drawParts(const SceneMesh& mesh) {
+    for (std::size_t i = 0; i < mesh.partCount(); ++i) {
+        const MeshPart& part = *mesh.partAt(i);
+        if (part.drawable()) part.draw(mesh.envMatrix());
+    }
+}
+
+void drawOutlined(SceneMesh& mesh, FrameContext& ctx, const OutlineStyle& style) {
+    Graphics* graphics = Graphics::instance();
+    gpu::Device* device = graphics ? graphics->device() : nullptr;
+    if (!device || mesh.partCount() == 0) return;
+    Material* first = mesh.partAt(0)->material();
+
+    const std::uint32_t lighting = device->getRenderState(RenderState::Lighting);
+    if (style.unlit) device->setRenderState(RenderState::Lighting, 0);
+    const bool fogOff = mesh.noFog() && device->getRenderState(RenderState::FogEnable) != 0;
+    if (fogOff) device->setRenderState(RenderState::FogEnable, 0);
+
+    // The body marks the stencil with 1 wherever it is drawn.
+    device->setRenderState(RenderState::StencilEnable, 1);
+    device->setRenderState(RenderState::StencilFunc, gpu::cmp::Always);
+    device->setRenderState(RenderState::StencilRef, 1);
+    device->setRenderState(RenderState::StencilPass, gpu::stencilop::Replace);
+    device->setRenderState(RenderState::StencilFail, gpu::stencilop::Keep);
+    device->setRenderState(RenderState::StencilZFail, gpu::stencilop::Keep);
+    const Ref<gpu::Texture> baseTexture = first ? first->baseTexture() : nullptr;
+    const Ref<gpu::Texture> envTexture = first ? first->envTexture() : nullptr;
+    const std::int32_t blendMode = first ? first->blendMode() : BLEND_OPAQUE;
+    if (first) first->setBlendMode(BLEND_OPAQUE);
+    placeAt(mesh, ctx, style.bodyScale, *graphics);
+    drawParts(mesh);
+
+    // The larger copy, untextured and darkening, only where nothing is marked.
+    if (first) {
+        device->setRenderState(RenderState::StencilFunc, gpu::cmp::Equal);
+        device->setRenderState(RenderState::StencilRef, 0);
+        device->setRenderState(RenderState::StencilPass, gpu::stencilop::Keep);
+        first->setBaseTexture(nullptr);
+        first->setEnvTexture(nullptr);
+        first->setBlendMode(BLEND_DARKEN);
+        placeAt(mesh, ctx, style.outlineScale, *graphics);
+        drawParts(mesh);
+        // Other meshes may draw with this material too.
+        first->setBaseTexture(baseTexture.get());
+        first->setEnvTexture(envTexture.get());
+        first->setBlendMode(blendMode);
+    }
+
+    device->setRenderState(RenderState::StencilEnable, 0);
+    if (fogOff) device->setRenderState(RenderState::FogEnable, 1);
+    device->setRenderState(RenderState::Lighting, lighting);
+}
+
+}  // namespace
+
+RenderCallback stencilOutline(const OutlineStyle& style) {
+    return [style](SceneObject& object, FrameContext& ctx) {
+        if (ctx.pass != 0 || object.kind() != KIND_MESH) return;
+        drawOutlined(static_cast<SceneMesh&>(object), ctx, style);
+    };
+}
+
+}  // namespace kelmar
