@@ -69,11 +69,7 @@ void Blobb::frameUpdate(const FrameContext& context) {
 }
 
 void Blobb::render(const FrameContext& context) {
-    // Until the shared scene render step lands: the script's camera at
-    // scene time speed x t + offset.
-    room_->setActiveCamera(activeCamera_.i());
-    FrameContext sceneContext{context.pass, speed_.f() * context.time + offset_.f(), context.delta};
-    room_->render(sceneContext);
+    renderStep_.render(*room_, context);
 }
 
 }  // namespace kelmar

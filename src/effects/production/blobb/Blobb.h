@@ -7,6 +7,7 @@
 
 #include "effects/kit/Effect.h"
 #include "effects/production/common/MeshWobble.h"
+#include "effects/production/common/SceneRenderStep.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -38,9 +39,7 @@ public:
     SceneMesh* blob() const { return wobble_.mesh(); }
 
 private:
-    PropertyHandle speed_ = handle("speed");
-    PropertyHandle activeCamera_ = handle("activecamera");
-    PropertyHandle offset_ = handle("offset");
+    SceneRenderStep renderStep_{*this, SceneTimeMapping::ScaleThenOffset};
 
     Ref<Scene> room_;
     MeshWobble wobble_{kWobble};

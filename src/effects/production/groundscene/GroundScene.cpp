@@ -73,9 +73,7 @@ void GroundScene::frameUpdate(const FrameContext& context) {
 }
 
 void GroundScene::render(const FrameContext& context) {
-    scene_->setActiveCamera(activeCamera_.i());
-    FrameContext sceneContext{context.pass, speed_.f() * context.time + offset_.f(), context.delta};
-    scene_->render(sceneContext);
+    renderStep_.render(*scene_, context);
 }
 
 }  // namespace kelmar

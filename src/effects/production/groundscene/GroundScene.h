@@ -9,6 +9,7 @@
 #include "effects/builtin/common/SceneSettings.h"
 #include "effects/kit/Effect.h"
 #include "effects/production/common/MeshWobble.h"
+#include "effects/production/common/SceneRenderStep.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -44,9 +45,7 @@ private:
     Ref<Scene> loadScene(const std::string& fileName) const;
 
     SceneSettings settings_{*this};
-    PropertyHandle speed_ = handle("speed");
-    PropertyHandle activeCamera_ = handle("activecamera");
-    PropertyHandle offset_ = handle("offset");
+    SceneRenderStep renderStep_{*this, SceneTimeMapping::ScaleThenOffset};
 
     Ref<Scene> scene_;
     MeshWobble wobble_{kWobble};
