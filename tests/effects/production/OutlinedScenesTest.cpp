@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -422,6 +423,77 @@ TEST_F(GroundSceneTest, SwitchesSkyboxAndFogComeFromTheProperties) {
     fogged.instance->properties().find("fogmax")->setText("40");
     fogged.instance->renderFrame(0.02f);
     EXPECT_EQ(scene.fog()->end(), 40.0f);
+}
+
+}  // namespace
+}  // namespace kelmar
+
+namespace kelmar {
+namespace {
+
+// Scenes nobody on the team made, as the groundscene file. Each loads and
+// draws without a line but those about the file itself (pictures it names
+// that are absent or of a kind the engine does not read, a scene with one
+// mesh drawn as it is, a scene without a camera). The LightWave scenes draw
+// a moving cube. The 3D Studio files show nothing yet: three have no camera,
+// and the faces of the other two have no material, which the loader does
+// not draw.
+class GroundSceneFixtures : public test::EngineTest {};
+
+TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
+    KELMAR_REQUIRE_FIXTURES("lws");
+    KELMAR_REQUIRE_FIXTURES("3ds");
+    const struct {
+        const char* folder;
+        const char* file;
+        const char* speed;  // LightWave 6 keys seconds, 3D Studio frames
+        std::vector<const char*> loadLines, drawLines;  // what they name, in order
+        bool moves;
+    } cases[] = {
+        {"lws", "move_x.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"lws", "move_x_oldformat_6.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"lws", "move_x_post_repeat.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"lws", "move_x_post_reset.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"lws", "move_xz_hermite.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"lws", "move_xz_linear.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"lws", "move_xz_stepped.lws", "1", {"1 mesh(es)"}, {}, true},
+        {"3ds", "RotatingCube.3DS", "30", {"1 mesh(es)"}, {"no camera"}, false},
+        {"3ds", "CameraRollAnim.3ds", "30", {"1 mesh(es)"}, {}, false},
+        {"3ds", "TargetCameraAnim.3ds", "30", {"1 mesh(es)"}, {}, false},
+        {"3ds", "cube_with_diffuse_texture.3DS", "30", {"TEST.PNG", "1 mesh(es)"}, {"no camera"}, false},
+        {"3ds", "test1.3ds", "30", {"IMAGE1.JPG", "CWALL02.JPG", "IMAGE2.JPG"}, {"no camera"}, false},
+    };
+    const auto expectLines = [](const std::string& problems, const std::vector<const char*>& named) {
+        EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), static_cast<std::ptrdiff_t>(named.size()))
+            << problems;
+        for (const char* what : named) EXPECT_NE(problems.find(what), std::string::npos) << problems;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine_->fileSystem()->setMediaDirectory((test::fixturesDir() / c.folder).string());
+        testing::internal::CaptureStdout();  // the 3D Studio loader's chunk trace
+        const Loaded loaded = loadInstance("groundscene", {{"filename", c.file}, {"speed", c.speed}});
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded.ok) << loaded.problems;
+        expectLines(loaded.problems, c.loadLines);
+        std::vector<std::uint32_t> frames[2];
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 2; ++i) {
+            engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 7);
+            loaded.instance->localTime = i == 0 ? 0.2f : 1.2f;
+            loaded.instance->renderFrame(0.02f);
+            frames[i] = test::readBackBuffer(*engine_->device(), 640, 480);
+        }
+        expectLines(testing::internal::GetCapturedStderr(), c.drawLines);
+        if (!c.moves) continue;
+        int drawn = 0, moved = 0;
+        for (std::size_t p = 0; p < frames[0].size(); ++p) {
+            drawn += (frames[1][p] & 0xFFFFFF) != 0;
+            moved += frames[0][p] != frames[1][p];
+        }
+        EXPECT_GT(drawn, 1000) << "something is drawn";
+        EXPECT_GT(moved, 1000) << "and it moves";
+    }
 }
 
 }  // namespace
