@@ -42,18 +42,21 @@ class DeviceTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 640, kHeight = 480;
 
-    void SetUp() override {
+    void SetUp() override { open(kWidth, kHeight); }
+
+    // A device whose back buffer is width x height.
+    void open(int width, int height) {
         platform::WindowParams params;
         params.title = "device test";
-        params.clientWidth = kWidth;
-        params.clientHeight = kHeight;
+        params.clientWidth = width;
+        params.clientHeight = height;
         window_ = platform::Window::create(params);
         ASSERT_TRUE(window_);
         driver_ = gpu::createSystemDriver();
         ASSERT_TRUE(driver_);
         gpu::PresentParameters pp;
-        pp.backBufferWidth = kWidth;
-        pp.backBufferHeight = kHeight;
+        pp.backBufferWidth = static_cast<std::uint32_t>(width);
+        pp.backBufferHeight = static_cast<std::uint32_t>(height);
         pp.backBufferFormat = gpu::Format::X8R8G8B8;
         pp.deviceWindow = window_.get();
         pp.enableAutoDepthStencil = true;
@@ -75,6 +78,17 @@ protected:
         const std::uint32_t c = backBufferArgb(*device_, x, y);
         return {static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>(c & 0xFF),
                 static_cast<int>(c >> 24)};
+    }
+
+    // A 1x1 texture of one colour.
+    Ref<gpu::Texture> solid(gpu::Color color) {
+        using namespace gpu;
+        Ref<Texture> texture = device_->createTexture(1, 1, 1, 0, Format::X8R8G8B8, Pool::Managed);
+        LockedRect locked;
+        EXPECT_TRUE(texture->lockRect(0, locked, nullptr, 0));
+        *static_cast<std::uint32_t*>(locked.bits) = color;
+        texture->unlockRect(0);
+        return texture;
     }
 
     // Texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white, bound to

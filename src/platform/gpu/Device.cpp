@@ -1,10 +1,8 @@
 #include "platform/gpu/Device.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
-#include "platform/gpu/VertexFormat.h"
+#include "platform/gpu/Renderer.h"
 #include "platform/window/Window.h"
 
 namespace kelmar::gpu {
@@ -23,33 +21,22 @@ std::uint32_t verticesFor(PrimitiveType type, std::uint32_t primitives) {
     return 0;
 }
 
-GLenum glPrimitive(PrimitiveType type) {
-    switch (type) {
-    case PrimitiveType::PointList: return GL_POINTS;
-    case PrimitiveType::LineList: return GL_LINES;
-    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
-    case PrimitiveType::TriangleList: return GL_TRIANGLES;
-    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
-    }
-    return GL_TRIANGLES;
-}
-
 bool validPrimitive(PrimitiveType type) {
     const auto v = static_cast<std::uint32_t>(type);
     return v >= 1 && v <= 6;
 }
 
-// Which uniform groups and GL state a render state feeds.
-unsigned dirtyOfRenderState(RenderState state) {
+// What a render state feeds: uniforms of one group, or the shader variant
+// and GL's fixed state.
+StateGroups groupsOfRenderState(RenderState state) {
     switch (state) {
     case RenderState::FogStart:
     case RenderState::FogEnd:
     case RenderState::FogDensity:
     case RenderState::FogColor:
-        return dirty::Fog;
+        return {StateGroup::Fog};
     case RenderState::Ambient:
-        return dirty::Lighting;
+        return {StateGroup::Lighting};
     case RenderState::TextureFactor:
     case RenderState::AlphaRef:
     case RenderState::PointSize:
@@ -58,9 +45,9 @@ unsigned dirtyOfRenderState(RenderState state) {
     case RenderState::PointScaleA:
     case RenderState::PointScaleB:
     case RenderState::PointScaleC:
-        return dirty::Misc;
+        return {StateGroup::Misc};
     default:
-        return dirty::Key | dirty::FixedState;
+        return {StateGroup::ShaderKey, StateGroup::FixedState};
     }
 }
 
@@ -82,13 +69,10 @@ Ref<Surface> Device::makeRenderbufferSurface(Surface::Kind kind, std::uint32_t w
     desc.height = height;
     desc.size = width * height * 4;
     Ref<Surface> surface = Ref<Surface>::adopt(new Surface(this, kind, desc));
-    glGenRenderbuffers(1, &surface->glRenderbuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, surface->glRenderbuffer_);
     // Every depth format is kept as 24-bit depth with 8 stencil bits; the
     // format tells callers how many stencil bits they may count on.
-    glRenderbufferStorage(GL_RENDERBUFFER, kind == Surface::Kind::DepthStencil ? GL_DEPTH24_STENCIL8 : GL_RGBA8,
-                          static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    if (glGetError() != GL_NO_ERROR) return nullptr;
+    surface->glRenderbuffer_ = renderer_->createRenderbuffer(kind == Surface::Kind::DepthStencil, width, height);
+    if (!surface->glRenderbuffer_) return nullptr;
     return surface;
 }
 
@@ -112,7 +96,7 @@ bool Device::initialise() {
         params_.enableAutoDepthStencil ? zbuffer::True : zbuffer::False;
     state_.renderStates[static_cast<std::uint32_t>(RenderState::PointSizeMax)] = floatBits(caps_.maxPointSize);
     // The first picture shown is black, as after a clear.
-    renderer_->setTarget(bindingOf(frontBuffer_.get(), nullptr));
+    renderer_->setTarget(Renderer::targetOf(frontBuffer_.get(), nullptr));
     state_.viewport = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
     renderer_->clear(state_, clearflag::Target, 0xFF000000, 1.0f, 0);
     return setRenderTarget(backBuffer_.get(), autoDepthStencil_.get());
@@ -125,32 +109,13 @@ void Device::shutdown() {
     state_ = DeviceState::defaults();
     renderTarget_ = nullptr;
     depthStencil_ = nullptr;
-    renderer_.reset();
     for (Ref<Surface>* s : {&backBuffer_, &frontBuffer_, &autoDepthStencil_}) {
-        if (*s && (*s)->glRenderbuffer_) glDeleteRenderbuffers(1, &(*s)->glRenderbuffer_);
+        if (*s && (*s)->glRenderbuffer_ && renderer_) renderer_->deleteRenderbuffer((*s)->glRenderbuffer_);
         if (*s) (*s)->glRenderbuffer_ = 0;
         *s = nullptr;
     }
+    renderer_.reset();
     shutDown_ = true;
-}
-
-Renderer::TargetBinding Device::bindingOf(const Surface* color, const Surface* depth) const {
-    Renderer::TargetBinding b;
-    if (color) {
-        b.width = color->desc().width;
-        b.height = color->desc().height;
-        if (color->kind() == Surface::Kind::TextureLevel) {
-            b.glTexture = color->container()->glName();
-            b.level = color->level();
-        } else {
-            b.glColorRenderbuffer = color->glRenderbuffer_;
-        }
-    }
-    if (depth) {
-        b.glDepthRenderbuffer = depth->glRenderbuffer_;
-        b.hasStencil = formatStencilBits(depth->desc().format) > 0;
-    }
-    return b;
 }
 
 // ---------------------------------------------------------------- frame
@@ -178,22 +143,19 @@ bool Device::clear(std::uint32_t flags, Color color, float z, std::uint32_t sten
 bool Device::present() {
     if (shutDown_) return false;
     // Keep the picture shown as the front buffer, then show it.
-    const auto back = bindingOf(backBuffer_.get(), nullptr);
-    const auto front = bindingOf(frontBuffer_.get(), nullptr);
-    renderer_->blitLetterboxed(back, front, false);
+    const auto front = Renderer::targetOf(frontBuffer_.get(), nullptr);
+    renderer_->blitLetterboxed(Renderer::targetOf(backBuffer_.get(), nullptr), front);
     platform::Window* window = params_.deviceWindow;
     if (window && !window->closed()) {
-        Renderer::TargetBinding screen;
-        screen.width = static_cast<std::uint32_t>(window->drawableWidth());
-        screen.height = static_cast<std::uint32_t>(window->drawableHeight());
-        renderer_->blitLetterboxed(front, screen, true);
+        renderer_->blitLetterboxed(front, Renderer::window(static_cast<std::uint32_t>(window->drawableWidth()),
+                                                           static_cast<std::uint32_t>(window->drawableHeight())));
         window->swapBuffers();
     }
     return true;
 }
 
 void Device::finish() {
-    if (!shutDown_) glFinish();
+    if (!shutDown_) renderer_->finish();
 }
 
 // ---------------------------------------------------------------- state
@@ -202,7 +164,7 @@ void Device::setRenderState(RenderState state, std::uint32_t value) {
     const auto index = static_cast<std::uint32_t>(state);
     if (index >= kRenderStateCount || state_.renderStates[index] == value) return;
     state_.renderStates[index] = value;
-    if (renderer_) renderer_->markDirty(dirtyOfRenderState(state));
+    if (renderer_) renderer_->changed(groupsOfRenderState(state));
 }
 
 std::uint32_t Device::getRenderState(RenderState state) const {
@@ -215,7 +177,7 @@ void Device::setTextureStageState(std::uint32_t stage, TextureStageState state, 
     if (stage >= kMaxTextureStages || index >= kTextureStageStateCount) return;
     if (state_.stageStates[stage][index] == value) return;
     state_.stageStates[stage][index] = value;
-    if (renderer_) renderer_->markDirty(dirty::Key | dirty::Textures);
+    if (renderer_) renderer_->changed({StateGroup::ShaderKey, StateGroup::Textures});
 }
 
 std::uint32_t Device::getTextureStageState(std::uint32_t stage, TextureStageState state) const {
@@ -227,7 +189,7 @@ std::uint32_t Device::getTextureStageState(std::uint32_t stage, TextureStageStat
 void Device::setTexture(std::uint32_t stage, Texture* texture) {
     if (stage >= kMaxTextureStages || state_.textures[stage].get() == texture) return;
     state_.textures[stage] = texture;
-    if (renderer_) renderer_->markDirty(dirty::Key | dirty::Textures);
+    if (renderer_) renderer_->changed({StateGroup::ShaderKey, StateGroup::Textures});
 }
 
 Texture* Device::getTexture(std::uint32_t stage) const {
@@ -241,17 +203,17 @@ void Device::setTransform(TransformType type, const Matrix& matrix) {
     } else if (type == TransformType::View) {
         state_.view = matrix;
         // Lights are taken into camera space with the view.
-        if (renderer_) renderer_->markDirty(dirty::Lighting);
+        if (renderer_) renderer_->changed({StateGroup::Lighting});
     } else if (type == TransformType::Projection) {
         state_.projection = matrix;
     } else if (t >= 16 && t < 16 + kMaxTextureStages) {
         state_.textureMatrices[t - 16] = matrix;
-        if (renderer_) renderer_->markDirty(dirty::TextureMatrices);
+        if (renderer_) renderer_->changed({StateGroup::TextureMatrices});
         return;
     } else {
         return;
     }
-    if (renderer_) renderer_->markDirty(dirty::Transforms);
+    if (renderer_) renderer_->changed({StateGroup::Transforms});
 }
 
 Matrix Device::getTransform(TransformType type) const {
@@ -265,14 +227,14 @@ Matrix Device::getTransform(TransformType type) const {
 
 void Device::setMaterial(const Material& material) {
     state_.material = material;
-    if (renderer_) renderer_->markDirty(dirty::Lighting);
+    if (renderer_) renderer_->changed({StateGroup::Lighting});
 }
 
 bool Device::setLight(std::uint32_t index, const Light& light) {
     const auto type = static_cast<std::uint32_t>(light.type);
     if (index >= kMaxLights || type < 1 || type > 3) return false;
     state_.lights[index] = light;
-    if (renderer_) renderer_->markDirty(dirty::Lighting | dirty::Key);
+    if (renderer_) renderer_->changed({StateGroup::Lighting, StateGroup::ShaderKey});
     return true;
 }
 
@@ -285,7 +247,7 @@ bool Device::getLight(std::uint32_t index, Light& out) const {
 bool Device::lightEnable(std::uint32_t index, bool enable) {
     if (index >= kMaxLights) return false;
     state_.lightEnabled[index] = enable;
-    if (renderer_) renderer_->markDirty(dirty::Key);
+    if (renderer_) renderer_->changed({StateGroup::ShaderKey});
     return true;
 }
 
@@ -298,7 +260,7 @@ bool Device::setViewport(const Viewport& viewport) {
         viewport.y + viewport.height > target.height)
         return false;
     state_.viewport = viewport;
-    renderer_->markDirty(dirty::Viewport | dirty::FixedState);
+    renderer_->changed({StateGroup::Viewport, StateGroup::FixedState});
     return true;
 }
 
@@ -314,7 +276,7 @@ void Device::captureStateBlock(StateBlock& block) { block.state_ = state_; }
 
 void Device::applyStateBlock(const StateBlock& block) {
     state_ = block.state_;
-    if (renderer_) renderer_->markDirty(dirty::All);
+    if (renderer_) renderer_->changed(StateGroups::all());
 }
 
 // ---------------------------------------------------------------- geometry
@@ -332,23 +294,22 @@ void Device::setIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
     state_.baseVertexIndex = baseVertexIndex;
 }
 
-bool Device::drawPrepared(PrimitiveType type, std::uint32_t primitiveCount) {
-    if (shutDown_ || !validPrimitive(type) || primitiveCount == 0) return false;
-    if (state_.vertexFormat == 0) return false;
-    if (!renderer_->prepare(state_, state_.vertexFormat, type)) return false;
+bool Device::canDraw(PrimitiveType type, std::uint32_t primitiveCount) const {
+    return !shutDown_ && validPrimitive(type) && primitiveCount > 0 && state_.vertexFormat != 0;
+}
+
+void Device::countDraw() {
     ++stats_.drawCalls;
     stats_.shaderVariantsBuilt = renderer_->shaderVariantsBuilt();
-    return true;
 }
 
 bool Device::drawPrimitive(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
     const VertexBuffer* vb = state_.streamSource.get();
-    if (!vb || state_.streamStride == 0) return false;
+    if (!canDraw(type, primitiveCount) || !vb || state_.streamStride == 0) return false;
     const std::uint32_t count = verticesFor(type, primitiveCount);
     if (static_cast<std::uint64_t>(startVertex + count) * state_.streamStride > vb->sizeInBytes()) return false;
-    if (!drawPrepared(type, primitiveCount)) return false;
-    renderer_->bindVertices(state_.vertexFormat, {vb->glName(), 0, state_.streamStride});
-    glDrawArrays(glPrimitive(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+    if (!renderer_->draw(state_, type, startVertex, count)) return false;
+    countDraw();
     return true;
 }
 
@@ -356,30 +317,23 @@ bool Device::drawIndexedPrimitive(PrimitiveType type, std::uint32_t minIndex, st
                                   std::uint32_t startIndex, std::uint32_t primitiveCount) {
     const VertexBuffer* vb = state_.streamSource.get();
     const IndexBuffer* ib = state_.indices.get();
-    if (!vb || !ib || state_.streamStride == 0) return false;
+    if (!canDraw(type, primitiveCount) || !vb || !ib || state_.streamStride == 0) return false;
     const std::uint32_t count = verticesFor(type, primitiveCount);
     const std::uint32_t indexSize = ib->desc().format == Format::Index32 ? 4 : 2;
     if (static_cast<std::uint64_t>(startIndex + count) * indexSize > ib->sizeInBytes()) return false;
+    // The vertex range is a hint for drivers that transform on the CPU; GL needs none.
     (void)minIndex;
     (void)numVertices;
-    if (!drawPrepared(type, primitiveCount)) return false;
-    renderer_->bindVertices(state_.vertexFormat, {vb->glName(), 0, state_.streamStride});
-    renderer_->bindIndexBuffer(ib->glName());
-    glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(count),
-                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * indexSize),
-                             static_cast<GLint>(state_.baseVertexIndex));
+    if (!renderer_->drawIndexed(state_, type, startIndex, count)) return false;
+    countDraw();
     return true;
 }
 
 bool Device::drawPrimitiveUP(PrimitiveType type, std::uint32_t primitiveCount, const void* vertices,
                              std::uint32_t stride) {
-    if (!vertices || stride == 0) return false;
-    if (!drawPrepared(type, primitiveCount)) return false;
-    const std::uint32_t count = verticesFor(type, primitiveCount);
-    const std::uintptr_t offset = renderer_->streamVertices(vertices, static_cast<std::size_t>(count) * stride);
-    renderer_->bindVertices(state_.vertexFormat, {renderer_->streamVertexBuffer(), offset, stride});
-    glDrawArrays(glPrimitive(type), 0, static_cast<GLsizei>(count));
+    if (!canDraw(type, primitiveCount) || !vertices || stride == 0) return false;
+    if (!renderer_->drawFromMemory(state_, type, vertices, stride, verticesFor(type, primitiveCount))) return false;
+    countDraw();
     // Drawing from memory unbinds the stream source, as the original interface did.
     state_.streamSource = nullptr;
     state_.streamStride = 0;
@@ -389,19 +343,12 @@ bool Device::drawPrimitiveUP(PrimitiveType type, std::uint32_t primitiveCount, c
 bool Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex, std::uint32_t numVertices,
                                     std::uint32_t primitiveCount, const void* indices, Format indexFormat,
                                     const void* vertices, std::uint32_t stride) {
-    if (!indices || !vertices || stride == 0 || numVertices == 0) return false;
+    if (!canDraw(type, primitiveCount) || !indices || !vertices || stride == 0 || numVertices == 0) return false;
     if (indexFormat != Format::Index16 && indexFormat != Format::Index32) return false;
-    if (!drawPrepared(type, primitiveCount)) return false;
-    const std::uint32_t count = verticesFor(type, primitiveCount);
-    const std::uint32_t indexSize = indexFormat == Format::Index32 ? 4 : 2;
-    // Vertices minIndex .. minIndex + numVertices - 1 are the ones referenced.
-    const auto* first = static_cast<const std::uint8_t*>(vertices) + static_cast<std::size_t>(minIndex) * stride;
-    const std::uintptr_t vertexOffset = renderer_->streamVertices(first, static_cast<std::size_t>(numVertices) * stride);
-    const std::uintptr_t indexOffset = renderer_->streamIndices(indices, static_cast<std::size_t>(count) * indexSize);
-    renderer_->bindVertices(state_.vertexFormat, {renderer_->streamVertexBuffer(), vertexOffset, stride});
-    glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(count),
-                             indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(indexOffset), -static_cast<GLint>(minIndex));
+    if (!renderer_->drawIndexedFromMemory(state_, type, vertices, minIndex, numVertices, stride, indices, indexFormat,
+                                          verticesFor(type, primitiveCount)))
+        return false;
+    countDraw();
     state_.streamSource = nullptr;
     state_.streamStride = 0;
     state_.indices = nullptr;
@@ -409,7 +356,7 @@ bool Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex, 
 }
 
 void Device::flushStateForBenchmark() {
-    if (!shutDown_ && state_.vertexFormat) renderer_->prepare(state_, state_.vertexFormat, PrimitiveType::TriangleList);
+    if (!shutDown_ && state_.vertexFormat) renderer_->prepare(state_, PrimitiveType::TriangleList);
 }
 
 // ---------------------------------------------------------------- resources
@@ -425,21 +372,21 @@ Ref<Texture> Device::createTexture(std::uint32_t width, std::uint32_t height, st
         ++fullChain;
     if (levels == 0 || levels > fullChain) levels = fullChain;
     Ref<Texture> texture = Ref<Texture>::adopt(new Texture(this, width, height, levels, usage, format, pool));
-    if (!texture->glName()) return nullptr;
+    if (!texture->glTexture_) return nullptr;
     return texture;
 }
 
 Ref<VertexBuffer> Device::createVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, Pool pool) {
     if (shutDown_ || length == 0) return nullptr;
     Ref<VertexBuffer> buffer = Ref<VertexBuffer>::adopt(new VertexBuffer(this, length, usage, fvf, pool));
-    if (!buffer->glName()) return nullptr;
+    if (!buffer->glBuffer_) return nullptr;
     return buffer;
 }
 
 Ref<IndexBuffer> Device::createIndexBuffer(std::uint32_t length, std::uint32_t usage, Format format, Pool pool) {
     if (shutDown_ || length == 0 || (format != Format::Index16 && format != Format::Index32)) return nullptr;
     Ref<IndexBuffer> buffer = Ref<IndexBuffer>::adopt(new IndexBuffer(this, length, usage, format, pool));
-    if (!buffer->glName()) return nullptr;
+    if (!buffer->glBuffer_) return nullptr;
     return buffer;
 }
 
@@ -484,9 +431,9 @@ bool Device::setRenderTarget(Surface* renderTarget, Surface* depthStencil) {
         return false;
     renderTarget_ = renderTarget;
     depthStencil_ = depthStencil;
-    renderer_->setTarget(bindingOf(renderTarget, depthStencil));
+    renderer_->setTarget(Renderer::targetOf(renderTarget, depthStencil));
     state_.viewport = {0, 0, renderTarget->desc().width, renderTarget->desc().height, 0.0f, 1.0f};
-    renderer_->markDirty(dirty::Viewport | dirty::FixedState);
+    renderer_->changed({StateGroup::Viewport, StateGroup::FixedState});
     return true;
 }
 
@@ -495,13 +442,10 @@ bool Device::getFrontBuffer(Surface* destination) {
     const SurfaceDesc& d = destination->desc();
     Ref<Surface> scaled = makeRenderbufferSurface(Surface::Kind::BackBuffer, d.width, d.height, Format::A8R8G8B8);
     if (!scaled) return false;
-    const auto target = bindingOf(scaled.get(), nullptr);
-    renderer_->blitLetterboxed(bindingOf(frontBuffer_.get(), nullptr), target, false);
+    const auto target = Renderer::targetOf(scaled.get(), nullptr);
+    renderer_->blitLetterboxed(Renderer::targetOf(frontBuffer_.get(), nullptr), target);
     renderer_->readPixels(target, 0, 0, static_cast<int>(d.width), static_cast<int>(d.height),
                           destination->memory_.data(), static_cast<int>(d.width * 4));
-    renderer_->forgetAttachment(0, scaled->glRenderbuffer_);
-    glDeleteRenderbuffers(1, &scaled->glRenderbuffer_);
-    scaled->glRenderbuffer_ = 0;
     return true;
 }
 
@@ -509,7 +453,7 @@ bool Device::readBackBuffer(void* out, std::uint32_t pitch) {
     if (shutDown_ || !backBuffer_ || !out) return false;
     const SurfaceDesc& d = backBuffer_->desc();
     if (pitch < d.width * 4) return false;
-    renderer_->readPixels(bindingOf(backBuffer_.get(), nullptr), 0, 0, static_cast<int>(d.width),
+    renderer_->readPixels(Renderer::targetOf(backBuffer_.get(), nullptr), 0, 0, static_cast<int>(d.width),
                           static_cast<int>(d.height), out, static_cast<int>(pitch));
     return true;
 }

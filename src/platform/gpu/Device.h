@@ -8,7 +8,8 @@
 // vertices in pixels. The fixed-function pipeline (lighting, fog, texture
 // stages, texture coordinate generation and transforms, point sprites) is
 // done by generated shaders; the whole state lives in a DeviceState and is
-// sent to the card only when a draw call needs it.
+// sent to the card only when a draw call needs it. The device checks calls
+// and keeps the state; its Renderer does all the OpenGL work.
 //
 // Every frame is drawn into an off-screen back buffer of the requested size;
 // `present` scales it into the window keeping 4:3 with black bars.
@@ -21,7 +22,6 @@
 #include "platform/gpu/Driver.h"
 #include "platform/gpu/GpuBuffers.h"
 #include "platform/gpu/GpuTypes.h"
-#include "platform/gpu/Renderer.h"
 #include "platform/gpu/Surface.h"
 #include "platform/gpu/Texture.h"
 #include "platform/math/Matrix.h"
@@ -31,6 +31,8 @@ class Window;
 }
 
 namespace kelmar::gpu {
+
+class Renderer;
 
 // Counters of the work the device did, for benchmarks and tests.
 struct DeviceStats {
@@ -149,8 +151,8 @@ private:
     DeviceState state_;
     DeviceStats stats_;
     std::unique_ptr<Renderer> renderer_;
-    Renderer::TargetBinding bindingOf(const Surface* color, const Surface* depth) const;
-    bool drawPrepared(PrimitiveType type, std::uint32_t primitiveCount);
+    bool canDraw(PrimitiveType type, std::uint32_t primitiveCount) const;
+    void countDraw();
     Ref<Surface> makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height, Format format);
 
     Ref<Surface> backBuffer_;

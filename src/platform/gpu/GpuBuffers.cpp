@@ -1,27 +1,17 @@
 #include "platform/gpu/GpuBuffers.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/gpu/Device.h"
-#include "platform/gpu/VertexFormat.h"
+#include "platform/gpu/Renderer.h"
 
 namespace kelmar::gpu {
 
 BufferResource::BufferResource(Device* device, std::uint32_t size, std::uint32_t usage)
     : device_(device), usage_(usage), memory_(size, 0) {
-    glGenBuffers(1, &glBuffer_);
-    // Uploads go through the copy target, which no vertex array remembers.
-    glBindBuffer(GL_COPY_WRITE_BUFFER, glBuffer_);
-    glBufferData(GL_COPY_WRITE_BUFFER, size, memory_.data(),
-                 (usage & usage::Dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteBuffers(1, &glBuffer_);
-        glBuffer_ = 0;
-    }
+    glBuffer_ = device_->renderer_->createBuffer(size, memory_.data(), dynamic());
 }
 
 BufferResource::~BufferResource() {
-    if (glBuffer_ && !device_->isShutDown()) glDeleteBuffers(1, &glBuffer_);
+    if (glBuffer_ && !device_->isShutDown()) device_->renderer_->deleteBuffer(glBuffer_);
 }
 
 bool BufferResource::lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags) {
@@ -41,14 +31,11 @@ bool BufferResource::unlock() {
     if (!locked_) return false;
     locked_ = false;
     if ((lockFlags_ & lock::ReadOnly) || device_->isShutDown()) return true;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, glBuffer_);
-    if (lockFlags_ & lock::Discard) {
-        // Fresh storage: draws still queued keep reading the old contents.
-        glBufferData(GL_COPY_WRITE_BUFFER, sizeInBytes(), memory_.data(),
-                     (usage_ & usage::Dynamic) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    } else {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, lockOffset_, lockSize_, memory_.data() + lockOffset_);
-    }
+    if (lockFlags_ & lock::Discard)
+        device_->renderer_->uploadBuffer(glBuffer_, 0, memory_.size(), memory_.data(), true, dynamic());
+    else
+        device_->renderer_->uploadBuffer(glBuffer_, lockOffset_, lockSize_, memory_.data() + lockOffset_, false,
+                                         dynamic());
     return true;
 }
 

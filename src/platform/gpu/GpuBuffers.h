@@ -25,18 +25,19 @@ public:
     bool lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags);
     bool unlock();
     std::uint32_t sizeInBytes() const { return static_cast<std::uint32_t>(memory_.size()); }
-
-    std::uint32_t glName() const { return glBuffer_; }
     const std::uint8_t* memory() const { return memory_.data(); }
 
 protected:
     BufferResource(Device* device, std::uint32_t size, std::uint32_t usage);
+    bool dynamic() const { return (usage_ & usage::Dynamic) != 0; }
 
     Ref<Device> device_;
     std::uint32_t usage_;
 
 private:
-    std::uint32_t glBuffer_ = 0;
+    friend class Device;
+    friend class Renderer;
+    std::uint32_t glBuffer_ = 0;  // 0 when the card refused it
     std::vector<std::uint8_t> memory_;
     bool locked_ = false;
     std::uint32_t lockOffset_ = 0, lockSize_ = 0, lockFlags_ = 0;

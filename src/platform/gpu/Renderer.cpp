@@ -9,7 +9,6 @@
 #include <string>
 #include <tuple>
 
-#include "platform/gpu/Letterbox.h"
 #include "platform/gpu/ShaderGenerator.h"
 #include "platform/gpu/VertexFormat.h"
 #include "platform/math/Matrix.h"
@@ -24,14 +23,26 @@ namespace {
 constexpr float kPixelCentreOffset = 0.5f - 1.0f / 128.0f;
 constexpr std::size_t kStreamBytes = 4u << 20;
 
-enum VersionGroup { kTransforms, kViewport, kLighting, kFog, kTextureMatrices, kMisc };
-
 void colorToFloats(Color c, float out[4]) {
     out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
     out[2] = static_cast<float>(c & 0xFF) / 255.0f;
     out[3] = static_cast<float>((c >> 24) & 0xFF) / 255.0f;
 }
+
+GLenum glPrimitive(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::PointList: return GL_POINTS;
+    case PrimitiveType::LineList: return GL_LINES;
+    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case PrimitiveType::TriangleList: return GL_TRIANGLES;
+    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+    }
+    return GL_TRIANGLES;
+}
+
+GLenum glIndexType(std::size_t indexSize) { return indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 
 GLenum glCompare(std::uint32_t func) {
     switch (func) {
@@ -116,7 +127,7 @@ GLuint compileShader(GLenum type, const std::string& source) {
 
 struct Renderer::Program {
     GLuint name = 0;
-    std::uint64_t versions[6] = {0, 0, 0, 0, 0, 0};
+    ChangeCounts uploaded{};  // the counts of the uniform values it holds
     GLint worldView = -1, projection = -1, normalMatrix = -1, pixelOffset = -1, viewportRect = -1;
     GLint materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1,
           materialPower = -1, ambient = -1;
@@ -126,12 +137,10 @@ struct Renderer::Program {
     GLint textureFactor = -1, alphaRef = -1;
 };
 
-bool Renderer::FramebufferKey::operator<(const FramebufferKey& o) const {
-    return std::tie(texture, level, colorRenderbuffer, depthRenderbuffer) <
-           std::tie(o.texture, o.level, o.colorRenderbuffer, o.depthRenderbuffer);
+Renderer::Renderer() {
+    // Everything is made on the first draw.
+    changes_.fill(1);
 }
-
-Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     for (auto& [key, program] : programs_) glDeleteProgram(program->name);
@@ -166,56 +175,6 @@ bool Renderer::initialise() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return glGetError() == GL_NO_ERROR;
-}
-
-// ---------------------------------------------------------------- targets
-
-void Renderer::setTarget(const TargetBinding& target) {
-    target_ = target;
-    bindFramebuffer(target);
-}
-
-void Renderer::bindFramebuffer(const TargetBinding& target) {
-    const FramebufferKey key{target.glTexture, target.level, target.glColorRenderbuffer, target.glDepthRenderbuffer};
-    GLuint fbo = 0;
-    auto it = framebuffers_.find(key);
-    if (it != framebuffers_.end()) {
-        fbo = it->second;
-    } else {
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        if (target.glTexture)
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.glTexture,
-                                   static_cast<GLint>(target.level));
-        else
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.glColorRenderbuffer);
-        if (target.glDepthRenderbuffer)
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      target.glDepthRenderbuffer);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            std::fprintf(stderr, "gpu: render target %ux%u cannot be drawn into\n", target.width, target.height);
-        framebuffers_[key] = fbo;
-        boundFramebuffer_ = fbo;
-    }
-    if (boundFramebuffer_ != fbo) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        boundFramebuffer_ = fbo;
-    }
-}
-
-void Renderer::forgetAttachment(std::uint32_t glTexture, std::uint32_t glRenderbuffer) {
-    for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
-        const FramebufferKey& k = it->first;
-        const bool uses = (glTexture && k.texture == glTexture) ||
-                          (glRenderbuffer && (k.colorRenderbuffer == glRenderbuffer || k.depthRenderbuffer == glRenderbuffer));
-        if (uses) {
-            if (boundFramebuffer_ == it->second) boundFramebuffer_ = 0xFFFFFFFF;
-            glDeleteFramebuffers(1, &it->second);
-            it = framebuffers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 // ---------------------------------------------------------------- clear
@@ -318,7 +277,7 @@ Renderer::Program* Renderer::programFor(const ShaderKey& key) {
 }
 
 void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
-    if (p.versions[kTransforms] != versions_[kTransforms]) {
+    if (changedSince(changes_, p.uploaded, StateGroup::Transforms)) {
         const Matrix worldView = state.world * state.view;
         glUniformMatrix4fv(p.worldView, 1, GL_FALSE, worldView.data());
         glUniformMatrix4fv(p.projection, 1, GL_FALSE, state.projection.data());
@@ -330,19 +289,19 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
             const float m3[9] = {n._11, n._12, n._13, n._21, n._22, n._23, n._31, n._32, n._33};
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, m3);
         }
-        p.versions[kTransforms] = versions_[kTransforms];
+        catchUp(p.uploaded, changes_, StateGroup::Transforms);
     }
-    if (p.versions[kViewport] != versions_[kViewport]) {
+    if (changedSince(changes_, p.uploaded, StateGroup::Viewport)) {
         const Viewport& vp = state.viewport;
         const float w = static_cast<float>(std::max<std::uint32_t>(vp.width, 1));
         const float h = static_cast<float>(std::max<std::uint32_t>(vp.height, 1));
         glUniform2f(p.pixelOffset, 2.0f * kPixelCentreOffset / w, 2.0f * kPixelCentreOffset / h);
         glUniform4f(p.viewportRect, static_cast<float>(vp.x), static_cast<float>(vp.y), w, h);
-        p.versions[kViewport] = versions_[kViewport];
+        catchUp(p.uploaded, changes_, StateGroup::Viewport);
         // The point scale uses the viewport height.
-        p.versions[kMisc] = 0;
+        p.uploaded[groupIndex(StateGroup::Misc)] = 0;
     }
-    if (p.versions[kLighting] != versions_[kLighting] && p.lightDiffuse >= 0) {
+    if (changedSince(changes_, p.uploaded, StateGroup::Lighting) && p.lightDiffuse >= 0) {
         const Material& m = state.material;
         glUniform4fv(p.materialDiffuse, 1, &m.diffuse.r);
         glUniform4fv(p.materialAmbient, 1, &m.ambient.r);
@@ -379,22 +338,22 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
         glUniform3fv(p.lightDirection, kMaxLights, &direction[0][0]);
         glUniform4fv(p.lightAttenuation, kMaxLights, &attenuation[0][0]);
         glUniform3fv(p.lightSpot, kMaxLights, &spot[0][0]);
-        p.versions[kLighting] = versions_[kLighting];
+        catchUp(p.uploaded, changes_, StateGroup::Lighting);
     }
-    if (p.versions[kFog] != versions_[kFog]) {
+    if (changedSince(changes_, p.uploaded, StateGroup::Fog)) {
         glUniform3f(p.fogParams, bitsFloat(state.renderState(RenderState::FogStart)),
                     bitsFloat(state.renderState(RenderState::FogEnd)),
                     bitsFloat(state.renderState(RenderState::FogDensity)));
         float fogColor[4];
         colorToFloats(state.renderState(RenderState::FogColor), fogColor);
         glUniform3fv(p.fogColor, 1, fogColor);
-        p.versions[kFog] = versions_[kFog];
+        catchUp(p.uploaded, changes_, StateGroup::Fog);
     }
-    if (p.versions[kTextureMatrices] != versions_[kTextureMatrices] && p.textureMatrix >= 0) {
+    if (changedSince(changes_, p.uploaded, StateGroup::TextureMatrices) && p.textureMatrix >= 0) {
         glUniformMatrix4fv(p.textureMatrix, kMaxTextureStages, GL_FALSE, state.textureMatrices[0].data());
-        p.versions[kTextureMatrices] = versions_[kTextureMatrices];
+        catchUp(p.uploaded, changes_, StateGroup::TextureMatrices);
     }
-    if (p.versions[kMisc] != versions_[kMisc]) {
+    if (changedSince(changes_, p.uploaded, StateGroup::Misc)) {
         float factor[4];
         colorToFloats(state.renderState(RenderState::TextureFactor), factor);
         glUniform4fv(p.textureFactor, 1, factor);
@@ -406,7 +365,7 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
         glUniform3f(p.pointScale, bitsFloat(state.renderState(RenderState::PointScaleA)),
                     bitsFloat(state.renderState(RenderState::PointScaleB)),
                     bitsFloat(state.renderState(RenderState::PointScaleC)));
-        p.versions[kMisc] = versions_[kMisc];
+        catchUp(p.uploaded, changes_, StateGroup::Misc);
     }
 }
 
@@ -437,12 +396,12 @@ std::uint32_t Renderer::samplerFor(const DeviceState& state, std::uint32_t stage
     return sampler;
 }
 
-void Renderer::bindTextures(const DeviceState& state, const ShaderKey& key, Program&) {
+void Renderer::bindTextures(const DeviceState& state, const ShaderKey& key) {
     for (std::uint32_t s = 0; s < key.stageCount; ++s) {
         if (!key.stages[s].hasTexture) continue;
         const Texture* texture = state.textures[s].get();
         glActiveTexture(GL_TEXTURE0 + s);
-        glBindTexture(GL_TEXTURE_2D, texture->glName());
+        glBindTexture(GL_TEXTURE_2D, texture->glTexture_);
         glBindSampler(s, samplerFor(state, s, texture->levelCount() > 1));
     }
 }
@@ -521,17 +480,11 @@ void Renderer::applyFixedState(const DeviceState& state) {
     fixed_ = f;
 }
 
-bool Renderer::prepare(const DeviceState& state, std::uint32_t vertexFormat, PrimitiveType primitive) {
-    const unsigned d = dirty_;
-    if (d & dirty::Transforms) ++versions_[kTransforms];
-    if (d & dirty::Viewport) ++versions_[kViewport];
-    if (d & dirty::Lighting) ++versions_[kLighting];
-    if (d & dirty::Fog) ++versions_[kFog];
-    if (d & dirty::TextureMatrices) ++versions_[kTextureMatrices];
-    if (d & dirty::Misc) ++versions_[kMisc];
-    if ((d & dirty::Key) || vertexFormat != keyFormat_ || primitive != keyPrimitive_) {
-        key_ = makeShaderKey(state, vertexFormat, primitive);
-        keyFormat_ = vertexFormat;
+bool Renderer::prepare(const DeviceState& state, PrimitiveType primitive) {
+    auto changed = [this](StateGroup group) { return changedSince(changes_, applied_, group); };
+    if (changed(StateGroup::ShaderKey) || state.vertexFormat != keyFormat_ || primitive != keyPrimitive_) {
+        key_ = makeShaderKey(state, state.vertexFormat, primitive);
+        keyFormat_ = state.vertexFormat;
         keyPrimitive_ = primitive;
         Program* program = programFor(key_);
         if (!program) return false;
@@ -543,9 +496,10 @@ bool Renderer::prepare(const DeviceState& state, std::uint32_t vertexFormat, Pri
     if (!program_) return false;
     bindFramebuffer(target_);
     uploadUniforms(*program_, state);
-    if (d & (dirty::Textures | dirty::Key) || (d & dirty::FixedState)) bindTextures(state, key_, *program_);
-    if (!fixed_.valid || (d & dirty::FixedState)) applyFixedState(state);
-    dirty_ = 0;
+    if (changed(StateGroup::Textures) || changed(StateGroup::ShaderKey) || changed(StateGroup::FixedState))
+        bindTextures(state, key_);
+    if (!fixed_.valid || changed(StateGroup::FixedState)) applyFixedState(state);
+    applied_ = changes_;
     return true;
 }
 
@@ -632,54 +586,52 @@ void Renderer::bindIndexBuffer(std::uint32_t glBuffer) {
     boundIndexBuffer_ = glBuffer;
 }
 
-// ---------------------------------------------------------------- pixels
+// ---------------------------------------------------------------- draws
 
-void Renderer::readPixels(const TargetBinding& target, int x, int y, int width, int height, void* out, int pitch) {
-    bindFramebuffer(target);
-    auto* bytes = static_cast<std::uint8_t*>(out);
-    // Whole-pixel pitches (a picture read into the middle of a wider frame)
-    // go in one call; the rows of any other pitch one by one.
-    if (pitch % 4 == 0 && pitch >= width * 4) {
-        glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
-        glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bytes);
-        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-        return;
-    }
-    for (int row = 0; row < height; ++row)
-        glReadPixels(x, y + row, width, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bytes + row * pitch);
+bool Renderer::draw(const DeviceState& state, PrimitiveType type, std::uint32_t firstVertex,
+                    std::uint32_t vertexCount) {
+    if (!prepare(state, type)) return false;
+    bindVertices(state.vertexFormat, {state.streamSource->glBuffer_, 0, state.streamStride});
+    glDrawArrays(glPrimitive(type), static_cast<GLint>(firstVertex), static_cast<GLsizei>(vertexCount));
+    return true;
 }
 
-void Renderer::blitLetterboxed(const TargetBinding& source, const TargetBinding& destination, bool toWindow) {
-    const GLint dw = static_cast<GLint>(destination.width), dh = static_cast<GLint>(destination.height);
-    const PictureRect picture = letterbox(destination.width, destination.height);
-    const GLint x = static_cast<GLint>(picture.x), y = static_cast<GLint>(picture.y);
-    const GLint w = static_cast<GLint>(picture.width), h = static_cast<GLint>(picture.height);
-
-    bindFramebuffer(source);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, boundFramebuffer_);
-    GLuint drawFbo = 0;
-    if (!toWindow) {
-        bindFramebuffer(destination);
-        drawFbo = boundFramebuffer_;
-        bindFramebuffer(source);
-    }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    fixed_.valid = false;
-    if (x != 0 || y != 0 || w != dw || h != dh) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    const GLint sw = static_cast<GLint>(source.width), sh = static_cast<GLint>(source.height);
-    const GLenum filter = (sw == w && sh == h) ? GL_NEAREST : GL_LINEAR;
-    // The window's rows run bottom first; targets store theirs top first.
-    if (toWindow)
-        glBlitFramebuffer(0, 0, sw, sh, x, y + h, x + w, y, GL_COLOR_BUFFER_BIT, filter);
-    else
-        glBlitFramebuffer(0, 0, sw, sh, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, filter);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    boundFramebuffer_ = 0xFFFFFFFF;
+bool Renderer::drawIndexed(const DeviceState& state, PrimitiveType type, std::uint32_t firstIndex,
+                           std::uint32_t indexCount) {
+    if (!prepare(state, type)) return false;
+    const std::size_t indexSize = state.indices->desc().format == Format::Index32 ? 4 : 2;
+    bindVertices(state.vertexFormat, {state.streamSource->glBuffer_, 0, state.streamStride});
+    bindIndexBuffer(state.indices->glBuffer_);
+    glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(indexCount), glIndexType(indexSize),
+                             reinterpret_cast<const void*>(firstIndex * indexSize),
+                             static_cast<GLint>(state.baseVertexIndex));
+    return true;
 }
+
+bool Renderer::drawFromMemory(const DeviceState& state, PrimitiveType type, const void* vertices,
+                              std::uint32_t stride, std::uint32_t vertexCount) {
+    if (!prepare(state, type)) return false;
+    const std::uintptr_t offset = streamVertices(vertices, static_cast<std::size_t>(vertexCount) * stride);
+    bindVertices(state.vertexFormat, {streamVbo_, offset, stride});
+    glDrawArrays(glPrimitive(type), 0, static_cast<GLsizei>(vertexCount));
+    return true;
+}
+
+bool Renderer::drawIndexedFromMemory(const DeviceState& state, PrimitiveType type, const void* vertices,
+                                     std::uint32_t minIndex, std::uint32_t vertexCount, std::uint32_t stride,
+                                     const void* indices, Format indexFormat, std::uint32_t indexCount) {
+    if (!prepare(state, type)) return false;
+    const std::size_t indexSize = indexFormat == Format::Index32 ? 4 : 2;
+    // Only vertices minIndex .. minIndex + vertexCount - 1 are copied.
+    const auto* first = static_cast<const std::uint8_t*>(vertices) + static_cast<std::size_t>(minIndex) * stride;
+    const std::uintptr_t vertexOffset = streamVertices(first, static_cast<std::size_t>(vertexCount) * stride);
+    const std::uintptr_t indexOffset = streamIndices(indices, indexCount * indexSize);
+    bindVertices(state.vertexFormat, {streamVbo_, vertexOffset, stride});
+    glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(indexCount), glIndexType(indexSize),
+                             reinterpret_cast<const void*>(indexOffset), -static_cast<GLint>(minIndex));
+    return true;
+}
+
+void Renderer::finish() { glFinish(); }
 
 }  // namespace kelmar::gpu

@@ -1,35 +1,26 @@
 #pragma once
-// The OpenGL side of the device: compiled shader variants, samplers,
-// framebuffers, the streaming buffers for drawing from memory, and the
-// translation of the device state into GL state at draw time. Only the
-// device uses it.
+// The OpenGL side of the device, and the only code of the layer that calls
+// OpenGL: the card's copies of textures, buffers and render buffers,
+// framebuffers, compiled shader variants, samplers, the streaming buffers for
+// drawing from memory, the draws themselves, and the translation of the
+// device state into GL state at draw time. Only the device and its resources
+// use it; the device checks the arguments of the calls it passes on.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/gpu/DeviceState.h"
 #include "platform/gpu/GpuTypes.h"
 #include "platform/gpu/ShaderKey.h"
+#include "platform/gpu/StateGroups.h"
 
 namespace kelmar::gpu {
 
 class Surface;
-
-// Groups of uniforms, re-sent to a program only when their values changed.
-namespace dirty {
-constexpr unsigned Transforms = 1, Viewport = 2, Lighting = 4, Fog = 8, TextureMatrices = 16, Misc = 32,
-                   Key = 64, FixedState = 128, Textures = 256, All = 511;
-}
-
-// Where the vertices of a draw come from.
-struct VertexSource {
-    std::uint32_t glBuffer = 0;
-    std::uintptr_t offset = 0;  // bytes into the buffer of vertex 0
-    std::uint32_t stride = 0;
-};
+class Texture;
 
 class Renderer {
 public:
@@ -37,13 +28,14 @@ public:
     ~Renderer();
     bool initialise();
 
-    void markDirty(unsigned groups) { dirty_ |= groups; }
-    // For code that changed GL's fixed state behind the renderer's back.
-    void forgetFixedState() { fixed_.valid = false; }
+    void changed(StateGroups groups) {
+        groups.forEach([this](std::size_t group) { ++changes_[group]; });
+    }
 
     // -- render targets --
     // A colour attachment is a texture level (glTexture, level) or a
-    // renderbuffer (glTexture 0); depth is a renderbuffer or 0.
+    // renderbuffer (glTexture 0); depth is a renderbuffer or 0. Both names
+    // 0 is the window.
     struct TargetBinding {
         std::uint32_t glTexture = 0;
         std::uint32_t level = 0;
@@ -52,45 +44,95 @@ public:
         bool hasStencil = false;
         std::uint32_t width = 0, height = 0;
     };
+    // The binding of a colour surface (back buffer or texture level) and a
+    // depth-stencil surface, either of which may be null.
+    static TargetBinding targetOf(const Surface* color, const Surface* depth);
+    static TargetBinding targetOf(const Texture& texture, std::uint32_t level);
+    static TargetBinding window(std::uint32_t width, std::uint32_t height);
     void setTarget(const TargetBinding& target);
     const TargetBinding& target() const { return target_; }
-    // Binds the framebuffer of `target` (creating it when new) for drawing.
-    void bindFramebuffer(const TargetBinding& target);
-    void forgetAttachment(std::uint32_t glTexture, std::uint32_t glRenderbuffer);
 
-    // -- work --
+    // -- card storage (0 when the card refuses) --
+    // Textures of A8R8G8B8 pixels; X8R8G8B8 ones read alpha as opaque.
+    // Render targets start opaque black, other storage is filled by uploads.
+    std::uint32_t createTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, Format format,
+                                bool renderTarget);
+    void uploadTextureLevel(std::uint32_t texture, std::uint32_t level, std::uint32_t width, std::uint32_t height,
+                            const void* pixels);
+    void deleteTexture(std::uint32_t texture);
+    std::uint32_t createBuffer(std::size_t bytes, const void* data, bool dynamic);
+    // Sends `bytes` bytes of `data` to `offset`; `replaceAll` gives the
+    // buffer fresh storage filled from `data` (bytes is then the whole size),
+    // so draws still queued keep reading the old contents.
+    void uploadBuffer(std::uint32_t buffer, std::size_t offset, std::size_t bytes, const void* data, bool replaceAll,
+                      bool dynamic);
+    void deleteBuffer(std::uint32_t buffer);
+    // Depth is always kept as 24 bits with 8 stencil bits; colour as A8R8G8B8.
+    std::uint32_t createRenderbuffer(bool depthStencil, std::uint32_t width, std::uint32_t height);
+    void deleteRenderbuffer(std::uint32_t renderbuffer);
+
+    // -- drawing --
     bool clear(const DeviceState& state, std::uint32_t flags, Color color, float z, std::uint32_t stencil);
     // Prepares program, uniforms, textures and GL state for a draw.
-    bool prepare(const DeviceState& state, std::uint32_t vertexFormat, PrimitiveType primitive);
-    // Points the attributes of the vertex format at `source`.
-    void bindVertices(std::uint32_t vertexFormat, const VertexSource& source);
-    // Copies vertices or indices into the streaming buffers; returns the offset.
-    std::uintptr_t streamVertices(const void* data, std::size_t bytes);
-    std::uintptr_t streamIndices(const void* data, std::size_t bytes);
-    void bindIndexBuffer(std::uint32_t glBuffer);
-    std::uint32_t streamIndexBuffer() const { return streamIbo_; }
-    std::uint32_t streamVertexBuffer() const { return streamVbo_; }
+    bool prepare(const DeviceState& state, PrimitiveType primitive);
+    // Draws from the state's stream source, and with the state's indices.
+    bool draw(const DeviceState& state, PrimitiveType type, std::uint32_t firstVertex, std::uint32_t vertexCount);
+    bool drawIndexed(const DeviceState& state, PrimitiveType type, std::uint32_t firstIndex, std::uint32_t indexCount);
+    // Draws vertices (and indices) copied from memory; index i names
+    // vertices[i - minIndex].
+    bool drawFromMemory(const DeviceState& state, PrimitiveType type, const void* vertices, std::uint32_t stride,
+                        std::uint32_t vertexCount);
+    bool drawIndexedFromMemory(const DeviceState& state, PrimitiveType type, const void* vertices,
+                               std::uint32_t minIndex, std::uint32_t vertexCount, std::uint32_t stride,
+                               const void* indices, Format indexFormat, std::uint32_t indexCount);
+    // Waits until everything asked of the card so far is drawn.
+    void finish();
 
-    // Reads `width` x `height` pixels at (x, y) of the bound target as
-    // A8R8G8B8 rows, top row first.
+    // -- pixels --
+    // Reads `width` x `height` pixels at (x, y) of `target` as A8R8G8B8
+    // rows, top row first.
     void readPixels(const TargetBinding& target, int x, int y, int width, int height, void* out, int pitch);
+    // Replaces the whole picture of `target` with A8R8G8B8 rows, top row first.
+    void writePixels(const TargetBinding& target, const void* pixels);
     // Copies `source` into `destination`, scaled into the largest centred
     // 4:3 rectangle with black around it (exact copy when the sizes match
-    // and are 4:3). destination glTexture 0 and renderbuffer 0 is the window.
-    void blitLetterboxed(const TargetBinding& source, const TargetBinding& destination, bool toWindow);
+    // and are 4:3).
+    void blitLetterboxed(const TargetBinding& source, const TargetBinding& destination);
 
     std::uint64_t shaderVariantsBuilt() const { return variantsBuilt_; }
 
 private:
     struct Program;
+    // Where the vertices of a draw come from.
+    struct VertexSource {
+        std::uint32_t glBuffer = 0;
+        std::uintptr_t offset = 0;  // bytes into the buffer of vertex 0
+        std::uint32_t stride = 0;
+    };
+
     Program* programFor(const ShaderKey& key);
     void uploadUniforms(Program& program, const DeviceState& state);
     void applyFixedState(const DeviceState& state);
-    void bindTextures(const DeviceState& state, const ShaderKey& key, Program& program);
+    void bindTextures(const DeviceState& state, const ShaderKey& key);
     std::uint32_t samplerFor(const DeviceState& state, std::uint32_t stage, bool mipmapped);
+    // Binds the framebuffer of `target` (creating it when new) for drawing.
+    void bindFramebuffer(const TargetBinding& target);
+    void forgetAttachment(std::uint32_t glTexture, std::uint32_t glRenderbuffer);
+    // Points the attributes of the vertex format at `source`.
+    void bindVertices(std::uint32_t vertexFormat, const VertexSource& source);
+    void bindIndexBuffer(std::uint32_t glBuffer);
+    static TargetBinding targetOf(std::uint32_t glTexture, std::uint32_t level, std::uint32_t width,
+                                  std::uint32_t height);
+    // Binds `source` for reading and `destination` for drawing, nothing masked;
+    // endCopy leaves no framebuffer bound.
+    void bindForCopy(const TargetBinding& source, const TargetBinding& destination);
+    void endCopy();
+    // Copies vertices or indices into the streaming buffers; returns the offset.
+    std::uintptr_t streamVertices(const void* data, std::size_t bytes);
+    std::uintptr_t streamIndices(const void* data, std::size_t bytes);
 
-    unsigned dirty_ = dirty::All;
-    std::uint64_t versions_[6] = {1, 1, 1, 1, 1, 1};
+    ChangeCounts changes_;
+    ChangeCounts applied_{};  // the counts the key, fixed state and bindings were made from
     ShaderKey key_;
     std::uint32_t keyFormat_ = 0xFFFFFFFF;
     PrimitiveType keyPrimitive_ = PrimitiveType::TriangleList;

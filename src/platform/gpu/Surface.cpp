@@ -1,8 +1,7 @@
 #include "platform/gpu/Surface.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/gpu/Device.h"
+#include "platform/gpu/Renderer.h"
 
 namespace kelmar::gpu {
 
@@ -10,10 +9,7 @@ Surface::Surface(Device* device, Kind kind, const SurfaceDesc& desc) : device_(d
 
 Surface::~Surface() {
     if (container_) container_->forgetSurface(level_);
-    if (glRenderbuffer_ && !device_->isShutDown()) {
-        device_->renderer_->forgetAttachment(0, glRenderbuffer_);
-        glDeleteRenderbuffers(1, &glRenderbuffer_);
-    }
+    if (glRenderbuffer_ && !device_->isShutDown()) device_->renderer_->deleteRenderbuffer(glRenderbuffer_);
 }
 
 namespace {
@@ -41,9 +37,8 @@ bool Surface::lockRect(LockedRect& out, const Rect* rect, std::uint32_t flags) {
     case Kind::BackBuffer: {
         if (device_->isShutDown()) return false;
         memory_.resize(static_cast<std::size_t>(desc_.width) * desc_.height * 4);
-        const auto binding = device_->bindingOf(this, nullptr);
-        device_->renderer_->readPixels(binding, 0, 0, static_cast<int>(desc_.width), static_cast<int>(desc_.height),
-                                       memory_.data(), static_cast<int>(desc_.width * 4));
+        device_->renderer_->readPixels(Renderer::targetOf(this, nullptr), 0, 0, static_cast<int>(desc_.width),
+                                       static_cast<int>(desc_.height), memory_.data(), static_cast<int>(desc_.width * 4));
         out.pitch = static_cast<std::int32_t>(desc_.width * 4);
         out.bits = memory_.data() + (rect ? rect->top * out.pitch + rect->left * 4 : 0);
         break;
@@ -58,23 +53,8 @@ bool Surface::unlockRect() {
     if (!locked_) return false;
     locked_ = false;
     if (kind_ == Kind::TextureLevel) return container_->unlockRect(level_);
-    if (kind_ == Kind::BackBuffer && !(lockFlags_ & lock::ReadOnly) && !device_->isShutDown()) {
-        // Written pixels go back through a texture drawn over the target.
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glActiveTexture(GL_TEXTURE15);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(desc_.width), static_cast<GLsizei>(desc_.height),
-                     0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, memory_.data());
-        Renderer::TargetBinding source;
-        source.glTexture = texture;
-        source.width = desc_.width;
-        source.height = desc_.height;
-        const auto destination = device_->bindingOf(this, nullptr);
-        device_->renderer_->blitLetterboxed(source, destination, false);
-        device_->renderer_->forgetAttachment(texture, 0);
-        glDeleteTextures(1, &texture);
-    }
+    if (kind_ == Kind::BackBuffer && !(lockFlags_ & lock::ReadOnly) && !device_->isShutDown())
+        device_->renderer_->writePixels(Renderer::targetOf(this, nullptr), memory_.data());
     if (kind_ == Kind::BackBuffer) memory_.clear();
     return true;
 }

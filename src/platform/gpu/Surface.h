@@ -33,6 +33,7 @@ public:
 
 private:
     friend class Device;
+    friend class Renderer;
     friend class Texture;
     Surface(Device* device, Kind kind, const SurfaceDesc& desc);
 

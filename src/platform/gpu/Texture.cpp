@@ -1,32 +1,18 @@
 #include "platform/gpu/Texture.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "platform/gpu/Device.h"
+#include "platform/gpu/Renderer.h"
 #include "platform/gpu/Surface.h"
 
 namespace kelmar::gpu {
-
-namespace {
-
-// Uploads and read-backs use their own texture unit, so the units the
-// device bound for drawing stay as they are.
-void bindForTransfer(GLuint texture) {
-    glActiveTexture(GL_TEXTURE15);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-}  // namespace
 
 Texture::Texture(Device* device, std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
                  Format format, Pool pool)
     : device_(device), format_(format), usage_(usage), pool_(pool) {
     const bool renderTarget = (usage & usage::RenderTarget) != 0;
     levels_.resize(levels);
-    glGenTextures(1, &glTexture_);
-    bindForTransfer(glTexture_);
     std::uint32_t w = width, h = height;
     for (std::uint32_t l = 0; l < levels; ++l) {
         Level& level = levels_[l];
@@ -40,42 +26,18 @@ Texture::Texture(Device* device, std::uint32_t width, std::uint32_t height, std:
         // Render targets live on the card alone; other textures keep the
         // master copy of their pixels here.
         if (!renderTarget) level.pixels.assign(level.desc.size, 0);
-        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(l), GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
-                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, renderTarget ? nullptr : level.pixels.data());
         w = std::max(1u, w / 2);
         h = std::max(1u, h / 2);
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-    // Formats without alpha read as opaque.
-    if (format == Format::X8R8G8B8) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
-    if (renderTarget) {
-        // A new target starts black, as the first frame expects.
-        device_->renderer_->forgetFixedState();
-        for (std::uint32_t l = 0; l < levels; ++l) {
-            Renderer::TargetBinding target;
-            target.glTexture = glTexture_;
-            target.level = l;
-            target.width = levels_[l].desc.width;
-            target.height = levels_[l].desc.height;
-            device_->renderer_->bindFramebuffer(target);
-            glDisable(GL_SCISSOR_TEST);
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        device_->renderer_->bindFramebuffer(device_->renderer_->target());
-    }
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &glTexture_);
-        glTexture_ = 0;
-    }
+    glTexture_ = device_->renderer_->createTexture(width, height, levels, format, renderTarget);
+    // The card's copy starts as the master copy: all zero.
+    if (glTexture_ && !renderTarget)
+        for (std::uint32_t l = 0; l < levels; ++l) uploadLevel(l);
 }
 
 Texture::~Texture() {
     if (!glTexture_ || device_->isShutDown()) return;
-    device_->renderer_->forgetAttachment(glTexture_, 0);
-    glDeleteTextures(1, &glTexture_);
+    device_->renderer_->deleteTexture(glTexture_);
 }
 
 bool Texture::getLevelDesc(std::uint32_t level, SurfaceDesc& out) const {
@@ -113,13 +75,8 @@ bool Texture::lockRect(std::uint32_t level, LockedRect& out, const Rect* rect, s
     } else {
         if (device_->isShutDown()) return false;
         l.staging.resize(d.size);
-        Renderer::TargetBinding target;
-        target.glTexture = glTexture_;
-        target.level = level;
-        target.width = d.width;
-        target.height = d.height;
-        device_->renderer_->readPixels(target, 0, 0, static_cast<int>(d.width), static_cast<int>(d.height),
-                                       l.staging.data(), static_cast<int>(d.width * 4));
+        device_->renderer_->readPixels(Renderer::targetOf(*this, level), 0, 0, static_cast<int>(d.width),
+                                       static_cast<int>(d.height), l.staging.data(), static_cast<int>(d.width * 4));
         base = l.staging.data();
     }
     out.pitch = static_cast<std::int32_t>(d.width * 4);
@@ -142,9 +99,7 @@ bool Texture::uploadLevel(std::uint32_t level) {
     if (device_->isShutDown()) return false;
     Level& l = levels_[level];
     const std::uint8_t* pixels = l.pixels.empty() ? l.staging.data() : l.pixels.data();
-    bindForTransfer(glTexture_);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(l.desc.width),
-                    static_cast<GLsizei>(l.desc.height), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    device_->renderer_->uploadTextureLevel(glTexture_, level, l.desc.width, l.desc.height, pixels);
     return true;
 }
 

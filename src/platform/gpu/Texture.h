@@ -33,11 +33,9 @@ public:
     bool lockRect(std::uint32_t level, LockedRect& out, const Rect* rect, std::uint32_t flags);
     bool unlockRect(std::uint32_t level);
 
-    // The name of the texture on the card (for the device's own use).
-    std::uint32_t glName() const { return glTexture_; }
-
 private:
     friend class Device;
+    friend class Renderer;
     friend class Surface;
     struct Level {
         SurfaceDesc desc;
@@ -57,7 +55,7 @@ private:
     std::uint32_t usage_;
     Pool pool_;
     std::vector<Level> levels_;
-    std::uint32_t glTexture_ = 0;
+    std::uint32_t glTexture_ = 0;  // 0 when the card refused it
 };
 
 }  // namespace kelmar::gpu
