@@ -36,15 +36,6 @@ protected:
         device_->setTextureStageState(0, TextureStageState::ColorOp, top::SelectArg1);
         device_->setTextureStageState(0, TextureStageState::ColorArg1, ta::Diffuse);
     }
-
-    Ref<Texture> solid(Color color) {
-        Ref<Texture> texture = device_->createTexture(1, 1, 1, 0, Format::X8R8G8B8, Pool::Managed);
-        LockedRect locked;
-        EXPECT_TRUE(texture->lockRect(0, locked, nullptr, 0));
-        *static_cast<std::uint32_t*>(locked.bits) = color;
-        texture->unlockRect(0);
-        return texture;
-    }
 };
 
 TEST_F(PipelineTest, CullModesFollowScreenWinding) {
@@ -167,33 +158,45 @@ TEST_F(PipelineTest, TwoComponentTransformTakesTranslationFromTheThirdRow) {
     }
 }
 
-TEST_F(PipelineTest, CameraSpaceNormalsAddressTheEnvironmentMap) {
+TEST_F(PipelineTest, GeneratedCoordinatesAddressTheTexture) {
     Ref<Texture> texture = fourColourTexture();
     device_->setTextureStageState(0, TextureStageState::ColorOp, top::SelectArg1);
     device_->setTextureStageState(0, TextureStageState::ColorArg1, ta::Texture);
-    device_->setTextureStageState(0, TextureStageState::TexCoordIndex, tci::CameraSpaceNormal);
     device_->setTextureStageState(0, TextureStageState::TextureTransformFlags, ttff::Count2);
-    // Normals -1..1 to coordinates 0..1.
+    // -1..1 to coordinates 0..1.
     device_->setTransform(textureTransform(0), matrixScaling(0.5f, 0.5f, 0.5f) * matrixTranslation(0.5f, 0.5f, 0.5f));
     device_->setRenderStateFloat(RenderState::PointSize, 8);
     device_->setVertexFormat(fvf::Xyz | fvf::Normal);
     struct Case {
         const char* name;
+        std::uint32_t mode;
         Matrix view;
         NormalVertex vertex;
         Rgba expected;
     } cases[] = {
-        // (0.6, 0.8) -> (0.8, 0.9): texel (1, 1).
-        {"up right", matrixIdentity(), {0, 0, 1, 0.6f, 0.8f, 0}, {255, 255, 255}},
-        {"down left", matrixIdentity(), {0, 0, 1, -0.6f, -0.8f, 0}, {255, 0, 0}},
-        {"down right", matrixIdentity(), {0, 0, 1, 0.6f, -0.8f, 0}, {0, 255, 0}},
+        // Normal (0.6, 0.8) -> (0.8, 0.9): texel (1, 1).
+        {"normal up right", tci::CameraSpaceNormal, matrixIdentity(), {0, 0, 1, 0.6f, 0.8f, 0}, {255, 255, 255}},
+        {"normal down left", tci::CameraSpaceNormal, matrixIdentity(), {0, 0, 1, -0.6f, -0.8f, 0}, {255, 0, 0}},
+        {"normal down right", tci::CameraSpaceNormal, matrixIdentity(), {0, 0, 1, 0.6f, -0.8f, 0}, {0, 255, 0}},
         // The view turns the normal half round before it is used.
-        {"turned by the view", matrixRotationZ(3.14159265f), {0, 0, 1, 0.6f, 0.8f, 0}, {255, 0, 0}},
+        {"normal turned by the view", tci::CameraSpaceNormal, matrixRotationZ(3.14159265f), {0, 0, 1, 0.6f, 0.8f, 0},
+         {255, 0, 0}},
+        // Position (-0.6, 0.8) -> (0.2, 0.9): texel (0, 1), whatever the normal.
+        {"position", tci::CameraSpacePosition, matrixIdentity(), {-0.6f, 0.8f, 1, 0.6f, -0.8f, 0}, {0, 0, 255}},
+        // Eye ray (1, 0, 1) / sqrt 2 off normal (0, 0.6, -0.8):
+        // (0.707, 0, 0.707) + 1.131 (0, 0.6, -0.8) = (0.707, 0.679, -0.198) -> (0.85, 0.84).
+        {"reflection", tci::CameraSpaceReflectionVector, matrixIdentity(), {1, 0, 1, 0, 0.6f, -0.8f}, {255, 255, 255}},
+        // The set number in the low bits does not hide the mode.
+        {"reflection with a set number", tci::CameraSpaceReflectionVector | 1, matrixIdentity(),
+         {1, 0, 1, 0, 0.6f, -0.8f}, {255, 255, 255}},
     };
     for (const Case& c : cases) {
+        device_->setTextureStageState(0, TextureStageState::TexCoordIndex, c.mode);
         device_->setTransform(TransformType::View, c.view);
         device_->drawPrimitiveUP(PrimitiveType::PointList, 1, &c.vertex, sizeof(NormalVertex));
-        expectNear(pixel(320, 240), c.expected, 0, c.name);
+        // Model units are 10 pixels with the view untouched.
+        const NormalVertex& v = c.vertex;
+        expectNear(pixel(320 + static_cast<int>(v.x * 10), 240 - static_cast<int>(v.y * 10)), c.expected, 0, c.name);
     }
 }
 

@@ -176,6 +176,7 @@ constexpr std::uint32_t SelectMask = 0x0F, Diffuse = 0, Current = 1, Texture = 2
 namespace tci {
 constexpr std::uint32_t PassThru = 0, CameraSpaceNormal = 0x10000, CameraSpacePosition = 0x20000,
                         CameraSpaceReflectionVector = 0x30000;
+constexpr std::uint32_t SetMask = 7, GenerationMask = 0xFFFF0000;
 }
 // Texture transform flags: how many result components count, and projection.
 namespace ttff {

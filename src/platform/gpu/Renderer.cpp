@@ -528,7 +528,7 @@ void Renderer::bindVertices(std::uint32_t vertexFormat, const VertexSource& sour
         pointer(attrib::TexCoord0 + static_cast<GLuint>(i), layout.texCoord[i], layout.texCoordComponents[i], GL_FLOAT,
                 GL_FALSE);
     const std::uint32_t changed = enabled ^ enabledAttributes_;
-    for (GLuint i = 0; i < 16; ++i) {
+    for (GLuint i = 0; i < attrib::Count; ++i) {
         if (!(changed & (1u << i))) continue;
         (enabled & (1u << i)) ? glEnableVertexAttribArray(i) : glDisableVertexAttribArray(i);
     }

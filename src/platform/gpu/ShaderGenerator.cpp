@@ -8,6 +8,18 @@ namespace {
 
 std::string num(unsigned n) { return std::to_string(n); }
 
+// The version line and the sizes of the uniform arrays, which the C++ side
+// fills from arrays of the same constants.
+std::string prelude() {
+    return "#version 330 core\n#define MAX_LIGHTS " + num(kMaxLights) + "\n#define MAX_TEXTURE_STAGES " +
+           num(kMaxTextureStages) + "\n";
+}
+
+// An input at the location the renderer points that attribute at.
+std::string attribute(unsigned location, const std::string& declaration) {
+    return "layout(location = " + num(location) + ") in " + declaration + ";\n";
+}
+
 const char* colorSourceExpression(ColorSource source, const char* materialUniform) {
     switch (source) {
     case ColorSource::Diffuse: return "aDiffuse";
@@ -71,15 +83,15 @@ std::string expandedSet(const ShaderKey& key, unsigned set) {
 }  // namespace
 
 std::string vertexShaderSource(const ShaderKey& key) {
-    std::string s = "#version 330 core\n";
-    s += "layout(location = 0) in vec4 aPosition;\n";
-    if (key.hasNormal) s += "layout(location = 2) in vec3 aNormal;\n";
-    if (key.hasPointSize) s += "layout(location = 3) in float aPointSize;\n";
-    if (key.hasDiffuse) s += "layout(location = 4) in vec4 aDiffuse;\n";
-    if (key.hasSpecular) s += "layout(location = 5) in vec4 aSpecular;\n";
-    for (unsigned i = 0; i < kMaxTextureStages; ++i)
+    std::string s = prelude();
+    s += attribute(attrib::Position, "vec4 aPosition");
+    if (key.hasNormal) s += attribute(attrib::Normal, "vec3 aNormal");
+    if (key.hasPointSize) s += attribute(attrib::PointSize, "float aPointSize");
+    if (key.hasDiffuse) s += attribute(attrib::Diffuse, "vec4 aDiffuse");
+    if (key.hasSpecular) s += attribute(attrib::Specular, "vec4 aSpecular");
+    for (unsigned i = 0; i < kMaxTexCoordSets; ++i)
         if (key.texCoordComponents[i])
-            s += "layout(location = " + num(attrib::TexCoord0 + i) + ") in vec4 aTexCoord" + num(i) + ";\n";
+            s += attribute(attrib::TexCoord0 + i, "vec4 aTexCoord" + num(i));
     s += R"(uniform mat4 uWorldView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
@@ -88,12 +100,12 @@ uniform vec4 uViewportRect;
 uniform vec4 uMaterialDiffuse, uMaterialAmbient, uMaterialSpecular, uMaterialEmissive;
 uniform float uMaterialPower;
 uniform vec4 uAmbient;
-uniform vec4 uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];
-uniform vec3 uLightPosition[8], uLightDirection[8];
-uniform vec4 uLightAttenuation[8];
-uniform vec3 uLightSpot[8];
+uniform vec4 uLightDiffuse[MAX_LIGHTS], uLightSpecular[MAX_LIGHTS], uLightAmbient[MAX_LIGHTS];
+uniform vec3 uLightPosition[MAX_LIGHTS], uLightDirection[MAX_LIGHTS];
+uniform vec4 uLightAttenuation[MAX_LIGHTS];
+uniform vec3 uLightSpot[MAX_LIGHTS];
 uniform vec3 uFogParams;
-uniform mat4 uTextureMatrix[8];
+uniform mat4 uTextureMatrix[MAX_TEXTURE_STAGES];
 uniform vec4 uPointParams;
 uniform vec3 uPointScale;
 )";
@@ -169,10 +181,12 @@ uniform vec3 uPointScale;
         const std::string n = num(i);
         std::string input;
         switch (st.texCoordGen) {
-        case 1: input = "vec4(N, 1.0)"; break;
-        case 2: input = "vec4(P.xyz, 1.0)"; break;
-        case 3: input = "vec4(reflect(dot(P.xyz, P.xyz) > 0.0 ? normalize(P.xyz) : vec3(0.0, 0.0, 1.0), N), 1.0)"; break;
-        default: input = expandedSet(key, st.texCoordSet); break;
+        case TexCoordGen::CameraSpaceNormal: input = "vec4(N, 1.0)"; break;
+        case TexCoordGen::CameraSpacePosition: input = "vec4(P.xyz, 1.0)"; break;
+        case TexCoordGen::CameraSpaceReflection:
+            input = "vec4(reflect(dot(P.xyz, P.xyz) > 0.0 ? normalize(P.xyz) : vec3(0.0, 0.0, 1.0), N), 1.0)";
+            break;
+        case TexCoordGen::PassThrough: input = expandedSet(key, st.texCoordSet); break;
         }
         s += "    {\n        vec4 tc = " + input + ";\n";
         if (st.transformCount) s += "        tc = uTextureMatrix[" + n + "] * tc;\n";
@@ -263,7 +277,7 @@ const char* comparison(std::uint8_t func) {
 }  // namespace
 
 std::string fragmentShaderSource(const ShaderKey& key) {
-    std::string s = "#version 330 core\n";
+    std::string s = prelude();
     const char* interpolation = key.flatShading ? "flat " : "";
     s += std::string(interpolation) + "in vec4 vDiffuse;\n";
     s += std::string(interpolation) + "in vec4 vSpecular;\n";

@@ -15,6 +15,7 @@ namespace kelmar::gpu {
 // Attribute locations shared by every generated vertex shader.
 namespace attrib {
 constexpr unsigned Position = 0, Normal = 2, PointSize = 3, Diffuse = 4, Specular = 5, TexCoord0 = 6;
+constexpr unsigned Count = TexCoord0 + kMaxTexCoordSets;
 }
 
 std::string vertexShaderSource(const ShaderKey& key);

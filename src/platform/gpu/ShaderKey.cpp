@@ -16,6 +16,15 @@ ColorSource colorSource(std::uint32_t source, bool hasDiffuse, bool hasSpecular,
 
 bool usesTexture(std::uint32_t arg) { return (arg & ta::SelectMask) == ta::Texture; }
 
+TexCoordGen texCoordGen(std::uint32_t texCoordIndex) {
+    switch (texCoordIndex & tci::GenerationMask) {
+    case tci::CameraSpaceNormal: return TexCoordGen::CameraSpaceNormal;
+    case tci::CameraSpacePosition: return TexCoordGen::CameraSpacePosition;
+    case tci::CameraSpaceReflectionVector: return TexCoordGen::CameraSpaceReflection;
+    default: return TexCoordGen::PassThrough;
+    }
+}
+
 }  // namespace
 
 ShaderKey makeShaderKey(const DeviceState& state, std::uint32_t vertexFormat, PrimitiveType primitive) {
@@ -86,9 +95,9 @@ ShaderKey makeShaderKey(const DeviceState& state, std::uint32_t vertexFormat, Pr
                              k.alphaOp == top::BlendTextureAlpha || k.alphaOp == top::BlendTextureAlphaPm;
         k.hasTexture = sampled && state.textures[s];
         if (k.hasTexture && !key.pointSprite) {
-            const std::uint32_t tci = get(TextureStageState::TexCoordIndex);
-            k.texCoordSet = static_cast<std::uint8_t>(tci & 7);
-            k.texCoordGen = key.pretransformed ? 0 : static_cast<std::uint8_t>((tci >> 16) & 3);
+            const std::uint32_t index = get(TextureStageState::TexCoordIndex);
+            k.texCoordSet = static_cast<std::uint8_t>(index & tci::SetMask);
+            k.texCoordGen = key.pretransformed ? TexCoordGen::PassThrough : texCoordGen(index);
             const std::uint32_t flags = get(TextureStageState::TextureTransformFlags);
             if (!key.pretransformed) k.transformCount = static_cast<std::uint8_t>(flags & 0xFF);
             k.projected = (flags & ttff::Projected) != 0;

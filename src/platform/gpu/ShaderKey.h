@@ -9,8 +9,18 @@
 
 #include "platform/gpu/DeviceState.h"
 #include "platform/gpu/GpuTypes.h"
+#include "platform/gpu/VertexFormat.h"
 
 namespace kelmar::gpu {
+
+// Where a stage's texture coordinates come from: a set of the vertex, or
+// generated from camera-space values.
+enum class TexCoordGen : std::uint8_t {
+    PassThrough,
+    CameraSpaceNormal,
+    CameraSpacePosition,
+    CameraSpaceReflection,
+};
 
 struct StageKey {
     std::uint8_t colorOp = 0, colorArg0 = 0, colorArg1 = 0, colorArg2 = 0;
@@ -18,7 +28,7 @@ struct StageKey {
     std::uint8_t resultArg = 0;
     std::uint8_t hasTexture = 0;
     std::uint8_t texCoordSet = 0;   // vertex set the coordinates come from
-    std::uint8_t texCoordGen = 0;   // 0 pass-through, 1 normal, 2 position, 3 reflection
+    TexCoordGen texCoordGen = TexCoordGen::PassThrough;
     std::uint8_t transformCount = 0;  // 0: no texture transform
     std::uint8_t projected = 0;
 };
@@ -33,7 +43,7 @@ struct ShaderKey {
     // vertex input
     std::uint8_t pretransformed = 0;
     std::uint8_t hasNormal = 0, hasDiffuse = 0, hasSpecular = 0, hasPointSize = 0;
-    std::uint8_t texCoordComponents[kMaxTextureStages] = {};
+    std::uint8_t texCoordComponents[kMaxTexCoordSets] = {};
     // lighting
     std::uint8_t lighting = 0;
     std::uint8_t lightTypes[kMaxLights] = {};  // 0 off, else LightType

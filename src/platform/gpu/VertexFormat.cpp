@@ -37,7 +37,7 @@ VertexLayout vertexLayout(std::uint32_t format) {
         offset += 4;
     }
     std::uint32_t sets = (format & fvf::TexCountMask) >> fvf::TexCountShift;
-    if (sets > 8) sets = 8;
+    if (sets > kMaxTexCoordSets) sets = kMaxTexCoordSets;
     layout.texCoordSets = static_cast<int>(sets);
     for (std::uint32_t i = 0; i < sets; ++i) {
         // Size code per set: 0 two floats, 1 three, 2 four, 3 one.

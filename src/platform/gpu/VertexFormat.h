@@ -40,6 +40,8 @@ constexpr std::uint32_t texCoordSize3(std::uint32_t index) { return 1u << (index
 constexpr std::uint32_t texCoordSize4(std::uint32_t index) { return 2u << (index * 2 + 16); }
 }  // namespace fvf
 
+constexpr std::uint32_t kMaxTexCoordSets = 8;
+
 // Where each field of a vertex of a given format sits; -1 for absent fields.
 struct VertexLayout {
     std::uint32_t size = 0;  // bytes per vertex
@@ -51,8 +53,8 @@ struct VertexLayout {
     int diffuse = -1;
     int specular = -1;
     int texCoordSets = 0;
-    int texCoord[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int texCoordComponents[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int texCoord[kMaxTexCoordSets] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int texCoordComponents[kMaxTexCoordSets] = {};
 };
 
 VertexLayout vertexLayout(std::uint32_t format);
