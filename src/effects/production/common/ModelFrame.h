@@ -18,16 +18,18 @@
 
 namespace kelmar {
 
-// Key times are the file's ticks.
-struct VectorKey {
+// Key times are the file's ticks. Named apart from the scene's keys
+// (scene/RotationTrack.h): two types of one name in one program make the
+// linker share code between them.
+struct ModelVectorKey {
     std::uint32_t time = 0;
     Vec3 value;
 };
-struct RotationKey {
+struct ModelRotationKey {
     std::uint32_t time = 0;
     Quaternion value;  // read from the file's (w, x, y, z)
 };
-struct MatrixKey {
+struct ModelMatrixKey {
     std::uint32_t time = 0;
     Matrix value;
 };
@@ -52,9 +54,9 @@ struct ModelFrame {
     std::vector<std::unique_ptr<ModelFrame>> children;
     bool isAnimation = false;
     // Animation frames only.
-    std::vector<VectorKey> positionKeys, scaleKeys;
-    std::vector<RotationKey> rotationKeys;
-    std::vector<MatrixKey> matrixKeys;
+    std::vector<ModelVectorKey> positionKeys, scaleKeys;
+    std::vector<ModelRotationKey> rotationKeys;
+    std::vector<ModelMatrixKey> matrixKeys;
     ModelFrame* target = nullptr;
 };
 

@@ -161,9 +161,9 @@ struct SkinnedModel::Loader {
             return;
         }
         const std::uint32_t valuesPerKey = type == 0 ? 4 : isMatrix ? 16 : 3;
-        std::vector<RotationKey> rotations;
-        std::vector<VectorKey> vectors;
-        std::vector<MatrixKey> matrices;
+        std::vector<ModelRotationKey> rotations;
+        std::vector<ModelVectorKey> vectors;
+        std::vector<ModelMatrixKey> matrices;
         for (std::uint32_t k = 0; k < count; ++k) {
             std::uint32_t time = 0;
             float v[16];
