@@ -437,7 +437,7 @@ namespace {
 // mesh drawn as it is, a scene without a camera). The LightWave scenes draw
 // a moving cube. The 3D Studio files show nothing yet: three have no camera,
 // and the faces of the other two have no material, which the loader does
-// not draw.
+// not draw. The one LightWave scene of version 2 is refused in one line.
 class GroundSceneFixtures : public test::EngineTest {};
 
 TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
@@ -447,21 +447,23 @@ TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
         const char* folder;
         const char* file;
         const char* speed;  // LightWave 6 keys seconds, 3D Studio frames
+        bool loads;
         std::vector<const char*> loadLines, drawLines;  // what they name, in order
         bool moves;
     } cases[] = {
-        {"lws", "move_x.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"lws", "move_x_oldformat_6.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"lws", "move_x_post_repeat.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"lws", "move_x_post_reset.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"lws", "move_xz_hermite.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"lws", "move_xz_linear.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"lws", "move_xz_stepped.lws", "1", {"1 mesh(es)"}, {}, true},
-        {"3ds", "RotatingCube.3DS", "30", {"1 mesh(es)"}, {"no camera"}, false},
-        {"3ds", "CameraRollAnim.3ds", "30", {"1 mesh(es)"}, {}, false},
-        {"3ds", "TargetCameraAnim.3ds", "30", {"1 mesh(es)"}, {}, false},
-        {"3ds", "cube_with_diffuse_texture.3DS", "30", {"TEST.PNG", "1 mesh(es)"}, {"no camera"}, false},
-        {"3ds", "test1.3ds", "30", {"IMAGE1.JPG", "CWALL02.JPG", "IMAGE2.JPG"}, {"no camera"}, false},
+        {"lws", "move_x.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"lws", "move_x_oldformat_56.lws", "1", false, {"version 2"}, {}, false},
+        {"lws", "move_x_oldformat_6.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"lws", "move_x_post_repeat.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"lws", "move_x_post_reset.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"lws", "move_xz_hermite.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"lws", "move_xz_linear.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"lws", "move_xz_stepped.lws", "1", true, {"1 mesh(es)"}, {}, true},
+        {"3ds", "RotatingCube.3DS", "30", true, {"1 mesh(es)"}, {"no camera"}, false},
+        {"3ds", "CameraRollAnim.3ds", "30", true, {"1 mesh(es)"}, {}, false},
+        {"3ds", "TargetCameraAnim.3ds", "30", true, {"1 mesh(es)"}, {}, false},
+        {"3ds", "cube_with_diffuse_texture.3DS", "30", true, {"TEST.PNG", "1 mesh(es)"}, {"no camera"}, false},
+        {"3ds", "test1.3ds", "30", true, {"IMAGE1.JPG", "CWALL02.JPG", "IMAGE2.JPG"}, {"no camera"}, false},
     };
     const auto expectLines = [](const std::string& problems, const std::vector<const char*>& named) {
         EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), static_cast<std::ptrdiff_t>(named.size()))
@@ -474,8 +476,9 @@ TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
         testing::internal::CaptureStdout();  // the 3D Studio loader's chunk trace
         const Loaded loaded = loadInstance("groundscene", {{"filename", c.file}, {"speed", c.speed}});
         testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(loaded.ok) << loaded.problems;
         expectLines(loaded.problems, c.loadLines);
+        EXPECT_EQ(loaded.ok, c.loads);
+        if (!loaded.ok) continue;
         std::vector<std::uint32_t> frames[2];
         testing::internal::CaptureStderr();
         for (int i = 0; i < 2; ++i) {
