@@ -27,7 +27,10 @@ public:
     const gpu::IndexBufferDesc& desc() const { return desc_; }
 
 private:
-    Ref<Graphics> graphics_;
+    // Borrowed: the graphics object owns, through its effects and scenes,
+    // every buffer made from it and outlives them; a counted reference back
+    // would keep both alive for ever.
+    Graphics* graphics_;
     Ref<gpu::IndexBuffer> buffer_;
     gpu::IndexBufferDesc desc_;
 };

@@ -33,7 +33,8 @@ public:
     const gpu::DisplayMode& displayMode() const { return displayMode_; }
 
 private:
-    Ref<Graphics> graphics_;
+    // Borrowed: the engine that owns the overlay is its graphics object.
+    Graphics* graphics_;
     Ref<gpu::Font> font_;
     gpu::DisplayMode displayMode_;
 };

@@ -26,7 +26,10 @@ public:
     const gpu::VertexBufferDesc& desc() const { return desc_; }
 
 private:
-    Ref<Graphics> graphics_;
+    // Borrowed: the graphics object owns, through its effects and scenes,
+    // every buffer made from it and outlives them; a counted reference back
+    // would keep both alive for ever.
+    Graphics* graphics_;
     Ref<gpu::VertexBuffer> buffer_;
     gpu::VertexBufferDesc desc_;
 };
