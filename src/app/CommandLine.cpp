@@ -86,6 +86,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.showSetup = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--list-effects") {
+            out.listEffects = true;
         } else if (arg == "--window") {
             out.fullscreen = false;
         } else if (arg == "--fullscreen") {
@@ -227,6 +229,8 @@ const char* usageText() {
            "  --timedemo [--size WxH] [--from S] [--to S] [--fps N]\n"
            "                          draw the show headless as fast as possible and print\n"
            "                          load time and frame times per effect as JSON\n"
+           "  --list-effects          every registered effect with its properties\n"
+           "                          (name, type, components, default)\n"
            "  --help                  this text\n"
            "While playing: F1/F2 seek back/forward, F3 or the middle button pause,\n"
            "F4 screenshot, mouse buttons and wheel seek, any other key quits.\n";

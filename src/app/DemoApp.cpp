@@ -6,12 +6,11 @@
 #include <iterator>
 
 #include "app/ExecutablePath.h"
+#include "app/PlayerEffects.h"
 #include "app/Screenshot.h"
 #include "app/SoundtrackLoader.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
-#include "effects/builtin/BuiltinEffects.h"
-#include "effects/production/ProductionEffects.h"
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/TextureManager.h"
 #include "timeline/ScriptLoader.h"
@@ -63,8 +62,7 @@ bool DemoApp::showSetup() {
 
 bool DemoApp::initEngine(const Settings* settings) {
     if (!Engine::initEngine(settings)) return false;
-    registerBuiltinEffects(*this);
-    registerProductionEffects(*this);
+    registerPlayerEffects(*this);
     return true;
 }
 

@@ -7,9 +7,12 @@
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "app/DemoApp.h"
+#include "app/EffectListing.h"
 #include "app/ExecutablePath.h"
+#include "app/PlayerEffects.h"
 #include "app/ProductionSettings.h"
 #include "app/Timedemo.h"
+#include "timeline/Engine.h"
 
 namespace kelmar {
 
@@ -59,6 +62,13 @@ int runPlayer(const std::vector<std::string>& args) {
     }
     if (cl.help) {
         std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (cl.listEffects) {
+        // The registry alone: no display, archive or sound is opened.
+        Engine engine;
+        registerPlayerEffects(engine);
+        std::fputs(effectListing(engine).c_str(), stdout);
         return 0;
     }
 

@@ -40,6 +40,8 @@ TEST(CommandLine, LongOptions) {
     EXPECT_EQ(c.music, "x.mp3");
     EXPECT_EQ(c.start, 12.5f);
     EXPECT_FALSE(c.capture.has_value());
+    EXPECT_FALSE(c.listEffects);
+    EXPECT_TRUE(parse({"--list-effects"}).listEffects);
 
     const CommandLine capture =
         parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "1920x1080"});

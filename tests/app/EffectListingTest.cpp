@@ -1,0 +1,80 @@
+// `kelmar --list-effects`: every registered effect and its property table,
+// in a layout the README quotes.
+
+#include <gtest/gtest.h>
+
+#include "app/EffectListing.h"
+#include "app/KelmarRun.h"
+#include "app/PlayerEffects.h"
+#include "timeline/Engine.h"
+#include "timeline/EffectInstance.h"
+
+namespace kelmar::test {
+namespace {
+
+TEST(EffectListing, TypeWordIsTheHintWhenSetOtherwiseTheKind) {
+    const struct {
+        std::int32_t type;
+        const char* word;
+    } cases[] = {
+        {PROP_INT, "int"},
+        {PROP_FLOAT, "float"},
+        {PROP_TEXT, "text"},
+        {PROP_TEXT | PROP_FILE, "file"},
+        {PROP_FLOAT | PROP_COLOR, "colour"},
+        {PROP_FLOAT | PROP_ROTATION, "rotation"},
+        {PROP_INT | PROP_COLOR, "colour"},
+        {3, "kind 3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(propertyTypeName(c.type), c.word) << c.type;
+}
+
+class TableOnly final : public EffectType {
+public:
+    TableOnly(Engine& engine, const char* name, std::span<const PropertyDecl> table)
+        : EffectType(engine), name_(name), table_(table) {}
+    const char* name() const override { return name_; }
+    Ref<EffectInstance> createInstance() override { return nullptr; }
+    std::span<const PropertyDecl> declaredProperties() const override { return table_; }
+    void render(const FrameContext*, EffectInstance*) override {}
+
+private:
+    const char* name_;
+    std::span<const PropertyDecl> table_;
+};
+
+TEST(EffectListing, EachEffectIsItsNameThenOneAlignedLinePerPropertyInOrder) {
+    static constexpr PropertyDecl kTable[] = {
+        {"color", PROP_FLOAT | PROP_COLOR, 4, "1,1,1,1"},
+        {"filename", PROP_TEXT | PROP_FILE, 1, ""},
+        {"count", PROP_INT, 1, nullptr},
+        {"cameraposition", PROP_FLOAT, 3, "0,0,-10"},
+    };
+    Engine engine;
+    engine.registerEffect(makeRef<TableOnly>(engine, "first", kTable));
+    engine.registerEffect(makeRef<TableOnly>(engine, "bare", std::span<const PropertyDecl>()));
+    EXPECT_EQ(effectListing(engine),
+              "first\n"
+              "  color            colour     4  1,1,1,1\n"
+              "  filename         file       1  \"\"\n"
+              "  count            int        1  \"\"\n"
+              "  cameraposition   float      3  0,0,-10\n"
+              "bare\n");
+}
+
+TEST(EffectListing, PlayerPrintsEveryRegisteredEffectWithoutADisplay) {
+    Engine engine;
+    registerPlayerEffects(engine);
+    ASSERT_GT(engine.effectTypeCount(), 0u);
+
+    TempDir work;
+    const ProgramRun run = runKelmarIn(work, {"SDL_AUDIODRIVER=dummy"}, {"--list-effects"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, effectListing(engine));
+    for (std::size_t i = 0; i < engine.effectTypeCount(); ++i)
+        EXPECT_NE(run.out.find(std::string(engine.effectTypeAt(i)->name()) + "\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelmar::test
