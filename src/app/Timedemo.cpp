@@ -1,6 +1,7 @@
 #include "app/Timedemo.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double processorMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
 
 // Figures to a few digits: timings finer than that are noise.
 double rounded(double value, int decimals) {
@@ -48,33 +55,51 @@ public:
     void beforeDraw(const EffectInstance&) override {
         device_.finish();
         started_ = Clock::now();
+        startedProcessor_ = processorMs();
     }
     void afterDraw(const EffectInstance& instance) override {
         device_.finish();
-        thisFrame_[instance.effectType().name()] += secondsSince(started_) * 1000.0;
+        Times& times = thisFrame_[instance.effectType().name()];
+        times.wall += secondsSince(started_) * 1000.0;
+        times.processor += processorMs() - startedProcessor_;
     }
     // Closes a frame: each effect drawn in it gets its instances' sum.
     void endFrame() {
-        for (const auto& [id, ms] : thisFrame_) frames_[id].push_back(ms);
+        for (const auto& [id, times] : thisFrame_) {
+            Frames& frames = frames_[id];
+            frames.wall.push_back(times.wall);
+            frames.processor += times.processor;
+        }
         thisFrame_.clear();
     }
 
     std::vector<EffectTiming> timings() const {
         std::vector<EffectTiming> out;
-        for (const auto& [id, times] : frames_) {
+        for (const auto& [id, frames] : frames_) {
+            const auto count = static_cast<double>(frames.wall.size());
             double sum = 0.0;
-            for (const double ms : times) sum += ms;
-            out.push_back({id, static_cast<long>(times.size()), sum / static_cast<double>(times.size()),
-                           percentile95(times)});
+            for (const double ms : frames.wall) sum += ms;
+            out.push_back({id, static_cast<long>(frames.wall.size()), sum / count, percentile95(frames.wall),
+                           frames.processor / count});
         }
         return out;
     }
 
 private:
+    struct Times {
+        double wall = 0.0;
+        double processor = 0.0;
+    };
+    struct Frames {
+        std::vector<double> wall;
+        double processor = 0.0;
+    };
+
     gpu::Device& device_;
     Clock::time_point started_;
-    std::map<std::string, double> thisFrame_;
-    std::map<std::string, std::vector<double>> frames_;
+    double startedProcessor_ = 0.0;
+    std::map<std::string, Times> thisFrame_;
+    std::map<std::string, Frames> frames_;
 };
 
 // Loaders may trace what they read on standard output (the 3D Studio
@@ -146,6 +171,8 @@ std::string timedemoJson(const TimedemoReport& report) {
         json.key("meanMs").value(rounded(e.meanMs, 3));
         json.key("p95Ms").value(rounded(e.p95Ms, 3));
         json.key("fps").value(e.meanMs > 0.0 ? rounded(1000.0 / e.meanMs, 1) : 0.0);
+        json.key("cpuMs").value(rounded(e.cpuMs, 3));
+        json.key("cpuFps").value(e.cpuMs > 0.0 ? rounded(1000.0 / e.cpuMs, 1) : 0.0);
         json.endObject();
     }
     json.endArray();

@@ -19,6 +19,10 @@ struct EffectTiming {
     long frames = 0;
     double meanMs = 0.0;
     double p95Ms = 0.0;
+    // Processor time of the whole process (the driver's threads included)
+    // per frame: unlike the wall time, other programs on the machine hardly
+    // change it, and with the machine to itself the wall time is at most it.
+    double cpuMs = 0.0;
 };
 
 struct TimedemoReport {

@@ -15,16 +15,17 @@ namespace fs = std::filesystem;
 
 struct EffectFigures {
     long frames = 0;
-    double meanMs = 0.0, p95Ms = 0.0, fps = 0.0;
+    double meanMs = 0.0, p95Ms = 0.0, fps = 0.0, cpuMs = 0.0, cpuFps = 0.0;
 };
 
 // The report's effects by id, read with the layout the player writes.
 std::map<std::string, EffectFigures> effectsOf(const std::string& report) {
     static const std::regex effect(
-        R"re(\{"id":"([a-z]+)","frames":(\d+),"meanMs":([-0-9.e+]+),"p95Ms":([-0-9.e+]+),"fps":([-0-9.e+]+)\})re");
+        R"re(\{"id":"([a-z]+)","frames":(\d+),"meanMs":([-0-9.e+]+),"p95Ms":([-0-9.e+]+),"fps":([-0-9.e+]+),"cpuMs":([-0-9.e+]+),"cpuFps":([-0-9.e+]+)\})re");
     std::map<std::string, EffectFigures> out;
     for (std::sregex_iterator it(report.begin(), report.end(), effect), end; it != end; ++it)
-        out[(*it)[1]] = {std::stol((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), std::stod((*it)[5])};
+        out[(*it)[1]] = {std::stol((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), std::stod((*it)[5]),
+                          std::stod((*it)[6]), std::stod((*it)[7])};
     return out;
 }
 
@@ -78,6 +79,10 @@ TEST(Timedemo, ReportsEveryEffectOverTheFramesItIsDrawnIn) {
         EXPECT_GE(e.p95Ms, e.meanMs) << id;
         // fps is 1000 / meanMs, within the rounding of both to their digits.
         EXPECT_NEAR(e.meanMs * e.fps / 1000.0, 1.0, 0.0005 / e.meanMs + 0.05 / e.fps) << id;
+        // The processor time is the process's own (the driver's threads
+        // too), so it can be above or below the wall time, never zero.
+        ASSERT_GT(e.cpuMs, 0.0) << id;
+        EXPECT_NEAR(e.cpuMs * e.cpuFps / 1000.0, 1.0, 0.0005 / e.cpuMs + 0.05 / e.cpuFps) << id;
     }
 }
 
