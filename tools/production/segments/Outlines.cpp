@@ -1,7 +1,8 @@
 // Two scenes drawn with dark outlines. A coral blob wobbles and tumbles in a
-// small slate-blue room lit by warm lamps, one glowing on the floor beneath
-// it; then a teal knot rocks gently above dusky hills under the evening sky,
-// rippling faintly.
+// small plastered room with a slate-blue tiled floor, lit by dim warm lamps;
+// then a teal knot rocks gently above olive hills that fade into a rosy
+// evening haze, rippling faintly. (No sky box: on a software renderer it
+// costs as much as the rest of the frame.)
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ PixelBlock blobPicture() {
     });
 }
 
-// Slate-blue tiles with pale grout.
+// Slate-blue floor tiles with pale grout.
 PixelBlock tilePicture() {
     return paint(128, 128, [](double x, double y, double& r, double& g, double& b) {
         const double n = fractalNoise(x, y, 8, 3, 5);
@@ -85,17 +86,23 @@ std::vector<std::uint8_t> roomObject() {
         {{-3, 1.6f, 0}, {0, 0, 3}, {0, -1.6f, 0}, {1, 0, 0}}, {{3, 1.6f, 0}, {0, 0, -3}, {0, -1.6f, 0}, {-1, 0, 0}},
         {{0, 1.6f, 3}, {3, 0, 0}, {0, -1.6f, 0}, {0, 0, -1}}, {{0, 1.6f, -3}, {-3, 0, 0}, {0, -1.6f, 0}, {0, 0, 1}},
     };
-    for (const auto& side : sides)
-        appendMesh(room, parametricSurface(24, 16, [&](float u, float v, Vec3& position, Vec3& normal) {
-                       position = side.centre + (2.0f * u - 1.0f) * side.u + (2.0f * v - 1.0f) * side.v;
-                       normal = side.inward;
-                   }));
-    for (Vec2& uv : room.uvs) uv = Vec2{uv.x * 3.0f, uv.y * 3.0f};
-    LightWaveSurface tiles{.name = "Tiles",
+    for (std::size_t i = 0; i < std::size(sides); ++i) {
+        const auto& side = sides[i];
+        Mesh plane = parametricSurface(24, 16, [&](float u, float v, Vec3& position, Vec3& normal) {
+            position = side.centre + (2.0f * u - 1.0f) * side.u + (2.0f * v - 1.0f) * side.v;
+            normal = side.inward;
+        });
+        for (Vec2& uv : plane.uvs) uv = Vec2{uv.x * 3.0f, uv.y * 3.0f};
+        appendMesh(room, plane, i == 0 ? 0 : 1);
+    }
+    // Only the floor is tiled: a textured wall costs as much again to draw
+    // as the whole rest of the frame on a software renderer.
+    LightWaveSurface floor{.name = "Floor",
                            .colour = {1.0f, 1.0f, 1.0f},
                            .specular = 0.2f,
                            .colourMap = LightWaveImageMap{.image = "media/outlines/tiles.tga"}};
-    return writeLightWaveObject(lightWaveObject(room, {tiles}));
+    LightWaveSurface walls{.name = "Walls", .colour = {0.9f, 0.8f, 0.7f}, .specular = 0.1f};  // warm plaster
+    return writeLightWaveObject(lightWaveObject(room, {floor, walls}));
 }
 
 std::string roomScene() {
@@ -105,8 +112,10 @@ std::string roomScene() {
     // Four warm lamps near the corners, and one held under the blob.
     const Vec3 lamps[] = {{-2.2f, 2.4f, -1.5f}, {2.2f, 2.4f, -1.5f}, {-2.2f, 2.0f, 2.2f}, {2.2f, 2.0f, 2.2f},
                           {0.0f, 1.1f, 0.0f}};
-    const Vec3 colours[] = {{1.0f, 0.78f, 0.55f}, {1.0f, 0.7f, 0.6f}, {0.95f, 0.8f, 0.6f}, {1.0f, 0.75f, 0.55f},
-                            {1.0f, 0.55f, 0.45f}};
+    // Dim: the lamps stop sharply at their range, at most of their strength,
+    // so bright ones would edge their pools with steps.
+    const Vec3 colours[] = {{0.5f, 0.39f, 0.28f}, {0.5f, 0.35f, 0.3f}, {0.48f, 0.4f, 0.3f}, {0.5f, 0.38f, 0.28f},
+                            {0.6f, 0.33f, 0.27f}};
     for (int i = 0; i < 5; ++i) {
         LightWaveLight lamp;
         lamp.name = "Lamp";
@@ -134,7 +143,7 @@ std::string blobScene() {
 
 // Rolling hills (the first mesh) and the knot that rocks above them (the second).
 std::vector<std::uint8_t> hillsObject() {
-    const Mesh hills = terrain(60.0f, 60.0f, 48, 48, [](float x, float z) {
+    const Mesh hills = terrain(60.0f, 60.0f, 32, 32, [](float x, float z) {
         return 0.6f * std::sin(x * 0.35f) * std::cos(z * 0.28f) + 0.02f * (x * x + z * z) * 0.2f - 0.4f;
     }, 8.0f);
     LightWaveSurface grass{.name = "Grass",
@@ -148,7 +157,7 @@ std::vector<std::uint8_t> knotObject() {
                           .colour = {1.0f, 1.0f, 1.0f},
                           .specular = 0.4f,
                           .colourMap = LightWaveImageMap{.image = "media/outlines/teal.tga"}};
-    return writeLightWaveObject(lightWaveObject(torusKnot(2, 3, 0.9f, 0.28f, 160, 14), {teal}));
+    return writeLightWaveObject(lightWaveObject(torusKnot(2, 3, 0.9f, 0.28f, 128, 12), {teal}));
 }
 
 std::string groundScene() {
@@ -196,21 +205,16 @@ Segment outlines() {
         .layers = [] {
             return R"(
 <layer start="0" end="16">
-  <effect id="clearscreen" start="0" end="16"><property color="0,0,0,1"/><property clearop="7"/></effect>
+  <effect id="clearscreen" start="0" end="8"><property color="0,0,0,1"/><property clearop="7"/></effect>
+  <effect id="clearscreen" start="8" end="16"><property color="0.86,0.62,0.56,1"/><property clearop="7"/></effect>
   <effect id="blobb" start="0" end="8"/>
   <effect id="groundscene" start="8" end="16">
     <property filename="media/outlines/ground.lws"/>
     <property uselighting="1"/>
     <property usefog="1"/>
-    <property fogcolor="0.93,0.68,0.55,1"/>
+    <property fogcolor="0.86,0.62,0.56,1"/>
     <property fogmin="12"/>
     <property fogmax="40"/>
-    <property skyboxleft="media/sky/side.jpg"/>
-    <property skyboxright="media/sky/side.jpg"/>
-    <property skyboxfront="media/sky/side.jpg"/>
-    <property skyboxback="media/sky/side.jpg"/>
-    <property skyboxup="media/sky/top.jpg"/>
-    <property skyboxdown="media/sky/bottom.jpg"/>
   </effect>
   <effect id="fadescreen" start="0" end="1">
     <property color="0,0,0,1">
