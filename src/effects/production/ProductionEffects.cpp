@@ -1,10 +1,12 @@
 #include "effects/production/ProductionEffects.h"
 
 #include "effects/kit/Effect.h"
+#include "effects/production/arena/Arena.h"
 #include "effects/production/blobb/Blobb.h"
 #include "effects/production/electricbolt/ElectricBolt.h"
 #include "effects/production/explode/Explode.h"
 #include "effects/production/fireball/Fireball.h"
+#include "effects/production/forest/Forest.h"
 #include "effects/production/groundscene/GroundScene.h"
 #include "effects/production/imagefx/ImageFx.h"
 #include "effects/production/intrologo/IntroLogo.h"
@@ -26,11 +28,13 @@ namespace kelmar {
 // imagefx, fireball, electricbolt.
 void registerProductionEffects(Engine& engine) {
     addEffect<Sphere>(engine);
+    addEffect<Forest>(engine);
     addEffect<Viewport>(engine);
     addEffect<Explode>(engine);
     addEffect<LightRay>(engine);
     addEffect<Sparks>(engine);
     addEffect<Metaball>(engine);
+    addEffect<Arena>(engine);
     addEffect<Radial>(engine);
     addEffect<RadialScene>(engine);
     addEffect<Sphere2>(engine);

@@ -14,14 +14,14 @@ ColorF lerp(const ColorF& from, const ColorF& to, float f) {
             from.a + f * (to.a - from.a)};
 }
 
-Vec3 drawBetween(Random& random, const Vec3& lo, const Vec3& hi) {
+}  // namespace
+
+Vec3 ParticleSystem::drawBetween(Random& random, const Vec3& lo, const Vec3& hi) {
     const float x = random.range(lo.x, hi.x);
     const float y = random.range(lo.y, hi.y);
     const float z = random.range(lo.z, hi.z);
     return {x, y, z};
 }
-
-}  // namespace
 
 bool ParticleSystem::allocate(int count) {
     particles_.clear();

@@ -101,6 +101,8 @@ protected:
     // end colour. One draw after the lifetime goes unused: it keeps every
     // later draw where the production's particles were tuned with it.
     void initialiseStandard(Particle& particle, Random& random) const;
+    // A vector drawn component by component, x first, each within lo..hi.
+    static Vec3 drawBetween(Random& random, const Vec3& lo, const Vec3& hi);
 
 private:
     void drawParticles();

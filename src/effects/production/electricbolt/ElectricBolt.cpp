@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "effects/production/common/SceneParticles.h"
 #include "effects/production/electricbolt/Bolt.h"
 #include "scene/SceneFiles.h"
 
@@ -34,12 +35,7 @@ bool ElectricBolt::load() {
     // Only frameUpdate turns the spun meshes; they keep their other motions.
     for (std::size_t i = 0; i < meshes && i < 2; ++i) scene->meshes()[i]->setRotationChannel(nullptr);
 
-    Ref<Material> boltMaterial = makeRef<Material>();
-    boltMaterial->setBaseTexture(sprite.get());
-    boltMaterial->setBlendMode(kGlowBlend);
-    boltMaterial->setCullMode(gpu::cull::None);
-    boltMaterial->setSmooth(false);
-    boltMaterial->setSpecularOn(false);
+    Ref<Material> boltMaterial = glowingSpriteMaterial(sprite.get());
     addBolts(*scene, boltMaterial.get());
     scene_ = scene;
     return true;

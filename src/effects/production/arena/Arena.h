@@ -1,0 +1,75 @@
+#pragma once
+// "arena": the LightWave scene "media/arena.lws" in its sky box, with a ring
+// of rising particles and three walking monks from "media/monk.x": one
+// where the null "monk01" is, one where "monk02" is and far ahead in its
+// walk, one at the centre in its first pose. The fog is the script's. All
+// instances draw one arena; the last one to go releases it.
+
+#include <memory>
+
+#include "effects/kit/Effect.h"
+#include "effects/kit/SharedByInstances.h"
+#include "effects/production/common/SceneRenderStep.h"
+#include "effects/production/common/SkinnedModel.h"
+#include "scene/Scene.h"
+
+namespace kelmar {
+
+// The scene and what its monks are drawn with, shared by all arena instances.
+struct ArenaStage {
+    Ref<Scene> scene;
+    SkinnedModel monk;
+    bool hasMonk = false;              // the model loaded; otherwise no monks are drawn
+    Ref<SceneObject> monkNulls[2];     // "monk01", "monk02"; none when the scene lacks one
+
+    // The three monks, drawn in pass 0 from the helper null's callback.
+    void drawMonks(FrameContext& ctx);
+};
+
+class Arena final : public Effect<Arena> {
+public:
+    static constexpr const char* kName = "arena";
+    static constexpr PropertyDecl kProperties[] = {
+        {"speed", kFloatProperty, 1, "1"},            // time scale of the scene
+        {"usefog", kIntProperty, 1, "0"},
+        {"fogcolor", kColourProperty, 4, "0,0,0,0"},  // red, green, blue, alpha
+        {"fogmin", kFloatProperty, 1, "0"},
+        {"fogmax", kFloatProperty, 1, "256"},
+        {"activecamera", kIntProperty, 1, "0"},
+        {"offset", kFloatProperty, 1, "0"},           // added after scaling
+    };
+    static constexpr const char* kSceneFile = "media/arena.lws";
+    static constexpr const char* kMonkFile = "media/monk.x";
+    static constexpr const char* kParticleFile = "media/forest_particle.jpg";
+    static constexpr const char* kMonkNullNames[2] = {"monk01", "monk02"};
+    // How far ahead in its walk the second monk is, seconds of scene time.
+    static constexpr float kSecondMonkAhead = 39999.0f;
+    // Walk keys per second of scene time.
+    static constexpr float kMonkSpeed = 30.0f;
+
+    struct Shared {
+        SharedByInstances<ArenaStage> stage;
+    };
+
+    using Effect::Effect;
+
+    // The first instance builds the arena; a monk model that cannot be
+    // loaded fails that load, yet the arena stays, drawn without monks by
+    // the instances that find it later.
+    bool load() override;
+    void frameUpdate(const FrameContext& context) override;
+    void render(const FrameContext& context) override;
+
+    ArenaStage* stage() const { return stage_.get(); }
+
+private:
+    std::shared_ptr<ArenaStage> buildStage() const;
+    void setFogFromProperties(Fog& fog) const;
+
+    PropertyHandle useFog_ = handle("usefog"), fogColour_ = handle("fogcolor"), fogMin_ = handle("fogmin"),
+                   fogMax_ = handle("fogmax");
+    SceneRenderStep step_{*this, SceneTimeMapping::ScaleThenOffset};
+    std::shared_ptr<ArenaStage> stage_;
+};
+
+}  // namespace kelmar
