@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "app/FrameFolder.h"
 #include "app/KelmarRun.h"
+#include "app/PngReader.h"
 #include "io/rar/RarWriter.h"
 #include "platform/audio/WavEncoder.h"
 
@@ -35,32 +34,8 @@ void writeProduction(const fs::path& root) {
     writeLoadingPicture(root / "media/loading.jpg");
 }
 
-// A whole PNG file as packed pixels; empty when it cannot be read.
-PixelBlock readPng(const fs::path& file) {
-    PixelBlock picture;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return picture;
-    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(read);
-    if (!setjmp(png_jmpbuf(read))) {
-        png_init_io(read, f);
-        png_read_info(read, info);
-        const std::uint32_t width = png_get_image_width(read, info), height = png_get_image_height(read, info);
-        std::vector<png_byte> row(png_get_rowbytes(read, info));
-        picture = {width, height, {}};
-        for (std::uint32_t y = 0; y < height; ++y) {
-            png_read_row(read, row.data(), nullptr);
-            for (std::uint32_t x = 0; x < width; ++x)
-                picture.pixels.push_back(packPixel(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]));
-        }
-    }
-    png_destroy_read_struct(&read, &info, nullptr);
-    std::fclose(f);
-    return picture;
-}
-
 int redOfFirstPixel(const fs::path& png) {
-    const PixelBlock picture = readPng(png);
+    const PixelBlock picture = readPngFile(png);
     return picture.pixels.empty() ? -1 : static_cast<int>(picture.at(0, 0) >> 16 & 0xFF);
 }
 
@@ -151,7 +126,7 @@ TEST(Capture, AFrameThatCannotBeWrittenStopsTheCaptureAfterAnUnbrokenRun) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(lineCount(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find("frame_000004.png"), std::string::npos) << run.err;
-    for (int k = 0; k < 4; ++k) EXPECT_FALSE(readPng(work / "out" / frameFileName(k)).pixels.empty()) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(readPngFile(work / "out" / frameFileName(k)).pixels.empty()) << k;
     EXPECT_FALSE(fs::exists(work / "out/frame_000005.png"));
     EXPECT_FALSE(fs::exists(work / "out/soundtrack.wav"));
 }
@@ -204,7 +179,7 @@ TEST(Capture, FramesOfAnyShapeCentreThePictureBetweenBlackBars) {
         const ProgramRun run = runKelmarIn(work, {}, {"--media-dir", (work / "show").string(), "--capture",
                                                       (work / size).string(), "--fps", "1", "--size", size});
         ASSERT_EQ(run.exitCode, 0) << size << ": " << run.err;
-        const PixelBlock frame = readPng(work / size / "frame_000000.png");
+        const PixelBlock frame = readPngFile(work / size / "frame_000000.png");
         ASSERT_EQ(frame.width, static_cast<std::uint32_t>(c.width)) << size;
         ASSERT_EQ(frame.height, static_cast<std::uint32_t>(c.height)) << size;
         int wrong = 0;
