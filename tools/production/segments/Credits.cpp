@@ -35,6 +35,12 @@ Segment credits() {
 <layer start="-1" end="9">
   <effect id="image" start="1" end="10">
     <property filename="media/credits.jpg"/>
+    <property scale="1,1,1">
+      <keyframe channels="3">
+        <key time="0" interp="3" channel="1,1,1"/>
+        <key time="9" interp="3" channel="1.08,1.08,1"/>
+      </keyframe>
+    </property>
     <property color="0,0,0,1">
       <keyframe channels="4">
         <key time="0" interp="3" channel="0,0,0,1"/>

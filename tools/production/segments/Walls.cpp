@@ -1,6 +1,6 @@
 // Two pictures as walls of tiles: the front one shrinks away tile by tile
 // from the lower-left corner while its camera rolls, showing the one behind,
-// which then bursts apart.
+// which then bursts apart, hangs scattered in the air and flies off.
 
 #include <cmath>
 
@@ -63,6 +63,8 @@ Segment walls() {
       <keyframe channels="1">
         <key time="0" interp="4" channel="0"/>
         <key time="6.5" interp="4" channel="1"/>
+        <key time="7.2" interp="4" channel="0"/>
+        <key time="9.8" interp="4" channel="1"/>
       </keyframe>
     </property>
     <property zoom="1">
