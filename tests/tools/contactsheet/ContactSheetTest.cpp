@@ -104,6 +104,17 @@ TEST(ContactSheet, ToolTakesOneFrameEveryFewSecondsUntilTheCaptureEnds) {
     EXPECT_EQ(sheet.at(2 * kSheetGap + 20, kSheetGap) >> 16 & 0xFF, 100u);
     EXPECT_EQ(sheet.at(kSheetGap, secondRow) >> 16 & 0xFF, 200u);
 
+    // From half a second in: frames 1 and 3.
+    const ProgramRun late = runProgram(tool,
+                                       {(work / "capture").string(), "--fps", "2", "--start", "0.5", "--every", "1",
+                                        "--tile-width", "20", (work / "late.png").string()},
+                                       work);
+    ASSERT_EQ(late.exitCode, 0) << late.err;
+    const PixelBlock lateSheet = readPngFile(work / "late.png");
+    ASSERT_EQ(lateSheet.width, kSheetGap + 2 * (20 + kSheetGap));
+    EXPECT_EQ(lateSheet.at(kSheetGap, kSheetGap) >> 16 & 0xFF, 50u);
+    EXPECT_EQ(lateSheet.at(2 * kSheetGap + 20, kSheetGap) >> 16 & 0xFF, 150u);
+
     const ProgramRun empty = runProgram(tool, {(work / "nowhere").string(), "--fps", "2", (work / "sheet.png").string()}, work);
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_NE(empty.err.find("nowhere"), std::string::npos) << empty.err;
