@@ -42,7 +42,7 @@ struct Studio3DSMaterial {
 struct Studio3DSMesh {
     std::string name{};
     Mesh mesh{};                           // at most 65535 vertices and triangles
-    std::vector<std::string> materials{};  // by triangle group; a group without one is not drawn
+    std::vector<std::string> materials{};  // by triangle group; a group without one is drawn plain grey
 };
 
 struct Studio3DSCamera {

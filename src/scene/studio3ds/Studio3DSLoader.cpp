@@ -53,6 +53,10 @@ public:
 
     Ref<Scene> build() {
         addMaterials();
+        if (d_.nodes.empty()) {
+            addStillMeshes();
+            return scene_;
+        }
         for (const KeyframerNode& node : d_.nodes) names_.push_back(objectName(node));
         for (std::size_t i = 0; i < d_.nodes.size(); ++i) {
             Ref<SceneObject> object = makeObject(i);
@@ -73,6 +77,22 @@ public:
     }
 
 private:
+    // A file saved without animation has no keyframer nodes: each mesh
+    // becomes one object standing at the origin of its placement, its
+    // vertices where the file stores them.
+    void addStillMeshes() {
+        for (const EditorMesh& editorMesh : d_.meshes) {
+            if (editorMesh.vertices.empty() || editorMesh.faces.empty()) continue;
+            Ref<SceneMesh> mesh = makeMesh(studio3DSStillGeometry(editorMesh, materialColours_));
+            mesh->setName(editorMesh.name);
+            mesh->setPosition(editorMesh.origin);
+            mesh->setQuaternionMode(true);
+            scene_->addMesh(mesh.get());
+            scene_->addRoot(mesh.get());
+            mesh->computeRadius();
+        }
+    }
+
     static bool isTarget(const KeyframerNode& node) {
         return node.kind == NODE_CAMERA_TARGET || node.kind == NODE_SPOT_TARGET;
     }
@@ -163,7 +183,7 @@ private:
             mesh = static_cast<SceneMesh*>(*original)->clone();
             names_[index] = *node.instanceName;
         } else {
-            mesh = makeMesh(**editorMesh, node.pivot);
+            mesh = makeMesh(studio3DSGeometry(**editorMesh, node.pivot, materialColours_));
         }
         setMotion(*mesh, node, true);
         scene_->addMesh(mesh.get());
@@ -171,8 +191,21 @@ private:
         return mesh;
     }
 
-    Ref<SceneMesh> makeMesh(const EditorMesh& editorMesh, const Vec3& pivot) {
-        const Studio3DSGeometry g = studio3DSGeometry(editorMesh, pivot, materialColours_);
+    // The material of the faces in no material group, made when first needed.
+    Material* defaultMaterial() {
+        if (!defaultMaterial_) {
+            defaultMaterial_ = makeRef<Material>();
+            defaultMaterial_->setName("default grey");
+            defaultMaterial_->setAmbient(studio3DSDefaultGrey());
+            defaultMaterial_->setDiffuse(studio3DSDefaultGrey());
+            defaultMaterial_->setCullMode(3);
+            defaultMaterial_->setSpecularOn(false);
+            scene_->addMaterial(defaultMaterial_.get());
+        }
+        return defaultMaterial_.get();
+    }
+
+    Ref<SceneMesh> makeMesh(const Studio3DSGeometry& g) {
         auto mesh = makeRef<SceneMesh>();
         void* data = nullptr;
         const auto vertexBytes = static_cast<std::uint32_t>(g.vertices.size() * sizeof(MeshVertex));
@@ -194,7 +227,7 @@ private:
             std::memcpy(data, p.indices.data(), indexBytes);
             part->indexBuffer()->unlock();
             part->setVertexBuffer(mesh->vertexBuffer());
-            part->setMaterial(partMaterials_[p.material]);
+            part->setMaterial(p.material == kDefaultMaterialPart ? defaultMaterial() : partMaterials_[p.material]);
             mesh->addPart(part.get());
         }
         return mesh;
@@ -256,6 +289,7 @@ private:
     FirstByName<const EditorLight*> lightByName_;
     FirstByName<SceneObject*> meshObjects_, cameraObjects_, lightObjects_, nullObjects_;
     std::vector<Material*> partMaterials_;
+    Ref<Material> defaultMaterial_;
     std::vector<std::uint32_t> materialColours_;
     std::vector<std::string> names_;
     std::vector<Ref<SceneObject>> objects_;

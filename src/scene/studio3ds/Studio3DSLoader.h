@@ -1,8 +1,10 @@
 #pragma once
 // Loads a 3D Studio file and builds a Scene from it: a material per material
-// of the file, and one object per keyframer node (meshes, nulls for dummies
-// and targets, cameras, lights) with motion channels from the node tracks,
-// the node hierarchy, and cameras and spotlights aimed at their targets.
+// of the file (and a grey one for faces of none), and one object per
+// keyframer node (meshes, nulls for dummies and targets, cameras, lights)
+// with motion channels from the node tracks, the node hierarchy, and cameras
+// and spotlights aimed at their targets. A file without keyframer nodes
+// gets one still object per mesh, where the file places it.
 // Motion channels are keyed in frames; the scene's owner scales its clock by
 // the frame rate. While reading, every chunk understood is traced on
 // standard output.

@@ -51,6 +51,7 @@ void invertLocalAxes(EditorMesh& mesh, LoadProblems& problems) {
         n.m[r][1] = row[2];
         n.m[r][2] = row[1];
     }
+    mesh.origin = {n._41, n._42, n._43};
     Matrix inverse;
     if (matrixInverse(n, &inverse)) {
         mesh.localAxes = inverse;

@@ -57,7 +57,7 @@ struct EditorMaterial {
 struct EditorFace {
     std::uint16_t a = 0, b = 0, c = 0;
     std::uint16_t flags = 0;
-    std::int32_t materialIndex = -1;  // into Studio3DSScene::materials; -1: none, not drawn
+    std::int32_t materialIndex = -1;  // into Studio3DSScene::materials; -1: none (drawn in the default grey)
     Vec3 normal{};
 };
 
@@ -80,6 +80,8 @@ struct EditorMesh {
     // file's space. After preparation: the inverse of that placement in the
     // scene's axes, which takes file positions into the object's own space.
     Matrix localAxes = matrixIdentity();
+    // After preparation: the origin of the placement in the scene's axes.
+    Vec3 origin{};
 };
 
 struct EditorCamera {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -253,6 +254,93 @@ TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
     ASSERT_TRUE(mesh->vertexBuffer()->lock(0, 0, &data, gpu::lock::ReadOnly));
     EXPECT_EQ(static_cast<const MeshVertex*>(data)[0].colour, 0xFFFF00FFu);
     mesh->vertexBuffer()->unlock();
+}
+
+// A camera at scene (0, 0, -10) looking at the origin, 60 degrees high.
+void addCamera(Scene& scene) {
+    Ref<SceneNull> target = makeRef<SceneNull>();
+    Ref<SceneCamera> camera = makeRef<SceneCamera>();
+    camera->setPosition({0, 0, -10});
+    camera->setTarget(target.get());
+    scene.addNull(target.get());
+    scene.addRoot(target.get());
+    scene.addCamera(camera.get());
+    scene.addRoot(camera.get());
+}
+
+// Where a scene point lands on the 640 x 480 back buffer.
+void project(const Scene& scene, const Vec3& p, int& x, int& y) {
+    const SceneCamera& c = *scene.currentCamera();
+    const Vec3 ndc =
+        vec3TransformCoord(p, c.world() * matrixPerspectiveFovLH(c.fov(), c.aspect(), c.nearPlane(), c.farPlane()));
+    x = static_cast<int>((ndc.x + 1) * 0.5f * 640);
+    y = static_cast<int>((1 - ndc.y) * 0.5f * 480);
+}
+
+TEST_F(Studio3DSBuild, AFileWithoutKeyframerOrMaterialsDrawsItsMeshesGreyWhereTheyAreStored) {
+    // Two squares of side 2 standing upright (file y = 0), their faces in no
+    // material group: "Front" turns its front side towards -y (the camera,
+    // at scene z = -10), "Back" away from it. Their placements put their
+    // origins at their middles, file (3, 0, 2) and (-3, 0, -2).
+    const auto square = [](const char* name, float cx, float cz, bool facingCamera) {
+        const std::vector<test::Vertex3ds> corners = {
+            {cx - 1, 0, cz - 1}, {cx + 1, 0, cz - 1}, {cx + 1, 0, cz + 1}, {cx - 1, 0, cz + 1}};
+        const std::vector<std::array<std::uint16_t, 3>> faces =
+            facingCamera ? std::vector<std::array<std::uint16_t, 3>>{{0, 1, 2}, {0, 2, 3}}
+                         : std::vector<std::array<std::uint16_t, 3>>{{2, 1, 0}, {3, 2, 0}};
+        return meshObject(name, corners, faces, {},
+                          std::array<std::array<float, 3>, 4>{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {cx, 0, cz}}});
+    };
+    Ref<Scene> scene = build(studio3DSFile({square("Front", 3, 2, true), square("Back", -3, -2, false)}));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(problems_, "");
+    ASSERT_EQ(scene->meshes().size(), 2u);
+    ASSERT_EQ(scene->roots().size(), 2u);
+    struct Expected {
+        const char* name;
+        Vec3 position;  // scene axes: file (x, y, z) is (x, z, y)
+    } expected[] = {{"Front", {3, 2, 0}}, {"Back", {-3, -2, 0}}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        SceneMesh* mesh = scene->meshes()[i].get();
+        EXPECT_EQ(mesh->name(), expected[i].name);
+        EXPECT_EQ(mesh->position().x, expected[i].position.x);
+        EXPECT_EQ(mesh->position().y, expected[i].position.y);
+        EXPECT_EQ(mesh->position().z, expected[i].position.z);
+        EXPECT_NEAR(mesh->radius(), std::sqrt(2.0f), 1e-6f) << "vertices about its own origin";
+        ASSERT_EQ(mesh->partCount(), 1u);
+        Material* grey = mesh->partAt(0)->material();
+        ASSERT_TRUE(grey);
+        EXPECT_EQ(grey->cullMode(), 3) << "one-sided";
+        EXPECT_EQ(grey->blendMode(), BLEND_OPAQUE);
+        EXPECT_FLOAT_EQ(grey->diffuse().r, 0.5f);
+    }
+    EXPECT_EQ(scene->meshes()[0]->partAt(0)->material(), scene->meshes()[1]->partAt(0)->material())
+        << "one grey material for the scene";
+    EXPECT_EQ(scene->materials().size(), 1u);
+
+    // Lit by a white light shining straight along +z, with no ambient light:
+    // the front square is its vertex grey x N.L = 0.5 x 1 = 0.5; the back
+    // one is culled.
+    addCamera(*scene);
+    scene->setUseLighting(true);
+    scene->ambientLight()->setColour(ColorF::fromRgba(0, 0, 0, 1));
+    Ref<SceneLight> light = makeRef<SceneLight>();
+    scene->addLight(light.get());
+    scene->addRoot(light.get());
+    graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+    FrameContext ctx{0, 0.0f, 0.0f};
+    scene->render(ctx);
+    int x = 0, y = 0;
+    project(*scene, {3, 2, 0}, x, y);
+    test::expectRgb(pixel(x, y), {128, 128, 128}, 2, "front square's middle");
+    project(*scene, {3.9f, 1.1f, 0}, x, y);
+    test::expectRgb(pixel(x, y), {128, 128, 128}, 2, "front square's corner");
+    project(*scene, {2.0f, 2.0f, 0}, x, y);
+    test::expectRgb(pixel(x - 3, y), {0, 0, 0}, 0, "left of the front square");
+    project(*scene, {-3, -2, 0}, x, y);
+    test::expectRgb(pixel(x, y), {0, 0, 0}, 0, "the back square, seen from behind");
+    test::expectRgb(pixel(320, 240), {0, 0, 0}, 0, "the middle: nothing stored there");
 }
 
 TEST_F(Studio3DSBuild, AtmosphereChunksLeaveTheSceneWithoutFog) {

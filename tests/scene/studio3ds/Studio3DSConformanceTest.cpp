@@ -22,7 +22,6 @@ struct MeshCounts {
     const char* name;
     std::size_t vertices;
     std::size_t faces;
-    std::size_t drawnTriangles;  // faces in a material group
 };
 
 struct FixtureFile {
@@ -35,15 +34,15 @@ struct FixtureFile {
 
 const std::vector<FixtureFile>& fixtureFiles() {
     static const std::vector<FixtureFile> files = {
-        {"RotatingCube.3DS", 180, {{"Box01", 26, 12, 0}}},
-        {"TargetCameraAnim.3ds", 0, {{"Box01", 26, 12, 0}}},
-        {"CameraRollAnim.3ds", 0, {{"Box01", 26, 12, 0}}},
-        {"cube_with_diffuse_texture.3DS", 0, {{"Quader01", 32, 12, 12}}},
+        // The first three have no material group at all.
+        {"RotatingCube.3DS", 180, {{"Box01", 26, 12}}},
+        {"TargetCameraAnim.3ds", 0, {{"Box01", 26, 12}}},
+        {"CameraRollAnim.3ds", 0, {{"Box01", 26, 12}}},
+        {"cube_with_diffuse_texture.3DS", 0, {{"Quader01", 32, 12}}},
         {"test1.3ds",
          0,
-         {{"Box01", 32, 12, 12}, {"Box02", 32, 12, 12}, {"Box04", 32, 12, 12}, {"Box05", 32, 12, 12},
-          {"Box06", 32, 12, 12}, {"Box07", 32, 12, 12}, {"Box08", 32, 12, 12}, {"Box09", 32, 12, 12},
-          {"Box10", 32, 12, 12}}},
+         {{"Box01", 32, 12}, {"Box02", 32, 12}, {"Box04", 32, 12}, {"Box05", 32, 12}, {"Box06", 32, 12},
+          {"Box07", 32, 12}, {"Box08", 32, 12}, {"Box09", 32, 12}, {"Box10", 32, 12}}},
     };
     return files;
 }
@@ -94,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCounts) {
+TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCountsAndDrawsAllItsFaces) {
     for (const FixtureFile& file : fixtureFiles()) {
         SCOPED_TRACE(file.name);
         const Loaded l = load(file.name);
@@ -118,7 +117,7 @@ TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCounts) {
             std::size_t triangles = 0;
             for (std::size_t p = 0; p < mesh->partCount(); ++p)
                 triangles += mesh->partAt(p)->indexBuffer()->desc().size / (3 * sizeof(std::uint16_t));
-            EXPECT_EQ(triangles, want.drawnTriangles);
+            EXPECT_EQ(triangles, want.faces);
         }
     }
 }

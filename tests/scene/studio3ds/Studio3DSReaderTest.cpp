@@ -219,21 +219,27 @@ TEST(Studio3DSReader, GeometryTakesPivotAndAxesOffInTheObjectsOwnSpace) {
     EXPECT_NEAR(g.vertices[2].z, 1.0f, 1e-6f);
 }
 
-TEST(Studio3DSReader, FacesOfNoMaterialAreNotDrawnAndSharedVerticesTakeTheLastColour) {
-    // Four faces round one vertex: A, B, none, A.
+TEST(Studio3DSReader, FacesOfNoMaterialGoToTheGreyPartLastAndSharedVerticesTakeTheLastColour) {
+    // Four faces round one vertex: A, B, a material the file lacks, A; and
+    // a fifth face in no group at all.
     const auto bytes =
         studio3DSFile({test::material(test::Material3ds("A")), test::material(test::Material3ds("B")),
-                 meshObject("Fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0, 0}},
-                            {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}, {{"A", {0, 3}}, {"B", {1}}, {"Nowhere", {2}}})});
+                 meshObject("Fan", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+                            {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}, {1, 4, 5}},
+                            {{"A", {0, 3}}, {"B", {1}}, {"Nowhere", {2}}})});
     const Read r = read(bytes);
     EXPECT_EQ(r.scene->meshes[0].faces[2].materialIndex, -1);
+    EXPECT_EQ(r.scene->meshes[0].faces[4].materialIndex, -1);
     const Studio3DSGeometry g = studio3DSGeometry(r.scene->meshes[0], {}, {0xAAAAAAAAu, 0xBBBBBBBBu});
-    ASSERT_EQ(g.parts.size(), 2u);
+    ASSERT_EQ(g.parts.size(), 3u);
     EXPECT_EQ(g.parts[0].indices, (std::vector<std::uint16_t>{2, 1, 0, 1, 4, 0}));
     EXPECT_EQ(g.parts[1].indices, (std::vector<std::uint16_t>{3, 2, 0}));
-    EXPECT_EQ(g.vertices[0].colour, 0xBBBBBBBBu) << "B comes after A in the material list";
-    EXPECT_EQ(g.vertices[1].colour, 0xAAAAAAAAu);
-    EXPECT_EQ(g.vertices[4].colour, 0xAAAAAAAAu) << "only the undrawn face is of no material";
+    EXPECT_EQ(g.parts[2].material, kDefaultMaterialPart);
+    EXPECT_EQ(g.parts[2].indices, (std::vector<std::uint16_t>{4, 3, 0, 5, 4, 1}));
+    const std::uint32_t grey = 0xFF7F7F7Fu;  // 0.5 x 255 truncated
+    EXPECT_EQ(g.vertices[0].colour, grey) << "the grey part comes last";
+    EXPECT_EQ(g.vertices[2].colour, 0xBBBBBBBBu) << "B comes after A in the material list";
+    EXPECT_EQ(g.vertices[5].colour, grey);
 }
 
 TEST(Studio3DSReader, DamageCostsOnlyTheDamagedPiece) {
