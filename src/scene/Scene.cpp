@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
+#include "scene/FramingCamera.h"
 
 namespace kelmar {
 
@@ -95,13 +96,15 @@ void Scene::update(FrameContext& ctx) {
 void Scene::render(FrameContext& ctx) {
     update(ctx);
     SceneCamera* camera = currentCamera();
-    Graphics* graphics = Graphics::instance();
     if (!camera) {
-        if (!reportedNoCamera_) {
-            std::fprintf(stderr, "scene: no camera, nothing drawn\n");
-            reportedNoCamera_ = true;
+        if (!framingCamera_) {
+            framingCamera_ = makeFramingCamera(sceneBounds(*this));
+            std::fprintf(stderr, "scene: no camera, seen from the front of its meshes' bounding box\n");
         }
-    } else if (graphics && graphics->device()) {
+        camera = framingCamera_.get();
+    }
+    Graphics* graphics = Graphics::instance();
+    if (graphics && graphics->device()) {
         graphics->pushState();
         graphics->beginScene();
         draw(ctx, *camera);

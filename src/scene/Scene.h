@@ -80,6 +80,9 @@ public:
     // Camera `activeCamera` when that index exists, else camera 0; null for
     // a scene without cameras.
     SceneCamera* currentCamera() const;
+    // The camera a scene without cameras is drawn through; null until the
+    // first render of such a scene.
+    SceneCamera* framingCamera() const { return framingCamera_.get(); }
 
     void setUseZBuffer(bool on) { useZBuffer_ = on; }
     bool useZBuffer() const { return useZBuffer_; }
@@ -91,8 +94,10 @@ public:
     // Animates every root (then fog, ambient light and the camera channel)
     // at ctx.time and computes the world matrices; then, on the graphics
     // object's device, draws the frame through the current camera in passes
-    // 0, 1 and 2 (ctx.pass is 2 on return). A scene without cameras draws
-    // nothing and says so once on standard error.
+    // 0, 1 and 2 (ctx.pass is 2 on return). A scene without cameras is seen
+    // through a still camera framing its meshes as they stand at the first
+    // frame drawn (see FramingCamera.h), which it says once on standard
+    // error.
     void render(FrameContext& ctx);
     // The animation and world-matrix steps of render alone.
     void update(FrameContext& ctx);
@@ -121,7 +126,7 @@ private:
     Ref<Frustum> frustum_;
     Ref<TextureManager> textureManager_;
     Ref<Skybox> skybox_;
-    bool reportedNoCamera_ = false;
+    Ref<SceneCamera> framingCamera_;
 };
 
 }  // namespace kelmar

@@ -332,7 +332,7 @@ TEST(SceneCameraSelection, IndexOutOfRangeUsesCameraZeroAndTheChannelTruncates) 
     EXPECT_EQ(scene->currentCamera(), first.get());
 }
 
-TEST(SceneRender, WithoutCamerasNothingIsDrawnAndThePassIsTwo) {
+TEST(SceneRender, WithoutADeviceNothingIsDrawnAndThePassIsTwo) {
     Ref<Scene> scene = makeRef<Scene>();
     Ref<SceneNull> root = makeRef<SceneNull>();
     int calls = 0;
@@ -347,7 +347,7 @@ TEST(SceneRender, WithoutCamerasNothingIsDrawnAndThePassIsTwo) {
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(ctx.pass, 2);
     // Said once, not every frame.
-    EXPECT_EQ(err, "scene: no camera, nothing drawn\n");
+    EXPECT_EQ(err, "scene: no camera, seen from the front of its meshes' bounding box\n");
 }
 
 TEST(SceneMeshGeometry, BoundingRadiusUsesTheLargestScaleAndClonesShareGeometry) {

@@ -166,6 +166,89 @@ TEST_F(SceneRenderTest, LitCubeFacesMatchTheDirectionalLightingFormula) {
     expectColour(pixel(2, 2), 0, 0, 0, 0, "background");
 }
 
+TEST_F(SceneRenderTest, ASceneWithoutACameraIsSeenFromTheFrontOfItsBoundingBox) {
+    // A white cube, unlit, wherever and however large: the framing camera
+    // looks at its middle from 15 degrees above, from 2 x its box's
+    // half-diagonal away (sqrt(3) x size for a cube of half size `size`),
+    // so the picture is the same every time. Worked out for half size 1:
+    // the camera stands at (0, 0.8966, -3.3461); the front face (z = -1)
+    // is 2.498 deep along the view, its sides at x = +-1 land at
+    // +-1 / (2.498 x tan 30 x 4/3) = +-0.520 of the half-width (166 pixels).
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float size;
+    } cases[] = {{"at the origin", {0, 0, 0}, 1}, {"far off and large", {100, -50, 30}, 10}, {"tiny", {0, 2, 0}, 0.01f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        Ref<Scene> scene = makeRef<Scene>();
+        Ref<Material> material = makeRef<Material>();
+        Ref<SceneMesh> mesh = cube(material.get());
+        mesh->setPosition(c.position);
+        mesh->setScale({c.size, c.size, c.size});
+        scene->addMesh(mesh.get());
+        scene->addRoot(mesh.get());
+        FrameContext ctx;
+        testing::internal::CaptureStderr();
+        scene->render(ctx);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "scene: no camera, seen from the front of its meshes' bounding box\n");
+        SceneCamera* camera = scene->framingCamera();
+        ASSERT_TRUE(camera);
+        EXPECT_NEAR(camera->fov(), kPi / 3, 1e-6f);
+        const Vec3 eye = camera->position();
+        const float d = 2 * std::sqrt(3.0f) * c.size;
+        EXPECT_NEAR(eye.x, c.position.x, 1e-4f * d);
+        EXPECT_NEAR(eye.y, c.position.y + d * std::sin(kPi / 12), 1e-4f * d);
+        EXPECT_NEAR(eye.z, c.position.z - d * std::cos(kPi / 12), 1e-4f * d);
+
+        expectColour(pixel(320, 240), 1, 1, 1, 0, "the middle");
+        expectColour(pixel(320 - 150, 240), 1, 1, 1, 0, "inside the left edge");
+        expectColour(pixel(320 + 150, 240), 1, 1, 1, 0, "inside the right edge");
+        expectColour(pixel(320 - 185, 240), 0, 0, 0, 0, "outside the left edge");
+        expectColour(pixel(320 + 185, 240), 0, 0, 0, 0, "outside the right edge");
+        expectColour(pixel(320, 10), 0, 0, 0, 0, "above");
+        expectColour(pixel(320, 470), 0, 0, 0, 0, "below");
+    }
+}
+
+TEST_F(SceneRenderTest, TheFramingCameraTakesInEveryMeshAndStaysPut) {
+    // Two cubes far apart: the middle of the screen falls between them, both
+    // are on the screen, and moving one later does not move the camera.
+    Ref<Scene> scene = makeRef<Scene>();
+    Ref<Material> material = makeRef<Material>();
+    Ref<SceneMesh> left = cube(material.get()), right = cube(material.get());
+    left->setPosition({-6, 0, 0});
+    right->setPosition({6, 0, 0});
+    for (SceneMesh* mesh : {left.get(), right.get()}) {
+        scene->addMesh(mesh);
+        scene->addRoot(mesh);
+    }
+    FrameContext ctx;
+    testing::internal::CaptureStderr();
+    scene->render(ctx);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(scene->framingCamera());
+    expectColour(pixel(320, 240), 0, 0, 0, 0, "between the cubes");
+    int x = 0, y = 0;
+    const Matrix view = scene->framingCamera()->world();
+    for (const Vec3& centre : {Vec3{-6, 0, 0}, Vec3{6, 0, 0}}) {
+        const SceneCamera& cam = *scene->framingCamera();
+        const Vec3 ndc = vec3TransformCoord(
+            centre, cam.world() * matrixPerspectiveFovLH(cam.fov(), cam.aspect(), cam.nearPlane(), cam.farPlane()));
+        x = static_cast<int>((ndc.x + 1) * 0.5f * kWidth);
+        y = static_cast<int>((1 - ndc.y) * 0.5f * kHeight);
+        ASSERT_TRUE(x > 0 && x < kWidth && y > 0 && y < kHeight) << x << "," << y;
+        expectColour(pixel(x, y), 1, 1, 1, 0, "a cube's middle");
+    }
+    right->setPosition({60, 0, 0});
+    scene->render(ctx);
+    const Matrix after = scene->framingCamera()->world();
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(after.m[r][k], view.m[r][k]);
+}
+
 TEST_F(SceneRenderTest, FogGivesAFarObjectTheFogColour) {
     Ref<Scene> scene = sceneWithCamera({0, 0, -30});
     Ref<Material> material = makeRef<Material>();
