@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/Text.h"
+#include "scene/lightwave/PolygonTriangles.h"
 
 namespace kelmar {
 namespace {
@@ -21,10 +22,25 @@ Float3 normalised(const Float3& v) {
     return {v[0] / length, v[1] / length, v[2] / length};
 }
 
-// The normal of a polygon from its first three points, (p0 - p1) x (p2 - p1).
-template <class Points, class Corners>
-Float3 faceNormal(const Points& points, const Corners& corners) {
+// The positions of a polygon's corners, in order.
+template <class Corners>
+void cornerPositions(const std::vector<Float3>& points, const Corners& corners, std::vector<Float3>& out) {
+    out.clear();
+    for (auto point : corners) out.push_back(points[point]);
+}
+
+// The normal of a polygon facing away from the side its corners run
+// clockwise round: of a triangle, (p0 - p1) x (p2 - p1); of a larger
+// polygon, from all its corners, as a concave one's first three may turn
+// the other way.
+template <class Corners>
+Float3 faceNormal(const std::vector<Float3>& points, const Corners& corners, std::vector<Float3>& scratch) {
     if (corners.size() < 3) return {0.0f, 0.0f, 0.0f};
+    if (corners.size() > 3) {
+        cornerPositions(points, corners, scratch);
+        const Float3 n = polygonNormal(scratch);
+        return {-n[0], -n[1], -n[2]};
+    }
     const Float3& p1 = points[corners[1]];
     return normalised(cross(sub(points[corners[0]], p1), sub(points[corners[2]], p1)));
 }
@@ -131,11 +147,14 @@ ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLa
             colours[point] = packColour(v[0], v[1], v[2], m.type == iffId("RGBA") ? v[3] : 1.0f);
         });
 
+    std::vector<Float3> positions;
+    std::vector<CornerTriangle> triangles;
     std::vector<Float3> faceNormals(faces->polygonCount());
-    for (std::size_t p = 0; p < faces->polygonCount(); ++p) faceNormals[p] = faceNormal(points, faces->polygon(p));
+    for (std::size_t p = 0; p < faces->polygonCount(); ++p)
+        faceNormals[p] = faceNormal(points, faces->polygon(p), positions);
     const PointPolygons pp = pointPolygons(*faces, points.size());
     std::map<float, std::vector<Float3>> normalsByAngle;
-    // Room for every polygon's fan once, the usual case.
+    // Room for every polygon's triangles once, the usual case.
     if (faces->corners.size() > 2 * faces->polygonCount())
         g.vertices.reserve(3 * (faces->corners.size() - 2 * faces->polygonCount()));
 
@@ -181,8 +200,9 @@ ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLa
                 if (entry.tag != tag) continue;
                 const std::span<const std::uint32_t> corners = faces->polygon(entry.polygon);
                 const std::uint32_t base = faces->firstCorner[entry.polygon];
-                for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
-                    const std::size_t fan[3] = {0, k, k + 1};
+                cornerPositions(points, corners, positions);
+                triangulatePolygon(positions, triangles);
+                for (const CornerTriangle& fan : triangles) {
                     std::array<Float3, 3> triangle;
                     for (int c = 0; c < 3; ++c) {
                         const std::uint32_t point = corners[fan[c]];
@@ -222,9 +242,11 @@ ObjectGeometry lightWave5Geometry(const LightWave5Object& object, const std::vec
     // renormalised) and negated.
     std::vector<Float3> normals(points.size(), Float3{0.0f, 0.0f, 0.0f});
     std::vector<std::uint32_t> counts(points.size(), 0);
+    std::vector<Float3> positions;
+    std::vector<CornerTriangle> triangles;
     for (std::size_t p = 0; p < object.polygonCount(); ++p) {
         const auto corners = object.polygon(p);
-        const Float3 n = faceNormal(points, corners);
+        const Float3 n = faceNormal(points, corners, positions);
         for (std::uint16_t point : corners) {
             for (int c = 0; c < 3; ++c) normals[point][c] += n[c];
             ++counts[point];
@@ -241,8 +263,10 @@ ObjectGeometry lightWave5Geometry(const LightWave5Object& object, const std::vec
         for (std::size_t p = 0; p < object.polygonCount(); ++p) {
             if (object.polygonSurfaces[p] != s + 1) continue;
             const auto corners = object.polygon(p);
-            for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
-                const std::uint16_t fan[3] = {corners[0], corners[k], corners[k + 1]};
+            cornerPositions(points, corners, positions);
+            triangulatePolygon(positions, triangles);
+            for (const CornerTriangle& t : triangles) {
+                const std::uint16_t fan[3] = {corners[t[0]], corners[t[1]], corners[t[2]]};
                 std::array<Float3, 3> triangle;
                 for (int c = 0; c < 3; ++c) {
                     triangle[c] = points[fan[c]];

@@ -1,8 +1,9 @@
 #pragma once
 // The triangles of a LightWave object layer as mesh vertices, before any
-// device buffer exists: polygons split into triangle fans, normals smoothed by
-// angle, vertex colours, projected or mapped texture coordinates. Parts keep
-// their vertices together (three per triangle), so a part is one range.
+// device buffer exists: polygons split into triangles (PolygonTriangles.h),
+// normals smoothed by angle, vertex colours, projected or mapped texture
+// coordinates. Parts keep their vertices together (three per triangle), so a
+// part is one range.
 
 #include <cstdint>
 #include <optional>
