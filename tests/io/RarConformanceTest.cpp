@@ -1,7 +1,8 @@
-// Real archives made by RAR and WinRAR: every RAR 1.5 and 2.0 entry extracts
-// with the CRC of its reference listing, `kelmar-pack list --json` agrees with
-// that listing, later methods are listed and refused, and an archive inside a
-// self-extracting program is found without being told where.
+// Real archives made by RAR and WinRAR: every RAR 1.5 and 2.0 entry and
+// every stored entry of any version extracts with the CRC of its reference
+// listing, `kelmar-pack list --json` agrees with that listing, entries packed
+// by later versions are listed and refused by version, and an archive inside
+// a self-extracting program is found without being told where.
 
 #include "RarTestKit.h"
 
@@ -109,9 +110,9 @@ TEST(RarConformance, JsonListingAgreesWithTheReferenceListings) {
     }
 }
 
-TEST(RarConformance, OldMethodsExtractAndLaterOnesAreRefused) {
+TEST(RarConformance, StoredEntriesOfEveryVersionAndOldMethodsExtractAndLaterPackingIsRefusedByVersion) {
     KELMAR_REQUIRE_FIXTURES("rar");
-    int extracted = 0;
+    int extracted = 0, storedByRar3 = 0;
     for (const fs::path& archive : referenceArchives()) {
         SCOPED_TRACE(archive.filename().string());
         std::vector<std::string> messages;
@@ -128,19 +129,22 @@ TEST(RarConformance, OldMethodsExtractAndLaterOnesAreRefused) {
                 return true;
             });
             const int version = std::stoi(expected[i]["ver"]);
-            if (version == 15 || version == 20) {
+            if (version == 15 || version == 20 || expected[i]["meth"] == "0") {
                 EXPECT_TRUE(ok) << expected[i]["name"];
                 EXPECT_EQ(crc32(data.data(), data.size()), std::stoul(expected[i]["crc"], nullptr, 16));
                 EXPECT_EQ(data.size(), std::stoul(expected[i]["dec"]));
                 ++extracted;
+                if (version == 29) ++storedByRar3;
             } else {
                 EXPECT_FALSE(ok) << expected[i]["name"];
                 ASSERT_EQ(messages.size(), 1u);
-                EXPECT_NE(messages[0].find("unsupported compression method"), std::string::npos) << messages[0];
+                EXPECT_EQ(messages[0], archive.string() + ": " + expected[i]["name"] +
+                                           ": packed by RAR 3.x (unpack version 29): packed data of that version is not read");
             }
         }
     }
-    EXPECT_EQ(extracted, 6);
+    EXPECT_EQ(storedByRar3, 4);
+    EXPECT_EQ(extracted, 10);
 }
 
 TEST(RarConformance, ArchiveInsideASelfExtractorIsFoundWithoutAnOffset) {
@@ -155,19 +159,28 @@ TEST(RarConformance, ArchiveInsideASelfExtractorIsFoundWithoutAnOffset) {
     EXPECT_EQ(reader.entries()[index].info.fileChecksum, crc32(source.data(), source.size()));
 }
 
-TEST(RarConformance, Rar5EntriesAreListedAndRefused) {
+TEST(RarConformance, Rar5StoredEntryExtractsWithItsCrcAndTime) {
     KELMAR_REQUIRE_FIXTURES("rar");
     const fs::path rar5 = test::fixturesDir() / "rar" / "testfile.rar5.rar";
+    const auto source = test::readFileBytes(test::fixturesDir() / "rar" / "testfile-sources" / "testfile.txt");
     std::vector<std::string> messages;
     RarArchive reader([&](const std::string& line) { messages.push_back(line); });
     ASSERT_TRUE(reader.open(FileSource::open(rar5.string()), 0, rar5.string()));
     ASSERT_EQ(reader.entries().size(), 1u);
-    EXPECT_EQ(reader.entries()[0].info.name, "testfile.txt");
-    EXPECT_EQ(reader.entries()[0].info.unpackVersion, 50);
-    EXPECT_EQ(reader.entries()[0].info.unpackedSize, 12u);
-    EXPECT_FALSE(reader.extract(0, nullptr, ByteSink {}));
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("unsupported compression method (unpack version 50)"), std::string::npos);
+    const ArchiveEntryInfo& e = reader.entries()[0].info;
+    EXPECT_EQ(e.name, "testfile.txt");
+    EXPECT_EQ(e.unpackVersion, 50);
+    EXPECT_EQ(e.unpackedSize, 12u);
+    EXPECT_EQ(e.fileChecksum, crc32(source.data(), source.size()));
+    // Unix time 978325200 in the header: 2001-01-01 05:00:00.
+    EXPECT_EQ(e.fileTime, (21u << 25) | (1u << 21) | (1u << 16) | (5u << 11));
+    std::vector<std::uint8_t> data;
+    EXPECT_TRUE(reader.extract(0, nullptr, [&](const std::uint8_t* d, std::size_t n) {
+        data.insert(data.end(), d, d + n);
+        return true;
+    }));
+    EXPECT_EQ(data, source);
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ struct ArchiveEntryInfo {
     std::uint64_t unpackedSize = 0;  // size after extraction
     std::uint8_t hostSystem = 0;     // 0 MS-DOS, 1 OS/2, 2 Windows, 3 Unix, 4 Mac OS, 5 BeOS
     std::uint32_t fileChecksum = 0;  // CRC-32 of the unpacked data
+    bool hasChecksum = true;         // false: a RAR 5 entry that carries another hash instead
     std::uint32_t fileTime = 0;      // MS-DOS date and time
     std::uint32_t fileTimeExtra = 0; // 100 ns units beyond the MS-DOS time (RAR 3 extended times)
     std::uint8_t unpackVersion = 0;  // format version needed to unpack: 15, 20, 26, 29, 50 ...

@@ -1,6 +1,7 @@
-// Headers of RAR 5 archives, read only far enough to list the entries (their
-// compression is not supported). Every header is a CRC-32, a variable-length
-// size and that many bytes of variable-length fields.
+// Headers of RAR 5 archives, read far enough to list the entries and to
+// extract those stored without compression (RAR 5's compression is not
+// supported). Every header is a CRC-32, a variable-length size and that many
+// bytes of variable-length fields.
 
 #include "io/rar/Crc32.h"
 #include "io/rar/RarListing.h"
@@ -23,11 +24,19 @@ constexpr std::uint64_t kTypeEnd = 5;
 
 constexpr std::uint64_t kHasExtra = 0x1;
 constexpr std::uint64_t kHasData = 0x2;
+constexpr std::uint64_t kSplitBefore = 0x8;
+constexpr std::uint64_t kSplitAfter = 0x10;
 
 constexpr std::uint64_t kFileDirectory = 0x1;
 constexpr std::uint64_t kFileTime = 0x2;
 constexpr std::uint64_t kFileCrc = 0x4;
 constexpr std::uint64_t kExtraEncryption = 1;
+constexpr std::uint64_t kExtraTime = 3;
+constexpr std::uint64_t kTimeUnix = 0x1;
+constexpr std::uint64_t kTimeModified = 0x2;
+constexpr std::uint64_t kTimeNanoseconds = 0x10;
+// Seconds from 1601 (Windows file times) to 1970.
+constexpr std::uint64_t kWindowsToUnixSeconds = 11644473600ull;
 constexpr std::uint64_t kArchiveSolid = 0x4;
 
 // A cursor over one header's bytes; reading past its end sets failed.
@@ -57,6 +66,10 @@ struct Fields {
         pos += 4;
         return std::uint32_t(q[0]) | (std::uint32_t(q[1]) << 8) | (std::uint32_t(q[2]) << 16) | (std::uint32_t(q[3]) << 24);
     }
+    std::uint64_t u64() {
+        const std::uint64_t low = u32();
+        return low | (std::uint64_t(u32()) << 32);
+    }
 };
 
 // Reads a size field straight from the source (at most 10 bytes).
@@ -74,23 +87,55 @@ bool readVint(const ByteSource& source, std::uint64_t offset, std::uint64_t& val
     return false;
 }
 
-std::uint32_t dosTimeFromUnix(std::uint32_t unixTime) {
-    const std::time_t t = unixTime;
+// The entry's time as MS-DOS date and time, with the odd second and the
+// fraction (100 ns units) in fileTimeExtra; times before 1980 or after 2107
+// stay unset.
+void setUnixTime(ArchiveEntryInfo& e, std::uint64_t unixSeconds, std::uint32_t fraction100ns) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
     std::tm parts {};
-    if (!::gmtime_r(&t, &parts) || parts.tm_year < 80) return 0;
-    return (std::uint32_t(parts.tm_year - 80) << 25) | (std::uint32_t(parts.tm_mon + 1) << 21) |
-           (std::uint32_t(parts.tm_mday) << 16) | (std::uint32_t(parts.tm_hour) << 11) |
-           (std::uint32_t(parts.tm_min) << 5) | std::uint32_t(parts.tm_sec / 2);
+    if (unixSeconds > 0xFFFFFFFFull || !::gmtime_r(&t, &parts) || parts.tm_year < 80 || parts.tm_year > 207) return;
+    e.fileTime = (std::uint32_t(parts.tm_year - 80) << 25) | (std::uint32_t(parts.tm_mon + 1) << 21) |
+                 (std::uint32_t(parts.tm_mday) << 16) | (std::uint32_t(parts.tm_hour) << 11) |
+                 (std::uint32_t(parts.tm_min) << 5) | std::uint32_t(parts.tm_sec / 2);
+    e.fileTimeExtra = std::uint32_t(parts.tm_sec % 2) * 10000000u + fraction100ns;
+}
+
+// The modification time of a time record (the extra area's type 3): Unix
+// seconds (with nanoseconds when flagged) or a Windows file time.
+void readTimeRecord(Fields& record, ArchiveEntryInfo& e) {
+    const std::uint64_t flags = record.vint();
+    if (record.failed || !(flags & kTimeModified)) return;
+    if (flags & kTimeUnix) {
+        const std::uint32_t seconds = record.u32();
+        // The nanoseconds follow all the times the record holds.
+        std::uint32_t nanoseconds = 0;
+        if (flags & kTimeNanoseconds) {
+            int times = 0;
+            for (std::uint64_t bit : {0x2, 0x4, 0x8}) times += (flags & bit) ? 1 : 0;
+            record.pos += 4 * static_cast<std::size_t>(times - 1);
+            nanoseconds = record.u32();
+            if (nanoseconds >= 1000000000u) nanoseconds = 0;
+        }
+        if (!record.failed) setUnixTime(e, seconds, nanoseconds / 100);
+    } else {
+        const std::uint64_t windowsTime = record.u64();  // 100 ns units since 1601
+        const std::uint64_t seconds = windowsTime / 10000000u;
+        if (!record.failed && seconds >= kWindowsToUnixSeconds)
+            setUnixTime(e, seconds - kWindowsToUnixSeconds, static_cast<std::uint32_t>(windowsTime % 10000000u));
+    }
 }
 
 // Decodes one file header's fields into an entry; false when they do not fit.
-bool readFileFields(Fields& f, std::uint64_t extraSize, RarEntry& entry) {
+bool readFileFields(Fields& f, std::uint64_t headerFlags, std::uint64_t extraSize, RarEntry& entry) {
     ArchiveEntryInfo& e = entry.info;
     const std::uint64_t fileFlags = f.vint();
     e.unpackedSize = f.vint();
     e.attributes = static_cast<std::uint32_t>(f.vint());
-    if (fileFlags & kFileTime) e.fileTime = dosTimeFromUnix(f.u32());
-    if (fileFlags & kFileCrc) e.fileChecksum = f.u32();
+    if (fileFlags & kFileTime) setUnixTime(e, f.u32(), 0);
+    e.hasChecksum = (fileFlags & kFileCrc) != 0;
+    if (e.hasChecksum) e.fileChecksum = f.u32();
+    // The split bits where the older headers keep them.
+    e.headerFlags = static_cast<std::uint16_t>(((headerFlags & kSplitBefore) ? 0x1 : 0) | ((headerFlags & kSplitAfter) ? 0x2 : 0));
     const std::uint64_t compression = f.vint();
     const std::uint64_t host = f.vint();
     const std::uint64_t nameLength = f.vint();
@@ -105,14 +150,18 @@ bool readFileFields(Fields& f, std::uint64_t extraSize, RarEntry& entry) {
     e.hostSystem = host == 0 ? 2 : host == 1 ? 3 : static_cast<std::uint8_t>(host);
     e.directory = (fileFlags & kFileDirectory) != 0;
 
-    // The extra area closes the header; an encryption record marks the entry.
+    // The extra area closes the header; an encryption record marks the
+    // entry, a time record gives its modification time.
     if (extraSize > f.size) return false;
     Fields extra {f.p + (f.size - extraSize), static_cast<std::size_t>(extraSize)};
     while (extra.pos < extra.size && !extra.failed) {
         const std::uint64_t recordSize = extra.vint();
         const std::size_t recordStart = extra.pos;
         if (extra.failed || recordSize == 0 || recordSize > extra.size - recordStart) break;
-        if (extra.vint() == kExtraEncryption) e.encrypted = true;
+        Fields record {extra.p + recordStart, static_cast<std::size_t>(recordSize)};
+        const std::uint64_t type = record.vint();
+        if (type == kExtraEncryption) e.encrypted = true;
+        if (type == kExtraTime) readTimeRecord(record, e);
         extra.pos = recordStart + recordSize;
     }
     return true;
@@ -170,7 +219,7 @@ RarListing readRar50Listing(const ByteSource& source, std::uint64_t offset) {
             break;
         } else if (type == kTypeFile) {
             RarEntry entry;
-            if (!readFileFields(f, extraSize, entry)) {
+            if (!readFileFields(f, flags, extraSize, entry)) {
                 listing.problem = "damaged file header at offset " + std::to_string(pos);
                 break;
             }

@@ -25,6 +25,20 @@ constexpr std::size_t kCopyChunk = 1 << 20;  // a multiple of the cipher block
 // a header claiming more is damaged.
 constexpr std::uint64_t kMaxExpansion = 4096;
 
+// Entries of this unpack version or later are encrypted with AES.
+constexpr std::uint8_t kFirstAesVersion = 29;
+
+// Why a packed entry is refused, naming the RAR version that packed it.
+std::string packedRefusal(std::uint8_t unpackVersion) {
+    const std::string version = "(unpack version " + std::to_string(unpackVersion) + ")";
+    const char* packer = unpackVersion == 29 || unpackVersion == 36 ? "RAR 3.x"
+                         : unpackVersion == 50                      ? "RAR 5"
+                         : unpackVersion == 70                      ? "RAR 7"
+                                                                    : nullptr;
+    if (!packer) return "unsupported compression method " + version;
+    return std::string("packed by ") + packer + " " + version + ": packed data of that version is not read";
+}
+
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -171,13 +185,24 @@ bool RarArchive::checkExtractable(const RarEntry& entry, const char* password) c
         report(e.name, "continues in another volume, which is not supported");
         return false;
     }
-    if (listing_.format != RarFormat::Rar15 || !RarUnpacker::supports(e.unpackVersion) || e.method < kMethodStore ||
-        e.method > kMethodBest) {
-        report(e.name, "unsupported compression method (unpack version " + std::to_string(e.unpackVersion) + ")");
+    // Stored data is the file's own bytes in every version; packed data
+    // needs the decoder of its version.
+    const bool stored = e.method == kMethodStore;
+    if (!stored && (listing_.format != RarFormat::Rar15 || !RarUnpacker::supports(e.unpackVersion) ||
+                    e.method < kMethodStore || e.method > kMethodBest)) {
+        report(e.name, packedRefusal(e.unpackVersion));
+        return false;
+    }
+    if (e.encrypted && (listing_.format == RarFormat::Rar50 || e.unpackVersion >= kFirstAesVersion)) {
+        report(e.name, "is encrypted with AES (RAR 3 and later), which is not supported");
         return false;
     }
     if (e.encrypted && (!password || !*password)) {
         report(e.name, "is encrypted and no password is set");
+        return false;
+    }
+    if (!e.hasChecksum) {
+        report(e.name, "carries no CRC-32 to check it against (only a BLAKE2 hash), so it is not extracted");
         return false;
     }
     if (entry.dataOffset > source_->size() || e.packedSize > source_->size() - entry.dataOffset) {

@@ -1,8 +1,9 @@
 #pragma once
 // One RAR archive inside a container: where it starts, what it holds, and
-// the extraction of its entries. Supports the RAR 1.5-4.x container with the
-// store, RAR 1.5 and RAR 2.0 methods and the RAR 1.5 and 2.0 encryption; RAR 3
-// and RAR 5 entries are listed but refused. Every extracted entry is checked
+// the extraction of its entries. Supports the RAR 1.5-4.x and RAR 5
+// containers, stored entries of every version, the RAR 1.5 and RAR 2.0
+// methods and the RAR 1.5 and 2.0 encryption; entries packed by RAR 3 and
+// later, or encrypted with AES, are listed but refused. Every extracted entry is checked
 // against its CRC-32. Problems are reported as one line each through the
 // diagnostics callback (standard error by default); the password never is.
 
