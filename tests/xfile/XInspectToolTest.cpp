@@ -34,6 +34,20 @@ TEST(XInspectTool, SummarisesTheFileAndSamplesTheSkinnedBounds) {
               "{\"t\":5,\"bbox\":[22,0,0,23,1,0]}]}\n");
 }
 
+TEST(XInspectTool, TrianglesListEachFaceFannedAsDrawn) {
+    TempDir dir;
+    // A quad and a triangle in two meshes: the quad fans from its first corner.
+    writeFileText(dir / "two.x", R"(xof 0303txt 0032
+Mesh Quad { 4; 0;0;0;, 2;0;0;, 2;2;0;, 0;2;0;; 1; 4;0,1,2,3;; }
+Mesh Tri { 3; 5;5;5;, 6;5;5;, 5;6;5;; 1; 3;0,1,2;; }
+)");
+    const ProgramRun run = runProgram(inspectTool(), {(dir / "two.x").string(), "--triangles"}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string tail =
+        "\"triangles\":[[0,0,0,2,0,0,2,2,0],[0,0,0,2,2,0,0,2,0],[5,5,5,6,5,5,5,6,5]],\"animationSets\":0";
+    EXPECT_NE(run.out.find(tail), std::string::npos) << run.out;
+}
+
 TEST(XInspectTool, NamesEachEncoding) {
     TempDir dir;
     writeFileText(dir / "slide.x", kSlide);

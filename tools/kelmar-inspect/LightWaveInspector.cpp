@@ -8,6 +8,7 @@
 
 #include "MediaInspector.h"
 #include "SceneSummary.h"
+#include "TriangleList.h"
 #include "base/Text.h"
 #include "gfx/Graphics.h"
 #include "scene/SceneFiles.h"
@@ -42,6 +43,19 @@ void writeMesh(const ObjectGeometry& g, const std::vector<std::string>& partName
     json.endArray().key("radius").value(double(std::sqrt(radius2))).endObject();
 }
 
+void writeNames(const std::vector<std::string>& names, JsonWriter& json) {
+    json.beginArray();
+    for (const std::string& name : names) json.value(name);
+    json.endArray();
+}
+
+// The geometry's triangles: its vertices run three per triangle.
+std::vector<Vec3> cornersOf(const ObjectGeometry& g) {
+    std::vector<Vec3> corners;
+    for (const MeshVertex& v : g.vertices) corners.push_back({v.x, v.y, v.z});
+    return corners;
+}
+
 // The first surface of each name decides the material every surface of that
 // name draws with, as when the mesh builder makes one material per name.
 template <class Surface>
@@ -70,6 +84,16 @@ bool inspectLwo2(const MediaFile& file, JsonWriter& json, std::string& error) {
     json.endArray().key("surfaces").beginArray();
     for (const ObjectSurface& s : o->surfaces) json.value(s.name);
     json.endArray();
+    // The picture files of each surface's image blocks, in block order.
+    json.key("textures").beginArray();
+    for (const ObjectSurface& s : o->surfaces) {
+        std::vector<std::string> files;
+        for (const TextureBlock& block : s.blocks)
+            if (const ImageClip* clip = block.type == iffId("IMAP") ? o->resolvedClip(block.image) : nullptr)
+                files.push_back(clip->fileName);
+        writeNames(files, json);
+    }
+    json.endArray();
     if (!o->layers.empty()) {
         std::vector<Lwo2SurfacePlan> plan;
         for (const ObjectSurface& s : o->surfaces)
@@ -78,6 +102,7 @@ bool inspectLwo2(const MediaFile& file, JsonWriter& json, std::string& error) {
         std::vector<std::string> names;
         for (const ObjectGeometry::Part& part : g.parts) names.push_back(o->surfaces[part.surface].name);
         writeMesh(g, names, json);
+        if (file.triangles) writeTriangles(cornersOf(g), json);
     }
     json.endObject();
     return true;
@@ -100,12 +125,20 @@ bool inspectLwob(const MediaFile& file, JsonWriter& json, std::string& error) {
         .endArray()
         .key("surfaces").beginArray();
     for (const LightWave5Surface& s : o->surfaces) json.value(s.name);
+    json.endArray().key("textures").beginArray();
+    for (const LightWave5Surface& s : o->surfaces) {
+        std::vector<std::string> files;
+        for (const LightWave5Texture& t : s.textures)
+            if (!t.imageName.empty()) files.push_back(t.imageName);
+        writeNames(files, json);
+    }
     json.endArray();
     const std::vector<LwobSurfacePlan> plan(o->surfaces.size(), LwobSurfacePlan{true, 0xFFFFFFFFu, std::nullopt});
     const ObjectGeometry g = lightWave5Geometry(*o, plan);
     std::vector<std::string> names;
     for (const ObjectGeometry::Part& part : g.parts) names.push_back(firstOfName(o->surfaces, o->surfaces[part.surface]).name);
     writeMesh(g, names, json);
+    if (file.triangles) writeTriangles(cornersOf(g), json);
     json.endObject();
     return true;
 }

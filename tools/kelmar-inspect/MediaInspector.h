@@ -15,6 +15,7 @@ struct MediaFile {
     std::string name;  // as given on the command line
     std::vector<std::uint8_t> bytes;
     std::vector<double> times;  // --at: where animated media are sampled
+    bool triangles = false;     // --triangles: models and scenes list their drawn triangles (TriangleList.h)
 };
 
 // Writes the summary of `file` as one JSON object; false with the reason in
@@ -32,8 +33,10 @@ std::string knownExtensions();
 bool inspectPicture(const MediaFile& file, JsonWriter& json, std::string& error);
 
 // LightWave objects: {"kind":"lwo2"|"lwob","layers":[{"name","points",
-// "polygons"}],"surfaces":[names],"mesh":{"vertices","parts":[{"material",
-// "triangles"}],"bbox":[min xyz, max xyz],"radius"}} (the first layer's mesh).
+// "polygons"}],"surfaces":[names],"textures":[[picture file names of each
+// surface's image blocks], one list per surface],"mesh":{"vertices","parts":
+// [{"material","triangles"}],"bbox":[min xyz, max xyz],"radius"}} (the first
+// layer's mesh).
 bool inspectLightWaveObject(const MediaFile& file, JsonWriter& json, std::string& error);
 // LightWave scenes, built as the player builds them: {"kind":"lws","version",
 // "objects":[{"name","kind","parent","vertices","triangles","samples":[{"t",

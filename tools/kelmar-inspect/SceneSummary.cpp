@@ -1,6 +1,9 @@
 #include "SceneSummary.h"
 
 #include <cstdlib>
+#include <set>
+
+#include "scene/MeshVertex.h"
 
 namespace kelmar::inspect {
 
@@ -13,6 +16,18 @@ const char* kindName(std::uint32_t kind) {
     case KIND_LIGHT: return "light";
     default: return "null";
     }
+}
+
+// The vertices of every buffer the mesh and its parts draw from, each
+// buffer once (a large mesh spreads over several).
+std::size_t vertexCount(const SceneMesh& mesh) {
+    std::set<const VertexBuffer*> buffers;
+    if (mesh.vertexBuffer()) buffers.insert(mesh.vertexBuffer());
+    for (std::size_t p = 0; p < mesh.partCount(); ++p)
+        if (mesh.partAt(p)->vertexBuffer()) buffers.insert(mesh.partAt(p)->vertexBuffer());
+    std::size_t count = 0;
+    for (const VertexBuffer* buffer : buffers) count += buffer->desc().size / sizeof(MeshVertex);
+    return count;
 }
 
 }  // namespace
@@ -47,7 +62,7 @@ void writeSceneObjects(Scene& scene, const std::vector<double>& times, JsonWrite
             std::uint32_t indices = 0;
             for (std::size_t p = 0; p < mesh->partCount(); ++p)
                 if (IndexBuffer* ib = mesh->partAt(p)->indexBuffer()) indices += ib->indexCount();
-            json.key("vertices").value(std::int64_t(indices)).key("triangles").value(std::int64_t(indices / 3));
+            json.key("vertices").value(std::int64_t(vertexCount(*mesh))).key("triangles").value(std::int64_t(indices / 3));
         }
         json.key("samples").beginArray();
         for (std::size_t s = 0; s < worlds.size(); ++s) {

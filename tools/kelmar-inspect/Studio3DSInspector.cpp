@@ -4,6 +4,7 @@
 
 #include "MediaInspector.h"
 #include "SceneSummary.h"
+#include "TriangleList.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 
 namespace kelmar::inspect {
@@ -59,6 +60,11 @@ bool inspectStudio3DS(const MediaFile& file, JsonWriter& json, std::string& erro
             .endObject();
     json.endArray();
     writeMaterials(d, json);
+    if (file.triangles) {
+        std::vector<Vec3> corners;
+        for (const Ref<SceneMesh>& mesh : scene->meshes()) appendMeshTriangles(*mesh, corners);
+        writeTriangles(corners, json);
+    }
     json.endObject();
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "MediaInspector.h"
+#include "TriangleList.h"
 #include "base/LoadProblems.h"
 #include "effects/production/common/SkinnedModel.h"
 #include "platform/xfile/SkinMesh.h"
@@ -23,9 +24,21 @@ int countOf(const xfile::Document& document, xfile::ObjectType type) {
     return n;
 }
 
-void writeMeshes(const xfile::Document& document, LoadProblems& problems, JsonWriter& json) {
+// Each face fanned from its first corner, as the model draws it, at the
+// positions as read (before any skinning).
+void appendFaceTriangles(const xfile::SkinMesh& mesh, std::vector<Vec3>& corners) {
+    for (const xfile::SkinMesh::Face& face : mesh.faces) {
+        if (face.cornerCount < 3) continue;
+        const std::uint32_t* corner = &mesh.cornerVertices[face.firstCorner];
+        for (std::uint32_t k = 1; k + 1 < face.cornerCount; ++k)
+            for (std::uint32_t v : {corner[0], corner[k], corner[k + 1]}) corners.push_back(mesh.positions[v]);
+    }
+}
+
+void writeMeshes(const MediaFile& file, const xfile::Document& document, LoadProblems& problems, JsonWriter& json) {
+    const auto meshes = xfile::loadSkinMeshes(document, problems);
     json.key("meshes").beginArray();
-    for (const auto& mesh : xfile::loadSkinMeshes(document, problems))
+    for (const auto& mesh : meshes)
         json.beginObject()
             .key("name").value(mesh->name)
             .key("vertices").value(std::int64_t(mesh->fileVertexCount))
@@ -35,6 +48,10 @@ void writeMeshes(const xfile::Document& document, LoadProblems& problems, JsonWr
             .key("bones").value(std::int64_t(mesh->bones.size()))
             .endObject();
     json.endArray();
+    if (!file.triangles) return;
+    std::vector<Vec3> corners;
+    for (const auto& mesh : meshes) appendFaceTriangles(*mesh, corners);
+    writeTriangles(corners, json);
 }
 
 void writeSamples(const MediaFile& file, JsonWriter& json) {
@@ -88,7 +105,7 @@ bool inspectX(const MediaFile& file, JsonWriter& json, std::string& error) {
             .key("kind").value("x")
             .key("format").value(xfile::encodingName(document->encoding))
             .key("frames").value(std::int64_t(countOf(*document, xfile::ObjectType::Frame)));
-        writeMeshes(*document, problems, json);
+        writeMeshes(file, *document, problems, json);
         json.key("animationSets").value(std::int64_t(countOf(*document, xfile::ObjectType::AnimationSet)))
             .key("animations").value(std::int64_t(countOf(*document, xfile::ObjectType::Animation)));
     });

@@ -1,5 +1,5 @@
-// kelmar-inspect FILE: prints one JSON object summarising a media file as the
-// engine reads it. Any failure is one line on standard error and exit code 2.
+// kelmar-inspect FILE [--at TIMES] [--triangles]: prints one JSON object
+// summarising a media file as the engine reads it. Any failure is one line on standard error and exit code 2.
 
 #include <cstdio>
 #include <filesystem>
@@ -58,18 +58,28 @@ bool parseTimes(const std::string& list, std::vector<double>& times) {
 int main(int argc, char** argv) {
     using namespace kelmar::inspect;
     using kelmar::JsonWriter;
-    constexpr const char* kUsage = "usage: kelmar-inspect FILE [--at T1,T2,...]";
+    constexpr const char* kUsage = "usage: kelmar-inspect FILE [--at T1,T2,...] [--triangles]";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("%s\nPrints a JSON summary of a media file as the engine reads it (%s);\n"
-                    "--at animates a scene to those seconds.\n",
+                    "--at animates a scene to those seconds; --triangles lists the corners of every\n"
+                    "triangle a model or scene draws (.lwo, .3ds, .x), in its object's own space.\n",
                     kUsage, knownExtensions().c_str());
         return 0;
     }
-    const bool withTimes = argc == 4 && std::string(argv[2]) == "--at";
-    if (argc != 2 && !withTimes) return fail(kUsage);
-
+    if (argc < 2) return fail(kUsage);
     MediaFile file{argv[1], {}, {}};
-    if (withTimes && !parseTimes(argv[3], file.times)) return fail(std::string("--at: not a list of numbers: ") + argv[3]);
+    bool withTimes = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--at" && i + 1 < argc && !withTimes) {
+            withTimes = true;
+            if (!parseTimes(argv[++i], file.times)) return fail(std::string("--at: not a list of numbers: ") + argv[i]);
+        } else if (option == "--triangles" && !file.triangles) {
+            file.triangles = true;
+        } else {
+            return fail(kUsage);
+        }
+    }
     const Inspector inspect = inspectorFor(file.name);
     if (!inspect) return fail(file.name + ": not a kind of media this tool reads (" + knownExtensions() + ")");
     std::string error;

@@ -152,6 +152,9 @@ public:
 
     // The first clip with this index, or none.
     const ImageClip* findClip(std::uint32_t index) const;
+    // The clip with this index, a reference clip standing for the clip it
+    // names (followed a few steps at most), or none.
+    const ImageClip* resolvedClip(std::uint32_t index) const;
 };
 
 // Reads an LWO2 file held in memory. Chunks it does not know, and damaged

@@ -14,10 +14,7 @@ Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surfac
                                                      FileSystem* fileSystem, TextureManager* textures,
                                                      const TextureLoadParams& params) const {
     const TextureBlock* block = surface.imageBlock(channel);
-    const ImageClip* clip = block ? object_->findClip(block->image) : nullptr;
-    // A reference clip stands for the clip it names (followed a few steps at most).
-    for (int step = 0; clip && clip->kind == CLIP_REFERENCE && step < 8; ++step)
-        clip = object_->findClip(clip->referencedIndex);
+    const ImageClip* clip = block ? object_->resolvedClip(block->image) : nullptr;
     return clip ? loadModelTexture(clip->fileName, path_, fileSystem, textures, params) : nullptr;
 }
 

@@ -25,6 +25,12 @@ const ImageClip* LightWave6Object::findClip(std::uint32_t index) const {
     return nullptr;
 }
 
+const ImageClip* LightWave6Object::resolvedClip(std::uint32_t index) const {
+    const ImageClip* clip = findClip(index);
+    for (int step = 0; clip && clip->kind == CLIP_REFERENCE && step < 8; ++step) clip = findClip(clip->referencedIndex);
+    return clip;
+}
+
 namespace {
 
 class Lwo2Reader {

@@ -22,10 +22,40 @@ TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
     test::writeFileBytes(dir / "lid.lwo", media::IffBuilder::form("LWO2", c));
     const test::ProgramRun run = test::runProgram(test::inspectTool(), {(dir / "lid.lwo").string()}, dir);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out,
-              "{\"kind\":\"lwo2\",\"layers\":[{\"name\":\"lid\",\"points\":4,\"polygons\":1}],\"surfaces\":[\"Top\"],"
-              "\"mesh\":{\"vertices\":6,\"parts\":[{\"material\":\"Top\",\"triangles\":2}],"
-              "\"bbox\":[-1,1,-1,1,1,1],\"radius\":1.73205078}}\n");
+    const std::string summary =
+        "{\"kind\":\"lwo2\",\"layers\":[{\"name\":\"lid\",\"points\":4,\"polygons\":1}],\"surfaces\":[\"Top\"],"
+        "\"textures\":[[]],\"mesh\":{\"vertices\":6,\"parts\":[{\"material\":\"Top\",\"triangles\":2}],"
+        "\"bbox\":[-1,1,-1,1,1,1],\"radius\":1.73205078}";
+    EXPECT_EQ(run.out, summary + "}\n");
+    // The quad is convex: the fan from its first point.
+    const test::ProgramRun corners =
+        test::runProgram(test::inspectTool(), {(dir / "lid.lwo").string(), "--triangles"}, dir);
+    EXPECT_EQ(corners.exitCode, 0);
+    EXPECT_EQ(corners.out, summary + ",\"triangles\":[[-1,1,-1,-1,1,1,1,1,1],[-1,1,-1,1,1,1,1,1,-1]]}\n");
+    const test::ProgramRun twice =
+        test::runProgram(test::inspectTool(), {(dir / "lid.lwo").string(), "--triangles", "--triangles"}, dir);
+    EXPECT_EQ(twice.exitCode, 2);
+}
+
+TEST(LightWaveInspectTool, ObjectSummariesNameEachSurfacesPictures) {
+    KELMAR_REQUIRE_FIXTURES("lwo2");
+    KELMAR_REQUIRE_FIXTURES("lwob");
+    test::TempDir dir;
+    struct Case {
+        const char* file;
+        const char* textures;
+    } cases[] = {
+        {"lwo2/earth_planar_x.lwo", "\"textures\":[[\"HQ:ASSIMP/coordsys/test/models/LWO/LWO2/MappingModes/earthSpherical.jpg\"]]"},
+        {"lwob/bluewithcylindrictexz.lwo",
+         "\"textures\":[[\"C:\\\\Users\\\\ACG\\\\Desktop\\\\ASSIMP\\\\r35\\\\test\\\\models\\\\3DS\\\\IMAGE2.jpg\"]]"},
+        {"lwob/ConcavePolygon.lwo", "\"textures\":[[]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const test::ProgramRun run = test::runProgram(test::inspectTool(), {(test::fixturesDir() / c.file).string()}, dir);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(c.textures), std::string::npos) << run.out;
+    }
 }
 
 TEST(LightWaveInspectTool, SceneSamplesWorldMatricesAtTheGivenTimes) {
