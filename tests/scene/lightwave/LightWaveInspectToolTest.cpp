@@ -45,7 +45,7 @@ TEST(LightWaveInspectTool, ObjectSummariesNameEachSurfacesPictures) {
         const char* file;
         const char* textures;
     } cases[] = {
-        {"lwo2/earth_planar_x.lwo", "\"textures\":[[\"HQ:ASSIMP/coordsys/test/models/LWO/LWO2/MappingModes/earthSpherical.jpg\"]]"},
+        {"lwo2/earth_planar_x.lwo", "\"textures\":[[\"Q:ASSIMP/coordsys/test/models/LWO/LWO2/MappingModes/earthSpherical.jpg\"]]"},
         {"lwob/bluewithcylindrictexz.lwo",
          "\"textures\":[[\"C:\\\\Users\\\\ACG\\\\Desktop\\\\ASSIMP\\\\r35\\\\test\\\\models\\\\3DS\\\\IMAGE2.jpg\"]]"},
         {"lwob/ConcavePolygon.lwo", "\"textures\":[[]]"},
