@@ -93,7 +93,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     e.colourMiddle = ColorF::fromRgba(1.0f, 0.7f, 0.3f, 1.0f);
     if (!sparkles->allocate(count)) return state.SkipWithError("no vertex buffer");
     sparkles->initialiseAll();
-    sparkles->setMaterial(material.get());
+    sparkles->setMaterial(material);
     sparkles->setPointSize(0.75f);  // 480 x 0.75 / 30: 12 pixels at the middle distance
     scene->addParticleSystem(sparkles.get());
     scene->addRoot(sparkles.get());

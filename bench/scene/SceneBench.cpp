@@ -56,7 +56,7 @@ Ref<SceneMesh> cubeTemplate() {
         part->indexBuffer()->unlock();
     }
     part->setVertexBuffer(mesh->vertexBuffer());
-    part->setMaterial(makeRef<Material>().get());
+    part->setMaterial(makeRef<Material>());
     mesh->addPart(part.get());
     mesh->computeRadius();
     return mesh;

@@ -2,6 +2,9 @@
 // Intrusive reference counting: the shared ownership model of the engine.
 // Construction gives the creator the first reference; containers hold their
 // own through Ref<T>, which adds and releases references automatically.
+//
+// One rule for parameters: a Ref<T> parameter is kept (the callee holds a
+// reference after it returns), a T* is only borrowed for the call.
 
 #include <cstdint>
 #include <utility>

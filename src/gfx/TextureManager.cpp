@@ -1,6 +1,7 @@
 #include "gfx/TextureManager.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "base/Text.h"
 #include "gfx/Graphics.h"
@@ -68,7 +69,7 @@ Ref<gpu::Texture> TextureManager::loadTexture(FileSystem* fileSystem, std::strin
     }
     top = nullptr;
     if (params.levelCount > 1) gpu::filterTexture(*texture, gpu::filter::Default, params.mipFilter);
-    addTexture(fileName, texture.get());
+    addTexture(fileName, texture);
     return texture;
 }
 
@@ -82,8 +83,8 @@ gpu::Texture* TextureManager::findTexture(std::string_view fileName) const {
     return nullptr;
 }
 
-void TextureManager::addTexture(std::string_view fileName, gpu::Texture* texture) {
-    entries_.push_back({std::string(fileName), texture});
+void TextureManager::addTexture(std::string_view fileName, Ref<gpu::Texture> texture) {
+    entries_.push_back({std::string(fileName), std::move(texture)});
 }
 
 Ref<gpu::Texture> TextureManager::createTexture(std::uint32_t width, std::uint32_t height,

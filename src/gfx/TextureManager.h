@@ -13,6 +13,7 @@
 #include "base/RefObject.h"
 #include "gfx/image/PixelBlock.h"
 #include "platform/gpu/Texture.h"
+#include "platform/gpu/TextureUtil.h"
 
 namespace kelmar {
 
@@ -22,24 +23,30 @@ namespace gpu {
 class Device;
 }
 
-// How a picture becomes a texture.
+// How a picture becomes a texture, made by name (single() is also the
+// default), so a count of levels cannot be mistaken for a count of extra ones.
 struct TextureLoadParams {
-    std::uint32_t filter = 0xFFFFFFFF;  // for the top level; -1 is the default filter
-    std::uint32_t mipFilter = 0;        // for the lower levels, when there are any
-    std::uint32_t levelCount = 1;       // 1 means no mip chain
+    std::uint32_t filter = gpu::filter::Default;     // for the top level
+    std::uint32_t mipFilter = gpu::filter::Default;  // for the lower levels, when there are any
+    std::uint32_t levelCount = 1;                    // 1 means no mip chain
 
     constexpr TextureLoadParams() = default;
-    constexpr explicit TextureLoadParams(std::uint32_t topFilter) : filter(topFilter) {}
-    constexpr TextureLoadParams(std::uint32_t topFilter, std::uint32_t lowerFilter, std::uint32_t extraLevels)
-        : filter(topFilter), mipFilter(lowerFilter), levelCount(extraLevels + 1) {}
 
-    // `extraLevels` mip levels below the picture when above 0 (default
-    // filters), else the picture alone: what the scene effects' "mipmaps"
+    // The picture alone.
+    static constexpr TextureLoadParams single() { return {}; }
+    // The picture and `extraLevels` levels below it, each filtered from the
+    // top one.
+    static constexpr TextureLoadParams mipmapped(std::uint32_t extraLevels) {
+        return TextureLoadParams(extraLevels + 1);
+    }
+    // mipmapped when above 0, else single: what the scene effects' "mipmaps"
     // properties ask for.
     static constexpr TextureLoadParams withExtraLevels(std::int32_t extraLevels) {
-        return extraLevels > 0 ? TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, static_cast<std::uint32_t>(extraLevels))
-                               : TextureLoadParams(0xFFFFFFFF, 0, 0);
+        return extraLevels > 0 ? mipmapped(static_cast<std::uint32_t>(extraLevels)) : single();
     }
+
+private:
+    constexpr explicit TextureLoadParams(std::uint32_t levels) : levelCount(levels) {}
 };
 
 // One cached texture and the name it was first loaded under.
@@ -58,7 +65,7 @@ public:
     // Null when the file is missing, of another kind, refused by its decoder,
     // or the device cannot make the texture; one line on stderr says which.
     Ref<gpu::Texture> loadTexture(FileSystem* fileSystem, std::string_view fileName,
-                                  const TextureLoadParams& params = TextureLoadParams());
+                                  const TextureLoadParams& params = TextureLoadParams::single());
 
     // The decoded picture alone: nothing is cached and no texture is made.
     std::optional<PixelBlock> loadPixels(FileSystem* fileSystem, std::string_view fileName);
@@ -66,7 +73,7 @@ public:
     // The first entry's texture whose name equals `fileName` ignoring case;
     // slash and backslash are different characters here.
     gpu::Texture* findTexture(std::string_view fileName) const;
-    void addTexture(std::string_view fileName, gpu::Texture* texture);
+    void addTexture(std::string_view fileName, Ref<gpu::Texture> texture);
     const std::vector<TextureEntry>& entries() const { return entries_; }
 
     // A managed texture of (at least 1x1, at most the device's largest) size

@@ -18,8 +18,8 @@ public:
     void setColour(const ColorF& c) { colour_ = c; }
     float intensity() const { return intensity_; }
     void setIntensity(float v) { intensity_ = v; }
-    void setColourChannel(Channel* c) { colourChannel_ = c; }
-    void setIntensityChannel(Channel* c) { intensityChannel_ = c; }
+    void setColourChannel(Ref<Channel> c) { colourChannel_ = std::move(c); }
+    void setIntensityChannel(Ref<Channel> c) { intensityChannel_ = std::move(c); }
     Channel* intensityChannel() const { return intensityChannel_.get(); }
 
     void animate(const FrameContext& ctx);

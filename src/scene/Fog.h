@@ -23,10 +23,10 @@ public:
     float end() const { return end_; }
     void setEnd(float v) { end_ = v; }
 
-    void setColourChannel(Channel* c) { colourChannel_ = c; }
-    void setIntensityChannel(Channel* c) { intensityChannel_ = c; }
-    void setStartChannel(Channel* c) { startChannel_ = c; }
-    void setEndChannel(Channel* c) { endChannel_ = c; }
+    void setColourChannel(Ref<Channel> c) { colourChannel_ = std::move(c); }
+    void setIntensityChannel(Ref<Channel> c) { intensityChannel_ = std::move(c); }
+    void setStartChannel(Ref<Channel> c) { startChannel_ = std::move(c); }
+    void setEndChannel(Ref<Channel> c) { endChannel_ = std::move(c); }
     Channel* startChannel() const { return startChannel_.get(); }
     Channel* endChannel() const { return endChannel_.get(); }
 

@@ -59,11 +59,11 @@ public:
 
     // Each slot holds its own reference to the texture.
     gpu::Texture* baseTexture() const { return baseTexture_.get(); }
-    void setBaseTexture(gpu::Texture* t) { baseTexture_ = t; }
+    void setBaseTexture(Ref<gpu::Texture> t) { baseTexture_ = std::move(t); }
     gpu::Texture* envTexture() const { return envTexture_.get(); }
-    void setEnvTexture(gpu::Texture* t) { envTexture_ = t; }
+    void setEnvTexture(Ref<gpu::Texture> t) { envTexture_ = std::move(t); }
     gpu::Texture* opacityTexture() const { return opacityTexture_.get(); }
-    void setOpacityTexture(gpu::Texture* t) { opacityTexture_ = t; }
+    void setOpacityTexture(Ref<gpu::Texture> t) { opacityTexture_ = std::move(t); }
     // Texture transform of the base and opacity maps.
     const Matrix& textureMatrix() const { return textureMatrix_; }
     void setTextureMatrix(const Matrix& m) { textureMatrix_ = m; }

@@ -15,13 +15,13 @@ namespace kelmar {
 class MeshPart : public RefObject {
 public:
     Material* material() const { return material_.get(); }
-    void setMaterial(Material* material) { material_ = material; }
+    void setMaterial(Ref<Material> material) { material_ = std::move(material); }
     // Replaces the index buffer with one of `count` 16-bit indices; false
     // (and no buffer) when the device cannot make it.
     bool createIndexBuffer(std::uint32_t count);
     IndexBuffer* indexBuffer() const { return indexBuffer_.get(); }
     VertexBuffer* vertexBuffer() const { return vertexBuffer_.get(); }
-    void setVertexBuffer(VertexBuffer* buffer) { vertexBuffer_ = buffer; }
+    void setVertexBuffer(Ref<VertexBuffer> buffer) { vertexBuffer_ = std::move(buffer); }
 
     // A part draws only with a material and both buffers.
     bool drawable() const { return material_ && indexBuffer_ && vertexBuffer_; }

@@ -18,44 +18,44 @@ Scene::~Scene() {
     for (const Ref<SceneObject>& object : objects_) object->setTarget(nullptr);
 }
 
-void Scene::addObject(SceneObject* object) { objects_.push_back(Ref<SceneObject>(object)); }
+void Scene::addObject(Ref<SceneObject> object) { objects_.push_back(std::move(object)); }
 
-void Scene::addRoot(SceneObject* object) { roots_.push_back(Ref<SceneObject>(object)); }
+void Scene::addRoot(Ref<SceneObject> object) { roots_.push_back(std::move(object)); }
 
-void Scene::addCamera(SceneCamera* camera) {
-    cameras_.push_back(Ref<SceneCamera>(camera));
+void Scene::addCamera(Ref<SceneCamera> camera) {
     addObject(camera);
+    cameras_.push_back(std::move(camera));
 }
 
-void Scene::addNull(SceneNull* object) {
-    nulls_.push_back(Ref<SceneNull>(object));
+void Scene::addNull(Ref<SceneNull> object) {
     addObject(object);
+    nulls_.push_back(std::move(object));
 }
 
-void Scene::addLight(SceneLight* light) {
-    lights_.push_back(Ref<SceneLight>(light));
+void Scene::addLight(Ref<SceneLight> light) {
     addObject(light);
+    lights_.push_back(std::move(light));
 }
 
-void Scene::addMesh(SceneMesh* mesh) {
-    meshes_.push_back(Ref<SceneMesh>(mesh));
+void Scene::addMesh(Ref<SceneMesh> mesh) {
     addObject(mesh);
+    meshes_.push_back(std::move(mesh));
 }
 
-void Scene::addTerrain(SceneObject* terrain) {
-    terrains_.push_back(Ref<SceneObject>(terrain));
+void Scene::addTerrain(Ref<SceneObject> terrain) {
     addObject(terrain);
+    terrains_.push_back(std::move(terrain));
 }
 
-void Scene::addParticleSystem(SceneObject* particleSystem) {
-    particleSystems_.push_back(Ref<SceneObject>(particleSystem));
+void Scene::addParticleSystem(Ref<SceneObject> particleSystem) {
     addObject(particleSystem);
+    particleSystems_.push_back(std::move(particleSystem));
 }
 
-void Scene::addMaterial(Material* material) { materials_.push_back(Ref<Material>(material)); }
+void Scene::addMaterial(Ref<Material> material) { materials_.push_back(std::move(material)); }
 
-void Scene::setAmbientLight(AmbientLight* light) {
-    if (light) ambientLight_ = light;
+void Scene::setAmbientLight(Ref<AmbientLight> light) {
+    if (light) ambientLight_ = std::move(light);
 }
 
 SceneObject* Scene::findObject(std::string_view name, std::uint32_t kindMask) const {

@@ -33,17 +33,17 @@ public:
     ~Scene() override;
 
     // Objects that have no parent; only these are animated and drawn directly.
-    void addRoot(SceneObject* object);
+    void addRoot(Ref<SceneObject> object);
     // The kind lists also append the object to `objects`.
-    void addCamera(SceneCamera* camera);
-    void addNull(SceneNull* object);
+    void addCamera(Ref<SceneCamera> camera);
+    void addNull(Ref<SceneNull> object);
     // The list index is the device light index.
-    void addLight(SceneLight* light);
+    void addLight(Ref<SceneLight> light);
     // Meshes are the frustum-culled set.
-    void addMesh(SceneMesh* mesh);
-    void addTerrain(SceneObject* terrain);
-    void addParticleSystem(SceneObject* particleSystem);
-    void addMaterial(Material* material);
+    void addMesh(Ref<SceneMesh> mesh);
+    void addTerrain(Ref<SceneObject> terrain);
+    void addParticleSystem(Ref<SceneObject> particleSystem);
+    void addMaterial(Ref<Material> material);
 
     std::size_t objectCount() const { return objects_.size(); }
     SceneObject* objectAt(std::size_t index) const { return objects_[index].get(); }
@@ -62,18 +62,18 @@ public:
     const std::vector<Ref<Material>>& materials() const { return materials_; }
 
     Fog* fog() const { return fog_.get(); }
-    void setFog(Fog* fog) { fog_ = fog; }
+    void setFog(Ref<Fog> fog) { fog_ = std::move(fog); }
     AmbientLight* ambientLight() const { return ambientLight_.get(); }
-    void setAmbientLight(AmbientLight* light);
+    void setAmbientLight(Ref<AmbientLight> light);
     Skybox* skybox() const { return skybox_.get(); }
-    void setSkybox(Skybox* skybox) { skybox_ = skybox; }
+    void setSkybox(Ref<Skybox> skybox) { skybox_ = std::move(skybox); }
     Frustum* frustum() const { return frustum_.get(); }
     // The scene's own texture manager (null without a device), for loaders
     // whose caller gives none.
     TextureManager* textureManager() const { return textureManager_.get(); }
 
     // Drives activeCamera: its first value truncated toward zero.
-    void setCameraChannel(Channel* channel) { cameraChannel_ = channel; }
+    void setCameraChannel(Ref<Channel> channel) { cameraChannel_ = std::move(channel); }
     Channel* cameraChannel() const { return cameraChannel_.get(); }
     void setActiveCamera(std::int32_t index) { activeCamera_ = index; }
     std::int32_t activeCamera() const { return activeCamera_; }
@@ -103,7 +103,7 @@ public:
     void update(FrameContext& ctx);
 
 private:
-    void addObject(SceneObject* object);
+    void addObject(Ref<SceneObject> object);
     void cull(const gpu::Device& device);
     void draw(FrameContext& ctx, SceneCamera& camera);
 

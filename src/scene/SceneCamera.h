@@ -28,15 +28,15 @@ public:
     void setFarPlane(float farPlane) { farPlane_ = farPlane; }
 
     Channel* rollChannel() const { return rollChannel_.get(); }
-    void setRollChannel(Channel* channel) { rollChannel_ = channel; }
+    void setRollChannel(Ref<Channel> channel) { rollChannel_ = std::move(channel); }
     Channel* fovChannel() const { return fovChannel_.get(); }
-    void setFovChannel(Channel* channel) { fovChannel_ = channel; }
+    void setFovChannel(Ref<Channel> channel) { fovChannel_ = std::move(channel); }
     Channel* aspectChannel() const { return aspectChannel_.get(); }
-    void setAspectChannel(Channel* channel) { aspectChannel_ = channel; }
+    void setAspectChannel(Ref<Channel> channel) { aspectChannel_ = std::move(channel); }
     Channel* nearPlaneChannel() const { return nearPlaneChannel_.get(); }
-    void setNearPlaneChannel(Channel* channel) { nearPlaneChannel_ = channel; }
+    void setNearPlaneChannel(Ref<Channel> channel) { nearPlaneChannel_ = std::move(channel); }
     Channel* farPlaneChannel() const { return farPlaneChannel_.get(); }
-    void setFarPlaneChannel(Channel* channel) { farPlaneChannel_ = channel; }
+    void setFarPlaneChannel(Ref<Channel> channel) { farPlaneChannel_ = std::move(channel); }
 
 protected:
     void animateOwn(FrameContext& ctx) override;

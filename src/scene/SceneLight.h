@@ -58,19 +58,19 @@ public:
     void setPhi(float v) { phi_ = v; }
 
     // Colour channels: red, green, blue and maybe alpha.
-    void setAmbientColourChannel(Channel* c) { ambientColourChannel_ = c; }
-    void setAmbientIntensityChannel(Channel* c) { ambientIntensityChannel_ = c; }
-    void setDiffuseColourChannel(Channel* c) { diffuseColourChannel_ = c; }
-    void setDiffuseIntensityChannel(Channel* c) { diffuseIntensityChannel_ = c; }
-    void setSpecularColourChannel(Channel* c) { specularColourChannel_ = c; }
-    void setSpecularIntensityChannel(Channel* c) { specularIntensityChannel_ = c; }
-    void setAttenuation0Channel(Channel* c) { attenuation0Channel_ = c; }
-    void setAttenuation1Channel(Channel* c) { attenuation1Channel_ = c; }
-    void setAttenuation2Channel(Channel* c) { attenuation2Channel_ = c; }
-    void setFalloffChannel(Channel* c) { falloffChannel_ = c; }
-    void setRangeChannel(Channel* c) { rangeChannel_ = c; }
-    void setThetaChannel(Channel* c) { thetaChannel_ = c; }
-    void setPhiChannel(Channel* c) { phiChannel_ = c; }
+    void setAmbientColourChannel(Ref<Channel> c) { ambientColourChannel_ = std::move(c); }
+    void setAmbientIntensityChannel(Ref<Channel> c) { ambientIntensityChannel_ = std::move(c); }
+    void setDiffuseColourChannel(Ref<Channel> c) { diffuseColourChannel_ = std::move(c); }
+    void setDiffuseIntensityChannel(Ref<Channel> c) { diffuseIntensityChannel_ = std::move(c); }
+    void setSpecularColourChannel(Ref<Channel> c) { specularColourChannel_ = std::move(c); }
+    void setSpecularIntensityChannel(Ref<Channel> c) { specularIntensityChannel_ = std::move(c); }
+    void setAttenuation0Channel(Ref<Channel> c) { attenuation0Channel_ = std::move(c); }
+    void setAttenuation1Channel(Ref<Channel> c) { attenuation1Channel_ = std::move(c); }
+    void setAttenuation2Channel(Ref<Channel> c) { attenuation2Channel_ = std::move(c); }
+    void setFalloffChannel(Ref<Channel> c) { falloffChannel_ = std::move(c); }
+    void setRangeChannel(Ref<Channel> c) { rangeChannel_ = std::move(c); }
+    void setThetaChannel(Ref<Channel> c) { thetaChannel_ = std::move(c); }
+    void setPhiChannel(Ref<Channel> c) { phiChannel_ = std::move(c); }
     Channel* diffuseColourChannel() const { return diffuseColourChannel_.get(); }
     Channel* diffuseIntensityChannel() const { return diffuseIntensityChannel_.get(); }
     Channel* thetaChannel() const { return thetaChannel_.get(); }

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "base/Text.h"
 #include "gfx/Graphics.h"
@@ -21,13 +22,13 @@ bool SceneMesh::createVertexBuffer(int count) {
     Ref<VertexBuffer> buffer = graphics->createVertexBuffer();
     if (!buffer || !buffer->create(static_cast<std::uint32_t>(count), kMeshVertexFormat, 0))
         return false;
-    vertexBuffer_ = buffer;
+    vertexBuffer_ = std::move(buffer);
     return true;
 }
 
-bool SceneMesh::setVertexBuffer(VertexBuffer* buffer) {
+bool SceneMesh::setVertexBuffer(Ref<VertexBuffer> buffer) {
     if (!buffer) return false;
-    vertexBuffer_ = buffer;
+    vertexBuffer_ = std::move(buffer);
     return true;
 }
 

@@ -27,15 +27,15 @@ public:
     // for count <= 0 or when the device cannot make it.
     bool createVertexBuffer(int count);
     // False for none (the current buffer stays).
-    bool setVertexBuffer(VertexBuffer* buffer);
+    bool setVertexBuffer(Ref<VertexBuffer> buffer);
     VertexBuffer* vertexBuffer() const { return vertexBuffer_.get(); }
 
     std::size_t partCount() const { return parts_.size(); }
     MeshPart* partAt(std::size_t index) const { return parts_[index].get(); }
-    void addPart(MeshPart* part) { parts_.push_back(Ref<MeshPart>(part)); }
+    void addPart(Ref<MeshPart> part) { parts_.push_back(std::move(part)); }
 
     // Materials by name while a loader builds the mesh.
-    void addMeshMaterial(Material* material) { meshMaterials_.push_back(Ref<Material>(material)); }
+    void addMeshMaterial(Ref<Material> material) { meshMaterials_.push_back(std::move(material)); }
     Material* findMeshMaterial(std::string_view name) const;
     std::size_t meshMaterialCount() const { return meshMaterials_.size(); }
 

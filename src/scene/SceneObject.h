@@ -71,18 +71,18 @@ public:
     void setPivot(const Vec3& pivot) { pivot_ = pivot; }
 
     Channel* positionChannel() const { return positionChannel_.get(); }
-    void setPositionChannel(Channel* channel) { positionChannel_ = channel; }
+    void setPositionChannel(Ref<Channel> channel) { positionChannel_ = std::move(channel); }
     // 3 components (Euler angles) or 4 (a quaternion).
     Channel* rotationChannel() const { return rotationChannel_.get(); }
-    void setRotationChannel(Channel* channel) { rotationChannel_ = channel; }
+    void setRotationChannel(Ref<Channel> channel) { rotationChannel_ = std::move(channel); }
     Channel* scaleChannel() const { return scaleChannel_.get(); }
-    void setScaleChannel(Channel* channel) { scaleChannel_ = channel; }
+    void setScaleChannel(Ref<Channel> channel) { scaleChannel_ = std::move(channel); }
     Channel* pivotChannel() const { return pivotChannel_.get(); }
-    void setPivotChannel(Channel* channel) { pivotChannel_ = channel; }
+    void setPivotChannel(Ref<Channel> channel) { pivotChannel_ = std::move(channel); }
 
     // The object this one looks at (its local position is used).
     SceneObject* target() const { return target_.get(); }
-    void setTarget(SceneObject* target) { target_ = target; }
+    void setTarget(Ref<SceneObject> target) { target_ = std::move(target); }
 
     SceneObject* parent() const { return parent_; }
     // Moves this object under `parent` (or makes it parentless with null),

@@ -65,12 +65,12 @@ bool Terrain::setHeightmap(PixelBlock picture, std::string_view name) {
 }
 
 void Terrain::addTerrainTexture(FileSystem* fileSystem, TextureManager& textures, std::string_view name) {
-    Ref<gpu::Texture> texture = textures.loadTexture(fileSystem, name, TextureLoadParams(0xFFFFFFFF, 0, 0));
+    Ref<gpu::Texture> texture = textures.loadTexture(fileSystem, name, TextureLoadParams::single());
     if (!texture) return;
     if (!material_->baseTexture())
-        material_->setBaseTexture(texture.get());
+        material_->setBaseTexture(texture);
     else
-        material_->setEnvTexture(texture.get());
+        material_->setEnvTexture(texture);
 }
 
 void Terrain::build() {

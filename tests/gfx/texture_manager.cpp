@@ -91,28 +91,51 @@ TEST_F(TextureManagerTest, TheSameNameInAnyCaseGivesTheCachedTextureWithAReferen
 }
 
 TEST_F(TextureManagerTest, SlashAndBackslashSpellingsAreDifferentEntries) {
-    const Ref<gpu::Texture> texture = textures_->createTexture(4, 4, TextureLoadParams());
+    const Ref<gpu::Texture> texture = textures_->createTexture(4, 4, TextureLoadParams::single());
     ASSERT_TRUE(texture);
-    textures_->addTexture("media/flare.tga", texture.get());
+    textures_->addTexture("media/flare.tga", texture);
     EXPECT_EQ(textures_->findTexture("MEDIA/Flare.TGA"), texture.get());
     EXPECT_EQ(textures_->findTexture("media\\flare.tga"), nullptr);
 }
 
 TEST_F(TextureManagerTest, TheFirstLoadsParamsDecideTheLevels) {
     const std::string path = writeTga("tile.tga", PixelBlock{4, 4, std::vector<std::uint32_t>(16, 0xFF808080)});
-    const Ref<gpu::Texture> plain = textures_->loadTexture(nullptr, path, TextureLoadParams(0xFFFFFFFF, 0, 0));
+    const Ref<gpu::Texture> plain = textures_->loadTexture(nullptr, path, TextureLoadParams::single());
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->levelCount(), 1u);
-    const Ref<gpu::Texture> again = textures_->loadTexture(nullptr, path, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    const Ref<gpu::Texture> again = textures_->loadTexture(nullptr, path, TextureLoadParams::mipmapped(7));
     EXPECT_EQ(again.get(), plain.get());
     EXPECT_EQ(again->levelCount(), 1u);
+}
+
+TEST_F(TextureManagerTest, ExtraLevelsAreCountedBelowThePicture) {
+    const PixelBlock tile{8, 8, std::vector<std::uint32_t>(64, 0xFF808080)};
+    struct Case {
+        const char* name;
+        TextureLoadParams params;
+        std::uint32_t levels;
+    } cases[] = {
+        {"single", TextureLoadParams::single(), 1},
+        {"mipmapped(2)", TextureLoadParams::mipmapped(2), 3},
+        {"withExtraLevels(2)", TextureLoadParams::withExtraLevels(2), 3},
+        {"withExtraLevels(0)", TextureLoadParams::withExtraLevels(0), 1},
+        {"withExtraLevels(-3)", TextureLoadParams::withExtraLevels(-3), 1},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        // A file of its own each time: the first load's settings stay with a name.
+        const std::string path = writeTga("tile" + std::to_string(file++) + ".tga", tile);
+        const Ref<gpu::Texture> texture = textures_->loadTexture(nullptr, path, c.params);
+        ASSERT_TRUE(texture) << c.name;
+        EXPECT_EQ(texture->levelCount(), c.levels) << c.name;
+    }
 }
 
 TEST_F(TextureManagerTest, LowerLevelsAreFilteredFromTheTopLevel) {
     // 2x2 -> 1x1 with the default (box) filter: the average of the four pixels,
     // red (0x10+0x40+0x70+0xA0)/4 = 0x58, green 0x68, blue 0x78.
     const Ref<gpu::Texture> texture =
-        textures_->loadTexture(nullptr, writeTga("mipped.tga", kQuad), TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+        textures_->loadTexture(nullptr, writeTga("mipped.tga", kQuad), TextureLoadParams::mipmapped(7));
     ASSERT_TRUE(texture);
     ASSERT_EQ(texture->levelCount(), 2u) << "a 2x2 chain ends at 1x1";
     const std::vector<std::uint32_t> bottom = levelPixels(*texture, 1);

@@ -412,7 +412,7 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
         test::writeFileBytes(paths[face], encodeTga(PixelBlock{1, 1, {packPixel(shade, shade, shade)}}));
         names[face] = paths[face];
     }
-    Ref<Skybox> box = Skybox::load(*textures, nullptr, names, TextureLoadParams());
+    Ref<Skybox> box = Skybox::load(*textures, nullptr, names, TextureLoadParams::single());
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->complete());
     for (std::size_t face = 0; face < Skybox::kFaceCount; ++face) {
@@ -425,7 +425,7 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
     const std::string missing = (dir.path() / "missing.tga").string();
     names[Skybox::Up] = missing;
     testing::internal::CaptureStderr();
-    box = Skybox::load(*textures, nullptr, names, TextureLoadParams());
+    box = Skybox::load(*textures, nullptr, names, TextureLoadParams::single());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.tga"), std::string::npos);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->face(Skybox::Up), nullptr);
@@ -435,7 +435,7 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
     Ref<TextureManager> fresh = graphics_->createTextureManager();
     names[Skybox::Up] = paths[Skybox::Up];
     names[Skybox::Back] = "";
-    EXPECT_EQ(Skybox::load(*fresh, nullptr, names, TextureLoadParams()), nullptr);
+    EXPECT_EQ(Skybox::load(*fresh, nullptr, names, TextureLoadParams::single()), nullptr);
     EXPECT_EQ(fresh->findTexture(paths[Skybox::Left]), nullptr);
 }
 

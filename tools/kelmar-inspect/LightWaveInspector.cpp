@@ -159,7 +159,7 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
     }
     Ref<Graphics> graphics = openSceneDevice(error);
     if (!graphics) return false;
-    const Ref<Scene> scene = buildLightWaveScene(SceneSources{}, file.name, text, TextureLoadParams());
+    const Ref<Scene> scene = buildLightWaveScene(SceneSources{}, file.name, text, TextureLoadParams::single());
     if (!scene) {
         error = "the scene could not be built";
         return false;

@@ -31,6 +31,11 @@ std::vector<Ref<Channel>> motionChannels(const LightWave5Item& item, float frame
     return {m.position, m.rotation, m.scale};
 }
 
+// Cameras and lights are moved and turned, never scaled.
+void dropScale(std::vector<Ref<Channel>>& motion) {
+    if (motion.size() > 2) motion.erase(motion.begin() + 2, motion.end());
+}
+
 }  // namespace
 
 Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,
@@ -59,26 +64,26 @@ Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* 
                     loadedMeshes.push_back(mesh);
                 }
                 mesh->setPivot(Vec3{item.pivot[0], item.pivot[1], item.pivot[2]});
-                scene->addMesh(mesh.get());
+                scene->addMesh(mesh);
                 object = mesh;
             } else {
                 auto null = makeRef<SceneNull>();
-                scene->addNull(null.get());
+                scene->addNull(null);
                 object = null;
             }
             object->setHidden(item.unseenByCamera != 0);
             object->setNoFog(item.unaffectedByFog != 0);
         } else if (item.kind == LW5_CAMERA) {
             Ref<SceneCamera> camera = cameraFromItem(item);
-            scene->addCamera(camera.get());
+            scene->addCamera(camera);
             object = camera;
-            motion.resize(std::min<std::size_t>(motion.size(), 2));
+            dropScale(motion);
         } else {
             Ref<SceneLight> light = lightFromItem(item);
             light->setDiffuseColour(colourOf(item.colour));
-            scene->addLight(light.get());
+            scene->addLight(light);
             object = light;
-            motion.resize(std::min<std::size_t>(motion.size(), 2));
+            dropScale(motion);
         }
         object->setName(item.name);
         setMotionChannels(*object, motion);

@@ -16,7 +16,7 @@ namespace {
 Ref<SceneLight> buildLight(const LightWave6Item& item) {
     Ref<SceneLight> light = lightFromItem(item);
     std::vector<Ref<Channel>> colour = channelsFromEnvelopeGroup(item.colourEnvelopes);
-    if (!colour.empty() && colour[0]) light->setDiffuseColourChannel(colour[0].get());
+    if (!colour.empty() && colour[0]) light->setDiffuseColourChannel(colour[0]);
     else light->setDiffuseColour(colourOf(item.colour));
     return light;
 }
@@ -36,22 +36,22 @@ Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* 
         Ref<SceneObject> object;
         if (item.kind == LW6_OBJECT && item.isNull) {
             auto null = makeRef<SceneNull>();
-            scene->addNull(null.get());
+            scene->addNull(null);
             object = null;
         } else if (item.kind == LW6_OBJECT) {
             Ref<SceneMesh> mesh =
                 loadSceneObjectMesh(item.fileName, item.layer - 1, path_, fileSystem, scene.get(), textures, params);
             if (!mesh) continue;
             mesh->setSourceName(item.fileName);
-            scene->addMesh(mesh.get());
+            scene->addMesh(mesh);
             object = mesh;
         } else if (item.kind == LW6_LIGHT) {
             Ref<SceneLight> light = buildLight(item);
-            scene->addLight(light.get());
+            scene->addLight(light);
             object = light;
         } else {
             Ref<SceneCamera> camera = cameraFromItem(item);
-            scene->addCamera(camera.get());
+            scene->addCamera(camera);
             object = camera;
         }
         object->setName(item.name);

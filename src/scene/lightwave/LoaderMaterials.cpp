@@ -11,13 +11,13 @@ Material* LoaderMaterials::find(std::string_view name) const {
     return nullptr;
 }
 
-void LoaderMaterials::add(Material* material) {
-    if (scene_) scene_->addMaterial(material);
-    else own_.push_back(Ref<Material>(material));
+void LoaderMaterials::add(Ref<Material> material) {
+    if (scene_) scene_->addMaterial(std::move(material));
+    else own_.push_back(std::move(material));
 }
 
 void LoaderMaterials::giveTo(SceneMesh& mesh) const {
-    for (const Ref<Material>& m : own_) mesh.addMeshMaterial(m.get());
+    for (const Ref<Material>& m : own_) mesh.addMeshMaterial(m);
 }
 
 }  // namespace kelmar

@@ -18,7 +18,7 @@ public:
 
     // The first material of that name (ignoring ASCII case), or none.
     Material* find(std::string_view name) const;
-    void add(Material* material);
+    void add(Ref<Material> material);
     // Without a scene, the mesh takes the materials as its own.
     void giveTo(SceneMesh& mesh) const;
 

@@ -49,7 +49,7 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
         }
         chunks.push_back(buffer);
     }
-    mesh->setVertexBuffer(chunks[farthestChunk].get());
+    mesh->setVertexBuffer(chunks[farthestChunk]);
 
     for (std::size_t p = 0; p < geometry.parts.size(); ++p) {
         const ObjectGeometry::Part& range = geometry.parts[p];
@@ -61,14 +61,14 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
             const std::uint32_t count = chunkEnd - at;
             auto part = makeRef<MeshPart>();
             part->setMaterial(range.surface < surfaceMaterials.size() ? surfaceMaterials[range.surface] : nullptr);
-            part->setVertexBuffer(chunks[chunk].get());
+            part->setVertexBuffer(chunks[chunk]);
             void* data = nullptr;
             if (!part->createIndexBuffer(count) || !part->indexBuffer()->lock(0, 0, &data, 0) || !data)
                 return nullptr;
             auto* indices = static_cast<std::uint16_t*>(data);
             for (std::uint32_t i = 0; i < count; ++i) indices[i] = static_cast<std::uint16_t>(at - chunk * chunkSize + i);
             part->indexBuffer()->unlock();
-            mesh->addPart(part.get());
+            mesh->addPart(part);
             at = chunkEnd;
         }
     }

@@ -29,11 +29,11 @@ template <class Item>
 Ref<SceneLight> lightFromItem(const Item& item) {
     auto light = makeRef<SceneLight>();
     light->setLightType(item.lightType == 1 ? 1 : item.lightType == 2 ? 2 : 3);
-    if (Ref<Channel> c = valueChannel(item.intensity)) light->setDiffuseIntensityChannel(c.get());
+    if (Ref<Channel> c = valueChannel(item.intensity)) light->setDiffuseIntensityChannel(c);
     else light->setDiffuseIntensity(item.intensity.value);
-    if (Ref<Channel> c = valueChannel(item.coneAngle, degreesToRadians)) light->setThetaChannel(c.get());
+    if (Ref<Channel> c = valueChannel(item.coneAngle, degreesToRadians)) light->setThetaChannel(c);
     else light->setTheta(degreesToRadians(item.coneAngle.value));
-    if (Ref<Channel> c = valueChannel(item.edgeAngle, degreesToRadians)) light->setPhiChannel(c.get());
+    if (Ref<Channel> c = valueChannel(item.edgeAngle, degreesToRadians)) light->setPhiChannel(c);
     else light->setPhi(degreesToRadians(item.edgeAngle.value));
     light->setRange(20.0f);
     return light;
@@ -43,7 +43,7 @@ Ref<SceneLight> lightFromItem(const Item& item) {
 template <class Item>
 Ref<SceneCamera> cameraFromItem(const Item& item) {
     auto camera = makeRef<SceneCamera>();
-    if (Ref<Channel> c = valueChannel(item.zoomFactor, zoomToFov)) camera->setFovChannel(c.get());
+    if (Ref<Channel> c = valueChannel(item.zoomFactor, zoomToFov)) camera->setFovChannel(c);
     else camera->setFov(zoomToFov(item.zoomFactor.value));
     return camera;
 }
@@ -52,7 +52,7 @@ template <class Value>
 Ref<AmbientLight> ambientLightFrom(const Float3& colour, const Value& intensity) {
     auto ambient = makeRef<AmbientLight>();
     ambient->setColour(colourOf(colour));
-    if (Ref<Channel> c = valueChannel(intensity)) ambient->setIntensityChannel(c.get());
+    if (Ref<Channel> c = valueChannel(intensity)) ambient->setIntensityChannel(c);
     else ambient->setIntensity(intensity.value);
     return ambient;
 }
@@ -62,9 +62,9 @@ template <class Value>
 Ref<Fog> fogFrom(const Float3& colour, const Value& start, const Value& end) {
     auto fog = makeRef<Fog>();
     fog->setColour(colourOf(colour));
-    if (Ref<Channel> c = valueChannel(start)) fog->setStartChannel(c.get());
+    if (Ref<Channel> c = valueChannel(start)) fog->setStartChannel(c);
     else fog->setStart(start.value);
-    if (Ref<Channel> c = valueChannel(end)) fog->setEndChannel(c.get());
+    if (Ref<Channel> c = valueChannel(end)) fog->setEndChannel(c);
     else fog->setEnd(end.value);
     return fog;
 }

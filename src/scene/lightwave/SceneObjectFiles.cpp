@@ -33,9 +33,9 @@ Ref<SceneMesh> loadSceneObjectMesh(std::string_view fileName, int layerIndex, st
 }
 
 void setMotionChannels(SceneObject& object, const std::vector<Ref<Channel>>& channels) {
-    if (channels.size() > 0) object.setPositionChannel(channels[0].get());
-    if (channels.size() > 1) object.setRotationChannel(channels[1].get());
-    if (channels.size() > 2) object.setScaleChannel(channels[2].get());
+    if (channels.size() > 0) object.setPositionChannel(channels[0]);
+    if (channels.size() > 1) object.setRotationChannel(channels[1]);
+    if (channels.size() > 2) object.setScaleChannel(channels[2]);
 }
 
 }  // namespace kelmar

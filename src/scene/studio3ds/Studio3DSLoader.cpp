@@ -68,7 +68,7 @@ public:
         for (std::size_t j = 0; j < objects_.size(); ++j)
             if (parents[j] != kNoParentNode) objects_[j]->setParent(objects_[parents[j]].get());
         for (const Ref<SceneObject>& object : objects_)
-            if (!object->parent()) scene_->addRoot(object.get());
+            if (!object->parent()) scene_->addRoot(object);
         aimAtTargets();
         // The pivot went into the mesh vertices, so objects keep a zero one;
         // the tracks' rotations are quaternions.
@@ -87,8 +87,8 @@ private:
             mesh->setName(editorMesh.name);
             mesh->setPosition(editorMesh.origin);
             mesh->setQuaternionMode(true);
-            scene_->addMesh(mesh.get());
-            scene_->addRoot(mesh.get());
+            scene_->addMesh(mesh);
+            scene_->addRoot(mesh);
             mesh->computeRadius();
         }
     }
@@ -129,7 +129,7 @@ private:
             material->setBaseTexture(image(m.textureMap).get());
             material->setEnvTexture(image(m.reflectionMap).get());
             material->setOpacityTexture(image(m.opacityMap).get());
-            scene_->addMaterial(material.get());
+            scene_->addMaterial(material);
             byName.add(m.name, material.get());
         }
         // Faces draw with the scene's material of their material's name: the
@@ -167,7 +167,7 @@ private:
     Ref<SceneObject> makeNull(const KeyframerNode& node) {
         auto null = makeRef<SceneNull>();
         setMotion(*null, node, true);
-        scene_->addNull(null.get());
+        scene_->addNull(null);
         return null;
     }
 
@@ -186,7 +186,7 @@ private:
             mesh = makeMesh(studio3DSGeometry(**editorMesh, node.pivot, materialColours_));
         }
         setMotion(*mesh, node, true);
-        scene_->addMesh(mesh.get());
+        scene_->addMesh(mesh);
         mesh->computeRadius();
         return mesh;
     }
@@ -200,7 +200,7 @@ private:
             defaultMaterial_->setDiffuse(studio3DSDefaultGrey());
             defaultMaterial_->setCullMode(3);
             defaultMaterial_->setSpecularOn(false);
-            scene_->addMaterial(defaultMaterial_.get());
+            scene_->addMaterial(defaultMaterial_);
         }
         return defaultMaterial_.get();
     }
@@ -228,7 +228,7 @@ private:
             part->indexBuffer()->unlock();
             part->setVertexBuffer(mesh->vertexBuffer());
             part->setMaterial(p.material == kDefaultMaterialPart ? defaultMaterial() : partMaterials_[p.material]);
-            mesh->addPart(part.get());
+            mesh->addPart(part);
         }
         return mesh;
     }
@@ -241,7 +241,7 @@ private:
         }
         setMotion(*camera, node, false);
         if (const NodeTrack* t = node.track(TRACK_ROLL)) camera->setRollChannel(studioRollChannel(t->keys).get());
-        scene_->addCamera(camera.get());
+        scene_->addCamera(camera);
         return camera;
     }
 
@@ -256,7 +256,7 @@ private:
             if (spot) light->setFalloff(e.falloff);
         }
         setMotion(*light, node, true);
-        scene_->addLight(light.get());
+        scene_->addLight(light);
         return light;
     }
 

@@ -139,7 +139,7 @@ protected:
         scene_->addCamera(camera.get());
         scene_->addRoot(camera.get());
         system_ = makeRef<MarkedParticles>();
-        system_->setMaterial(makeRef<Material>().get());
+        system_->setMaterial(makeRef<Material>());
         scene_->addParticleSystem(system_.get());
         scene_->addRoot(system_.get());
     }

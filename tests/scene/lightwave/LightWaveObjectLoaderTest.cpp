@@ -49,7 +49,7 @@ Ref<SceneMesh> buildLwo2(const test::TempDir& dir, const std::vector<unsigned ch
     test::writeFileBytes(dir / "object.lwo", bytes);
     auto loader = makeRef<LightWave6ObjectLoader>();
     EXPECT_TRUE(loader->load(nullptr, (dir / "object.lwo").string()));
-    return loader->buildMesh(layer, nullptr, scene, nullptr, TextureLoadParams());
+    return loader->buildMesh(layer, nullptr, scene, nullptr, TextureLoadParams::single());
 }
 
 TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
@@ -137,7 +137,7 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     test::writeFileBytes(dir / "old.lwo", IffBuilder::form("LWOB", chunks));
     auto loader = makeRef<LightWave5ObjectLoader>();
     ASSERT_TRUE(loader->load(nullptr, (dir / "old.lwo").string()));
-    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams());
+    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams::single());
     ASSERT_TRUE(mesh);
     ASSERT_EQ(mesh->partCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -180,11 +180,11 @@ TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles) {
         if (std::string(c.file).rfind("lwob/", 0) == 0) {
             auto loader = makeRef<LightWave5ObjectLoader>();
             ASSERT_TRUE(loader->load(nullptr, path));
-            mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams());
+            mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams::single());
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
             ASSERT_TRUE(loader->load(nullptr, path));
-            mesh = loader->buildMesh(0, nullptr, nullptr, nullptr, TextureLoadParams());
+            mesh = loader->buildMesh(0, nullptr, nullptr, nullptr, TextureLoadParams::single());
         }
         ASSERT_TRUE(mesh);
         std::uint32_t indices = 0;

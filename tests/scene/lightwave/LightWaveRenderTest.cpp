@@ -80,7 +80,7 @@ TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
     Ref<TextureManager> textures = graphics_->createTextureManager();
     // The clip names a Windows path: the picture is found beside the object.
     testing::internal::CaptureStderr();
-    Ref<SceneMesh> mesh = loader->buildMesh(0, nullptr, scene.get(), textures.get(), TextureLoadParams());
+    Ref<SceneMesh> mesh = loader->buildMesh(0, nullptr, scene.get(), textures.get(), TextureLoadParams::single());
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(mesh);
     ASSERT_NE(scene->findMaterial("box"), nullptr);

@@ -25,12 +25,12 @@ protected:
     Ref<Scene> buildLightWave6(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave6SceneLoader>();
         if (!loader->load(nullptr, file.string())) return nullptr;
-        return loader->build(nullptr, nullptr, TextureLoadParams());
+        return loader->build(nullptr, nullptr, TextureLoadParams::single());
     }
     Ref<Scene> buildLightWave5(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave5SceneLoader>();
         if (!loader->load(nullptr, file.string())) return nullptr;
-        return loader->build(nullptr, nullptr, TextureLoadParams());
+        return loader->build(nullptr, nullptr, TextureLoadParams::single());
     }
 };
 

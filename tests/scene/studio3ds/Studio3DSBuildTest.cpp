@@ -40,7 +40,7 @@ protected:
                         auto loader = makeRef<Studio3DSLoader>();
                         const std::vector<std::uint8_t> read = test::readFileBytes(path);
                         loader->loadBytes(read.data(), read.size(), path, trace);
-                        scene = loader->build(nullptr, textures, TextureLoadParams());
+                        scene = loader->build(nullptr, textures, TextureLoadParams::single());
                     }).problems;
         return scene;
     }
@@ -353,14 +353,14 @@ TEST_F(Studio3DSBuild, AtmosphereChunksLeaveTheSceneWithoutFog) {
 
 TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
     auto loader = makeRef<Studio3DSLoader>();
-    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams()));
+    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams::single()));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loader->load(nullptr, (dir_ / "absent.3ds").string()));
     EXPECT_FALSE(loader->load(nullptr, ""));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, (dir_ / "absent.3ds").string() + ": cannot read the 3D Studio file: No such file or directory\n"
                     "3D Studio loader: no file name given\n");
-    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams()));
+    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams::single()));
 }
 
 TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnStandardOutput) {

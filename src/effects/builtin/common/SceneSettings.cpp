@@ -1,5 +1,7 @@
 #include "effects/builtin/common/SceneSettings.h"
 
+#include <utility>
+
 #include "scene/Fog.h"
 
 namespace kelmar {
@@ -23,14 +25,14 @@ SceneSettings::SceneSettings(const EffectInstance& instance)
       fogMin_(declared(instance, "fogmin")), fogMax_(declared(instance, "fogmax")) {}
 
 void SceneSettings::apply(Engine& engine, Scene& scene) const {
-    scene.setSkybox(loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i()).get());
+    scene.setSkybox(loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i()));
     scene.setUseZBuffer(useZBuffer_.on());
     scene.setUseLighting(useLighting_.on());
     scene.setUseFrustum(useFrustum_.on());
     if (useFog_.on()) {
         auto fog = makeRef<Fog>();
         setFog(*fog);
-        scene.setFog(fog.get());
+        scene.setFog(std::move(fog));
     }
 }
 

@@ -12,7 +12,7 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
 bool ImageEffect::load() {
     TextureManager* textures = engine().textureManager();
-    texture_ = textures ? textures->loadTexture(engine().fileSystem(), fileName_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0))
+    texture_ = textures ? textures->loadTexture(engine().fileSystem(), fileName_.text(), TextureLoadParams::single())
                         : nullptr;
     return true;
 }

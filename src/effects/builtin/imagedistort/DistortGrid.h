@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/RefObject.h"
@@ -26,7 +27,7 @@ public:
     // False, leaving the grid empty, below 2 x 2 (no cell to draw) or beyond
     // what 16-bit indices reach.
     bool create(Graphics* graphics, int columns, int rows);
-    void setMaterial(Material* material) { material_ = material; }
+    void setMaterial(Ref<Material> material) { material_ = std::move(material); }
 
     // The ripple at animation angle `angle` (radians): every vertex's first
     // texture coordinates, also sent to the device.

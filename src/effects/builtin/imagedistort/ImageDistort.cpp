@@ -9,16 +9,16 @@ bool ImageDistort::load() {
     TextureManager* textures = engine().textureManager();
     if (imageFile_.text().empty() || !textures) return true;
     Ref<gpu::Texture> picture =
-        textures->loadTexture(engine().fileSystem(), imageFile_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0));
+        textures->loadTexture(engine().fileSystem(), imageFile_.text(), TextureLoadParams::single());
     if (!picture) return true;
     if (!grid_.create(&engine(), kColumns, kRows)) return true;
     auto material = makeRef<Material>();
     material->setBlendMode(blend_.i());
     material->setCullMode(1);
-    material->setBaseTexture(picture.get());
+    material->setBaseTexture(picture);
     material->setSmooth(false);
     material->setSpecularOn(false);
-    grid_.setMaterial(material.get());
+    grid_.setMaterial(material);
     return true;
 }
 

@@ -23,12 +23,12 @@ bool TerrainFx::load() {
     light->setLightType(3);
     light->setPosition(Vec3{0.0f, 10.0f, 0.0f});
     light->setRotation(Vec4{0.0f, kLightTurn, 0.0f, 0.0f});
-    scene_->addLight(light.get());
-    scene_->addRoot(light.get());
+    scene_->addLight(light);
+    scene_->addRoot(light);
 
     camera_ = makeRef<SceneCamera>();
-    scene_->addCamera(camera_.get());
-    scene_->addRoot(camera_.get());
+    scene_->addCamera(camera_);
+    scene_->addRoot(camera_);
     placeCamera();
 
     terrain_ = makeRef<Terrain>();
@@ -47,16 +47,16 @@ bool TerrainFx::load() {
             if (!map->text().empty()) terrain_->addTerrainTexture(engine.fileSystem(), *textures, map->text());
     }
     terrain_->build();
-    scene_->addTerrain(terrain_.get());
-    scene_->addRoot(terrain_.get());
+    scene_->addTerrain(terrain_);
+    scene_->addRoot(terrain_);
 
     if (useFog_.on()) {
         auto fog = makeRef<Fog>();
         setFogFromProperties(*fog);
-        scene_->setFog(fog.get());
+        scene_->setFog(fog);
     }
     Ref<Skybox> skybox = loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i());
-    scene_->setSkybox(skybox.get());
+    scene_->setSkybox(skybox);
     return true;
 }
 

@@ -52,7 +52,7 @@ Ref<Font> TextWriter::loadFont(std::string_view name) {
     // The texture manager names the picture and its problem when it fails.
     TextureManager* textures = engine.textureManager();
     Ref<gpu::Texture> texture = textures ? textures->loadTexture(engine.fileSystem(), script.textureFile,
-                                                                 TextureLoadParams(0xFFFFFFFF, 0, 0))
+                                                                 TextureLoadParams::single())
                                          : nullptr;
     if (!texture) return nullptr;
     auto font = makeRef<Font>(fileName, std::move(script), texture.get());

@@ -70,7 +70,7 @@ bool Arena::load() {
 
 std::shared_ptr<ArenaStage> Arena::buildStage() const {
     auto stage = std::make_shared<ArenaStage>();
-    stage->scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    stage->scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
     if (!stage->scene) return nullptr;
     Scene& scene = *stage->scene;
     scene.setUseFrustum(true);
@@ -78,7 +78,7 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     scene.setUseZBuffer(true);
     scene.setFog(nullptr);  // the script's fog or none, never the file's
 
-    const TextureLoadParams pictureParams(0xFFFFFFFF, 0, 0);
+    const TextureLoadParams pictureParams = TextureLoadParams::single();
     if (TextureManager* textures = engine().textureManager()) {
         Ref<Skybox> sky = Skybox::load(*textures, engine().fileSystem(),
                                        {"media/ground_left.tga", "media/ground_right.tga", "media/ground_up.tga",
@@ -91,7 +91,7 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
         setFogFromProperties(*fog);
         scene.setFog(fog.get());
     }
-    Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, pictureParams).get());
+    Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, pictureParams));
     addRingParticles(scene, random(), sprite.get());
 
     Ref<SceneNull> helper = makeRef<SceneNull>();

@@ -17,7 +17,7 @@ constexpr std::size_t kUnderLight = 4;
 bool Blobb::load() {
     room_ = nullptr;
     wobble_ = MeshWobble(kWobble);
-    const TextureLoadParams params(0xFFFFFFFF, 0xFFFFFFFF, 7);
+    const TextureLoadParams params = TextureLoadParams::mipmapped(7);
     Ref<Scene> room = loadSceneFile(sceneSources(), kRoomFile, params);
     if (!room) return false;
     room->setUseFrustum(true);

@@ -46,7 +46,7 @@ Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_v
     Ref<gpu::Texture> texture = textures ? textures->loadTexture(engine.fileSystem(), file) : nullptr;
     if (!texture) return nullptr;
     auto material = makeRef<Material>();
-    material->setBaseTexture(texture.get());
+    material->setBaseTexture(texture);
     material->setBlendMode(blend);
     material->setCullMode(cullMode);
     material->setSmooth(true);

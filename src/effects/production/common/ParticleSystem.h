@@ -12,6 +12,7 @@
 // drawing, so no frame allocates and no batch waits for the one before it.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/Random.h"
@@ -74,7 +75,7 @@ public:
     const ParticleEmitter& emitter() const { return emitter_; }
 
     Material* material() const { return material_.get(); }
-    void setMaterial(Material* material) { material_ = material; }
+    void setMaterial(Ref<Material> material) { material_ = std::move(material); }
     // Size of a sprite one unit from the eye, in units of the viewport
     // height (the screen size is pointSize x height / distance).
     float pointSize() const { return pointSize_; }

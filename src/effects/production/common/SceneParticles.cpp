@@ -1,10 +1,12 @@
 #include "effects/production/common/SceneParticles.h"
 
+#include <utility>
+
 namespace kelmar {
 
-Ref<Material> glowingSpriteMaterial(gpu::Texture* picture) {
+Ref<Material> glowingSpriteMaterial(Ref<gpu::Texture> picture) {
     Ref<Material> material = makeRef<Material>();
-    material->setBaseTexture(picture);
+    material->setBaseTexture(std::move(picture));
     material->setCullMode(gpu::cull::None);
     material->setBlendMode(BLEND_ADD_COLOUR);
     material->setSmooth(false);

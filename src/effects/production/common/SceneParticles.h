@@ -12,7 +12,7 @@ namespace kelmar {
 // Sprites added by their own colour (bright parts glow, black vanishes),
 // seen from both sides, flat and without highlights. A missing picture
 // leaves the material untextured.
-Ref<Material> glowingSpriteMaterial(gpu::Texture* picture);
+Ref<Material> glowingSpriteMaterial(Ref<gpu::Texture> picture);
 
 // Particles born from the emitter's ranges (ParticleSystem's standard birth),
 // drawing from `random` as long as they live.

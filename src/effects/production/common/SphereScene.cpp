@@ -29,7 +29,7 @@ SphereScene::SphereScene(const EffectInstance& instance)
       fogMax_(declared(instance, "fogmax")), fogColour_(declared(instance, "fogcolor")) {}
 
 Ref<Scene> SphereScene::load(const SceneSources& sources) {
-    Ref<Scene> scene = loadSceneFile(sources, kFile, TextureLoadParams(0xFFFFFFFF, 0, 0));
+    Ref<Scene> scene = loadSceneFile(sources, kFile, TextureLoadParams::single());
     if (!scene) return nullptr;
     scene->setUseFrustum(false);
     scene->setUseLighting(false);
@@ -38,7 +38,7 @@ Ref<Scene> SphereScene::load(const SceneSources& sources) {
     fog->setColour(ColorF{1, 1, 1, 1});
     fog->setStart(150.0f);
     fog->setEnd(200.0f);
-    scene->setFog(fog.get());
+    scene->setFog(fog);
     if (scene->materials().empty() || scene->meshes().empty())
         std::fprintf(stderr, "%s: %zu material(s) and %zu mesh(es); blending and colour are left out\n", kFile,
                      scene->materials().size(), scene->meshes().size());

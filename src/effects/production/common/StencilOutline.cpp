@@ -61,8 +61,8 @@ void drawOutlined(SceneMesh& mesh, FrameContext& ctx, const OutlineStyle& style)
         placeAt(mesh, ctx, style.outlineScale, *graphics);
         drawParts(mesh);
         // Other meshes may draw with this material too.
-        first->setBaseTexture(baseTexture.get());
-        first->setEnvTexture(envTexture.get());
+        first->setBaseTexture(baseTexture);
+        first->setEnvTexture(envTexture);
         first->setBlendMode(blendMode);
     }
 

@@ -21,17 +21,17 @@ MeshVertex corner(const Matrix& placement, float x, float y, float tu, float tv)
 std::shared_ptr<TileWall> TileWall::load(Engine& engine, std::string_view picture) {
     TextureManager* textures = engine.textureManager();
     if (!textures) return nullptr;
-    Ref<gpu::Texture> texture = textures->loadTexture(engine.fileSystem(), picture, TextureLoadParams());
+    Ref<gpu::Texture> texture = textures->loadTexture(engine.fileSystem(), picture, TextureLoadParams::single());
     if (!texture) return nullptr;
 
     std::shared_ptr<TileWall> wall(new TileWall);
     wall->target_ = makeRef<SceneNull>();
     wall->target_->setPosition(Vec3{320.0f, 240.0f, 0.0f});
     wall->camera_ = makeRef<SceneCamera>();
-    wall->camera_->setTarget(wall->target_.get());
+    wall->camera_->setTarget(wall->target_);
     wall->camera_->setPosition(Vec3{320.0f, 240.0f, -410.0f});
     wall->material_ = makeRef<Material>();
-    wall->material_->setBaseTexture(texture.get());
+    wall->material_->setBaseTexture(texture);
     wall->material_->setBlendMode(BLEND_OPAQUE);
     wall->material_->setCullMode(1);  // none
     wall->material_->setSmooth(false);

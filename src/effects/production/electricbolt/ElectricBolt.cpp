@@ -20,9 +20,9 @@ constexpr Vec3 kSpin[2] = {{0.4f, -0.31f, 0.23f}, {-0.1f, 0.11f, -0.09f}};
 
 bool ElectricBolt::load() {
     scene_ = nullptr;
-    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene) return false;
-    Ref<gpu::Texture> sprite = loadTexture(kParticleFile, TextureLoadParams(0xFFFFFFFF, 0, 0));
+    Ref<gpu::Texture> sprite = loadTexture(kParticleFile, TextureLoadParams::single());
     if (!sprite) return false;
 
     scene->setUseLighting(false);
@@ -35,21 +35,21 @@ bool ElectricBolt::load() {
     // Only frameUpdate turns the spun meshes; they keep their other motions.
     for (std::size_t i = 0; i < meshes && i < 2; ++i) scene->meshes()[i]->setRotationChannel(nullptr);
 
-    Ref<Material> boltMaterial = glowingSpriteMaterial(sprite.get());
-    addBolts(*scene, boltMaterial.get());
+    Ref<Material> boltMaterial = glowingSpriteMaterial(sprite);
+    addBolts(*scene, boltMaterial);
     scene_ = scene;
     return true;
 }
 
-void ElectricBolt::addBolts(Scene& scene, Material* material) {
+void ElectricBolt::addBolts(Scene& scene, const Ref<Material>& material) {
     for (int i = 0; i < kBoltCount; ++i) {
         Ref<Bolt> bolt = makeRef<Bolt>(random());
         bolt->allocate(Bolt::kParticleCount);
         bolt->setPointSize(1.0f);
         bolt->initialiseAll();
         bolt->setMaterial(material);
-        scene.addParticleSystem(bolt.get());
-        scene.addRoot(bolt.get());
+        scene.addParticleSystem(bolt);
+        scene.addRoot(bolt);
         // A random direction out of the centre.
         const float rz = random().range(-4.0f, 4.0f);
         const float ry = random().range(-4.0f, 4.0f);

@@ -33,7 +33,7 @@ public:
     Scene* scene() const { return scene_.get(); }
 
 private:
-    void addBolts(Scene& scene, Material* material);
+    void addBolts(Scene& scene, const Ref<Material>& material);
 
     Ref<Scene> scene_;
 };

@@ -9,7 +9,7 @@ namespace kelmar {
 bool Fireball::load() {
     scene_ = nullptr;
     spun_ = nullptr;
-    scene_ = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    scene_ = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene_) return false;
     scene_->setUseLighting(false);
     scene_->setUseFrustum(true);

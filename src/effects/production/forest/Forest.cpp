@@ -40,7 +40,7 @@ bool Forest::load() {
 }
 
 Ref<Scene> Forest::buildScene() const {
-    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene) return nullptr;
     scene->setUseFrustum(true);
     scene->setUseLighting(true);
@@ -54,7 +54,7 @@ Ref<Scene> Forest::buildScene() const {
     fog->setEnd(200.0f);
     scene->setFog(fog.get());
 
-    const TextureLoadParams faceParams(0xFFFFFFFF, 0, 0);
+    const TextureLoadParams faceParams = TextureLoadParams::single();
     if (TextureManager* textures = engine().textureManager()) {
         Ref<Skybox> sky = Skybox::load(*textures, engine().fileSystem(),
                                        {"media/forest_left.tga", "media/forest_right.tga", "media/forest_up.tga",
@@ -78,7 +78,7 @@ Ref<Scene> Forest::buildScene() const {
     e.colourMiddle = ColorF::fromRgba(1, 1, 1, 1);
     e.colourEnds = ColorF::fromRgba(0, 0, 0, 1);
     particles->initialiseAll();
-    Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, faceParams).get());
+    Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, faceParams));
     particles->setMaterial(sprite.get());
     scene->addParticleSystem(particles.get());
     scene->addRoot(particles.get());

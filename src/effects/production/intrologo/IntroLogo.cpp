@@ -19,7 +19,7 @@ FlarePath flarePathAt(float p) {
 bool IntroLogo::load() {
     logo_ = nullptr;
     flare_ = nullptr;
-    const TextureLoadParams params(0xFFFFFFFF, 0, 0);
+    const TextureLoadParams params = TextureLoadParams::single();
     Ref<gpu::Texture> logo = loadTexture(kLogoFile, params);
     Ref<gpu::Texture> flare = loadTexture(kFlareFile, params);
     if (!logo || !flare) return false;

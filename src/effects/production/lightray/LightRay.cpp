@@ -13,12 +13,12 @@ bool LightRay::load() {
         std::fprintf(stderr, "lightray: no \"texture\" given; the tubes are not drawn\n");
         return false;
     }
-    Ref<gpu::Texture> texture = loadTexture(texture_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0));
+    Ref<gpu::Texture> texture = loadTexture(texture_.text(), TextureLoadParams::single());
     if (!texture) return false;
     camera_ = makeRef<SceneCamera>();
     camera_->setAspect(1.333333f);
     material_ = makeRef<Material>();
-    material_->setBaseTexture(texture.get());
+    material_->setBaseTexture(texture);
     material_->setBlendMode(BLEND_ADD);
     material_->setCullMode(gpu::cull::None);
     material_->setSmooth(false);

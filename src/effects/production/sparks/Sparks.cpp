@@ -33,7 +33,7 @@ bool Sparks::load() {
         std::fprintf(stderr, "sparks: no \"texture\" given; the flares are not drawn\n");
         return false;
     }
-    flareTexture_ = loadTexture(texture_.text(), TextureLoadParams(0xFFFFFFFF, 0, 0));
+    flareTexture_ = loadTexture(texture_.text(), TextureLoadParams::single());
     if (!flareTexture_) return false;
     const std::int32_t count = std::clamp(count_.i(), 0, kMostFlares);
     if (count != count_.i())

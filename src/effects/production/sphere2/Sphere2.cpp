@@ -20,7 +20,7 @@ bool Sphere2::load() {
     if (!scene_) return false;
     Ref<gpu::Texture> texture;
     if (TextureManager* textures = engine().textureManager())
-        texture = textures->loadTexture(engine().fileSystem(), textureName, TextureLoadParams(0xFFFFFFFF, 0xFFFFFFFF, 7));
+        texture = textures->loadTexture(engine().fileSystem(), textureName, TextureLoadParams::mipmapped(7));
     if (!texture) {
         std::fprintf(stderr, "%s: the swirl's picture cannot be loaded\n", textureName.c_str());
         scene_ = nullptr;
@@ -31,7 +31,7 @@ bool Sphere2::load() {
     swirlMaterial_->setCullMode(3);
     swirlMaterial_->setSmooth(true);
     swirlMaterial_->setSpecularOn(false);
-    swirlMaterial_->setEnvTexture(texture.get());
+    swirlMaterial_->setEnvTexture(texture);
     return true;
 }
 
