@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/Text.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
@@ -30,17 +31,21 @@ Ref<Scene> buildLightWave(const SceneSources& sources, const std::string& name, 
 // The text is read once (from the archive that means unpacking it) and
 // handed to the loader its version names.
 Ref<Scene> loadLightWaveScene(const SceneSources& sources, const std::string& name, const TextureLoadParams& params) {
+    const std::optional<std::string> text = readSceneText(sources, name);
+    return text ? buildLightWaveScene(sources, name, *text, params) : nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> readSceneText(const SceneSources& sources, const std::string& name) {
     std::vector<unsigned char> bytes;
     std::string problem;
     if (!sources.read || !sources.read(name, bytes, problem)) {
         std::fprintf(stderr, "%s: cannot open the scene file: %s\n", name.c_str(), problem.c_str());
-        return nullptr;
+        return std::nullopt;
     }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return buildLightWaveScene(sources, name, text, params);
+    return std::string(bytes.begin(), bytes.end());
 }
-
-}  // namespace
 
 Ref<Scene> buildLightWaveScene(const SceneSources& sources, const std::string& name, std::string_view text,
                                const TextureLoadParams& params) {

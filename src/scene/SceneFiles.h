@@ -3,6 +3,7 @@
 // or 6 and later, told apart by the version on its second line) or a 3D
 // Studio file (.3ds), chosen by the name's extension in any letter case.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ struct SceneSources {
 // The built scene, or null with one line on standard error naming the file
 // and why (cannot be opened, a kind or version this player does not read).
 Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, const TextureLoadParams& params);
+
+// The whole text of scene file `name`, read once through `sources.read`; none,
+// with one line on standard error, when it cannot be read.
+std::optional<std::string> readSceneText(const SceneSources& sources, const std::string& name);
 
 // A LightWave scene from its text already read, by the loader of the
 // generation its version line names (1 and 2: LightWave 5, 3 to 5:

@@ -84,4 +84,13 @@ bool readFormHeader(IffReader& file, std::uint32_t type, bool* truncated) {
     return form == iffId("FORM") && actualType == type && !file.overrun();
 }
 
+bool openObjectForm(IffReader& file, std::string_view type, LoadProblems& problems, bool* truncated) {
+    if (!readFormHeader(file, iffId(type), truncated)) {
+        problems.note("not a LightWave object (" + std::string(type) + ")");
+        return false;
+    }
+    if (*truncated) problems.note("file is shorter than its header says (truncated)");
+    return true;
+}
+
 }  // namespace kelmar

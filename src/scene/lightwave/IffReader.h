@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/LoadProblems.h"
+
 namespace kelmar {
 
 // The four characters of an IFF identifier as one big-endian number.
@@ -64,6 +66,11 @@ private:
 // FORM of `type`; `truncated` tells whether the data ends before the length
 // the header gives.
 bool readFormHeader(IffReader& file, std::uint32_t type, bool* truncated);
+
+// readFormHeader for a LightWave object of form `type` ("LWOB", "LWO2"), with
+// what is wrong noted: false for data of any other form; a file shorter than
+// its header says is noted and read as far as it goes.
+bool openObjectForm(IffReader& file, std::string_view type, LoadProblems& problems, bool* truncated);
 
 // Calls handle(id, body) for each top-level chunk (an ID4 and a U4 length)
 // until the end of `file`. No pad byte is skipped after an odd length. Returns

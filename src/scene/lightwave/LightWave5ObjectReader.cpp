@@ -106,11 +106,7 @@ Ref<LightWave5Object> readLightWave5Object(const std::uint8_t* data, std::size_t
     LoadProblems problems{std::string(fileName)};
     IffReader file(data, size);
     bool truncated = false;
-    if (!readFormHeader(file, iffId("LWOB"), &truncated)) {
-        problems.note("not a LightWave object (LWOB)");
-        return nullptr;
-    }
-    if (truncated) problems.note("file is shorter than its header says (truncated)");
+    if (!openObjectForm(file, "LWOB", problems, &truncated)) return nullptr;
     auto object = makeRef<LightWave5Object>();
     const bool whole = forEachChunk(file, [&](std::uint32_t id, IffReader& c) {
         switch (id) {

@@ -282,11 +282,7 @@ Ref<LightWave6Object> readLightWave6Object(const std::uint8_t* data, std::size_t
     LoadProblems problems{std::string(fileName)};
     IffReader file(data, size);
     bool truncated = false;
-    if (!readFormHeader(file, iffId("LWO2"), &truncated)) {
-        problems.note("not a LightWave object (LWO2)");
-        return nullptr;
-    }
-    if (truncated) problems.note("file is shorter than its header says (truncated)");
+    if (!openObjectForm(file, "LWO2", problems, &truncated)) return nullptr;
     auto object = makeRef<LightWave6Object>();
     if (!Lwo2Reader(*object, problems).readChunks(file) && !truncated)
         problems.note("a chunk runs past the end of the file (cut short)");

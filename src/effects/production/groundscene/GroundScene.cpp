@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string_view>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "effects/production/common/StencilOutline.h"
 #include "scene/lightwave/LightWaveScene.h"
@@ -26,18 +26,13 @@ Ref<Scene> GroundScene::loadScene(const std::string& fileName) const {
     const TextureLoadParams params = settings_.textureParams();
     const SceneSources sources = sceneSources();
     if (!isLightWaveSceneName(fileName)) return loadSceneFile(sources, fileName, params);
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!sources.read || !sources.read(fileName, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", fileName.c_str(), problem.c_str());
-        return nullptr;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (lightWaveSceneVersion(text) == 2) {
+    const std::optional<std::string> text = readSceneText(sources, fileName);
+    if (!text) return nullptr;
+    if (lightWaveSceneVersion(*text) == 2) {
         std::fprintf(stderr, "%s: LightWave scene version 2, which groundscene does not read\n", fileName.c_str());
         return nullptr;
     }
-    return buildLightWaveScene(sources, fileName, text, params);
+    return buildLightWaveScene(sources, fileName, *text, params);
 }
 
 bool GroundScene::load() {
