@@ -25,6 +25,8 @@ struct LightCase {
     Rgba expected;
     Color globalAmbient = 0;
     bool specular = false;
+    ColorValue emissive{0, 0, 0, 0};
+    bool lightEnabled = true;
 };
 
 Light directional(Vec3 direction, ColorValue diffuse) {
@@ -87,9 +89,10 @@ protected:
         m.ambient = {1, 1, 1, 1};
         m.specular = {1, 1, 1, 1};
         m.power = 10;
+        m.emissive = c.emissive;
         d.setMaterial(m);
         d.setLight(0, c.light);
-        d.lightEnable(0, true);
+        d.lightEnable(0, c.lightEnabled);
         d.setTexture(0, nullptr);
         d.setTextureStageState(0, TextureStageState::ColorOp, top::SelectArg1);
         d.setTextureStageState(0, TextureStageState::ColorArg1, ta::Diffuse);
@@ -140,6 +143,16 @@ TEST_F(LightingTest, AmbientAndSpecularTerms) {
     specular.light.specular = {0.5f, 0.5f, 0.5f, 1};
     specular.specular = true;
     expectNear(litColor(specular), specular.expected, 1, specular.name);
+}
+
+TEST_F(LightingTest, WithoutAnyLightEmissiveAndAmbientStillCount) {
+    // emissive (0.25, 0.5, 0) + material ambient 1 x global 64/255 = 0.25098:
+    // (0.50098, 0.75098, 0.25098) -> (128, 192, 64).
+    LightCase unlit{"no light enabled", directional({0, 0, 1}, {1, 1, 1, 1}), {0, 0, 10, 0, 0, -1}, {128, 192, 64}};
+    unlit.globalAmbient = 0xFF404040;
+    unlit.emissive = {0.25f, 0.5f, 0.0f, 1};
+    unlit.lightEnabled = false;
+    expectNear(litColor(unlit), unlit.expected, 1, unlit.name);
 }
 
 }  // namespace

@@ -301,7 +301,10 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
         // The point scale uses the viewport height.
         p.uploaded[groupIndex(StateGroup::Misc)] = 0;
     }
-    if (changedSince(changes_, p.uploaded, StateGroup::Lighting) && p.lightDiffuse >= 0) {
+    // A lit program uses the global ambient always, the light arrays only
+    // when a light is on (else the compiler drops them): test both, so that
+    // emissive and ambient reach a scene lit by no light at all.
+    if (changedSince(changes_, p.uploaded, StateGroup::Lighting) && (p.ambient >= 0 || p.lightDiffuse >= 0)) {
         const Material& m = state.material;
         glUniform4fv(p.materialDiffuse, 1, &m.diffuse.r);
         glUniform4fv(p.materialAmbient, 1, &m.ambient.r);
