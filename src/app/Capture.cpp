@@ -10,6 +10,7 @@
 #include "app/HeadlessRun.h"
 #include "app/PngWriter.h"
 #include "app/ProgressBar.h"
+#include "app/StopSignals.h"
 #include "app/VideoEncoder.h"
 #include "platform/audio/WavEncoder.h"
 
@@ -94,7 +95,11 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
     const long total = frameCount(span, app.showLength());
     ProgressBar progress("capturing", total);
     PixelBlock frame;
-    for (long k = 0; k < total; ++k) {
+    // Checked between frames: a stop keeps every frame made so far, with
+    // the soundtrack up to the end of the last one.
+    StopSignals stopSignals;
+    long made = 0;
+    for (long k = 0; k < total && stopSignals.caught() == 0; ++k) {
         app.setClockValue(frameClock(span, k));
         app.renderLayers();
         if (folder) frame = folder->spareFrame();
@@ -105,7 +110,8 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
         if (wantVideo && !video.add(frame)) return 1;
         if (folder && !folder->add(std::move(frame))) return 1;
         sound.mixFrame(k);
-        progress.show(k + 1);
+        made = k + 1;
+        progress.show(made);
     }
     if (folder && !folder->finish()) return 1;
 
@@ -117,6 +123,14 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
         return 1;
     }
     if (wantVideo && !video.finish(wav)) return 1;
+    if (const int signal = stopSignals.caught(); signal != 0 && made < total) {
+        progress.stopEarly();
+        std::fprintf(stderr,
+                     "kelmar: stopped by %s after %ld of %ld frames (at %s s); they and the soundtrack up to there "
+                     "are written\n",
+                     StopSignals::name(signal), made, total, secondsText(frameClock(span, made)).c_str());
+        return StopSignals::exitCode(signal);
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "app/SoundtrackLoader.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
+#include "base/PrintableName.h"
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/TextureManager.h"
 #include "timeline/ScriptLoader.h"
@@ -27,6 +28,9 @@ constexpr float kWheelSteps = 250.0f;
 // Where the loading bar starts and how long it grows, on the virtual screen.
 constexpr float kBarLeft = 62.0f;
 constexpr float kBarWidth = 512.0f;
+// The loading screen is redrawn no more often than this.
+constexpr std::chrono::steady_clock::duration kLoadingFrameInterval =
+    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
 
 // "kelmar.nfo" from the working folder, else from beside the program (where
 // the build puts the built-in production's), else from where it is installed.
@@ -76,7 +80,8 @@ bool DemoApp::readScript() {
     std::vector<unsigned char> text;
     std::string problem;
     if (!readMediaFile(settings_.scriptFile, text, problem)) {
-        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", settings_.scriptFile.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(settings_.scriptFile).c_str(),
+                     problem.c_str());
         return false;
     }
     float length = showLength();
@@ -110,6 +115,10 @@ bool DemoApp::initDemo() {
 
 void DemoApp::onLoadProgress(int total, int index) {
     if (total <= 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool last = index + 1 >= total;
+    if (!last && lastLoadingFrame_ && now - *lastLoadingFrame_ < kLoadingFrameInterval) return;
+    lastLoadingFrame_ = now;
     drawLoadingScreen(kBarLeft + (kBarWidth / static_cast<float>(total)) * static_cast<float>(index + 1));
 }
 

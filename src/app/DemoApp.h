@@ -2,6 +2,7 @@
 // The production: the engine with the production's settings, its effects,
 // its loading screen and its controls.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     bool initEngine(const Settings* settings) override;
     std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
                             std::intptr_t lparam) override;
+    // Redraws the loading screen at most every 1/30 s, and for the last
+    // instance: a script of many quick loads spends its time loading, not
+    // presenting frames nobody can see.
     void onLoadProgress(int total, int index) override;
     // The loading picture with the progress bar reaching x = barRight on the
     // virtual screen (62: none yet), shown at once.
@@ -50,6 +54,7 @@ private:
     Settings settings_;
     std::optional<std::vector<unsigned char>> scriptText_;
     Ref<gpu::Texture> loadingPicture_;
+    std::optional<std::chrono::steady_clock::time_point> lastLoadingFrame_;
     int screenshotCounter_ = 0;
     bool leftButtonHeld_ = false;
     bool rightButtonHeld_ = false;

@@ -24,7 +24,15 @@ void ProgressBar::show(long done) {
     drawn_ = filled;
     std::fprintf(stderr, "\r%s [%s%s] %ld/%ld", label_.c_str(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
                  std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), done, total_);
-    if (done == total_) std::fputc('\n', stderr);
+    if (done == total_) {
+        std::fputc('\n', stderr);
+        ended_ = true;
+    }
+}
+
+void ProgressBar::stopEarly() {
+    if (visible_ && drawn_ >= 0 && !ended_) std::fputc('\n', stderr);
+    ended_ = true;
 }
 
 }  // namespace kelmar

@@ -11,12 +11,16 @@ public:
     ProgressBar(std::string label, long total);
     // `done` of the total finished; the last call ends the line.
     void show(long done);
+    // Ends the bar's line early, so a message about an interrupted run
+    // starts on a line of its own.
+    void stopEarly();
 
 private:
     std::string label_;
     long total_;
     bool visible_;
     int drawn_ = -1;
+    bool ended_ = false;
 };
 
 }  // namespace kelmar

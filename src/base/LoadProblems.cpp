@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/PrintableName.h"
+
 namespace kelmar {
 
 namespace {
@@ -24,9 +26,9 @@ void LoadProblems::flush() {
     std::FILE* out = g_sink ? g_sink : stderr;
     for (const Entry& e : pending_) {
         if (e.count > 1)
-            std::fprintf(out, "%s: %s (%zu times)\n", fileName_.c_str(), e.problem.c_str(), e.count);
+            std::fprintf(out, "%s: %s (%zu times)\n", printableName(fileName_).c_str(), e.problem.c_str(), e.count);
         else
-            std::fprintf(out, "%s: %s\n", fileName_.c_str(), e.problem.c_str());
+            std::fprintf(out, "%s: %s\n", printableName(fileName_).c_str(), e.problem.c_str());
     }
     pending_.clear();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/PrintableName.h"
 #include "base/Text.h"
 #include "gfx/Graphics.h"
 #include "gfx/image/ImageFormat.h"
@@ -16,8 +17,8 @@ namespace kelmar {
 namespace {
 
 void report(std::string_view fileName, std::string_view problem) {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(fileName.size()), fileName.data(),
-                 static_cast<int>(problem.size()), problem.data());
+    std::fprintf(stderr, "%s: %.*s\n", printableName(fileName).c_str(), static_cast<int>(problem.size()),
+                 problem.data());
 }
 
 // Reads and decodes a picture file; reports and gives none on any failure.

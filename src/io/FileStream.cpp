@@ -1,10 +1,12 @@
 #include "io/FileStream.h"
 
 #include "io/MediaArchive.h"
+#include "io/MediaSizeLimit.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +19,24 @@ constexpr std::uint32_t kDispositionMask = 3;
 
 // The largest transfer whose count still fits the signed result.
 std::uint32_t transferLimit(std::uint32_t count) { return count > INT32_MAX ? INT32_MAX : count; }
+
+// True when the ".." parts of `name` reach above the folder it is looked up
+// in ("a/../b" stays inside, "a/../../b" does not). Both slashes separate
+// parts, as in the archive's names.
+bool climbsOut(std::string_view name) {
+    int depth = 0;
+    while (!name.empty()) {
+        const std::size_t end = name.find_first_of("/\\");
+        const std::string_view part = name.substr(0, end);
+        name = end == std::string_view::npos ? std::string_view{} : name.substr(end + 1);
+        if (part == "..") {
+            if (--depth < 0) return true;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -35,7 +55,14 @@ bool FileStream::open(const char* path, std::uint32_t mode) {
         problem_ = archive_->entryProblem();
         return false;
     }
-    if (path && !diskFolder_.empty()) return openOnDisk((diskFolder_ + "/" + path).c_str(), mode);
+    if (path && !diskFolder_.empty()) {
+        // A script may only reach the production's own files.
+        if (climbsOut(path)) {
+            problem_ = "refused: its \"..\" climbs out of the media folder";
+            return false;
+        }
+        return openOnDisk((diskFolder_ + "/" + path).c_str(), mode);
+    }
     return openOnDisk(path, mode);
 }
 
@@ -65,6 +92,13 @@ bool FileStream::openOnDisk(const char* path, std::uint32_t mode) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         problem_ = "not a regular file";
+        return false;
+    }
+    // Media are read whole: a file too large for its kind is refused before
+    // a byte of it is read.
+    if (!wantWrite) problem_ = mediaSizeProblem(path, static_cast<std::uint64_t>(info.st_size));
+    if (!problem_.empty()) {
+        ::close(fd);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

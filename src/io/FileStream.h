@@ -18,13 +18,16 @@ public:
 
     // Binds the stream to an archive (or unbinds it with null).
     void attachArchive(MediaArchive* archive);
-    // Disk names are looked up under this folder (empty: as given).
+    // Disk names are looked up under this folder (empty: as given); a name
+    // whose ".." parts climb out of it is refused.
     void setDiskFolder(std::string folder) { diskFolder_ = std::move(folder); }
 
     // Bound: makes the named archive entry current. Unbound: opens the disk
     // file with the disposition and access bits of mode (see OpenMode); false
     // when the low two bits are neither OpenExisting nor OpenAlways, when the
-    // path is not a regular file, or when the system refuses.
+    // path is not a regular file, when a file opened only for reading is over
+    // the size limit of its kind (see MediaSizeLimit.h), or when the system
+    // refuses.
     bool open(const char* path, std::uint32_t mode);
     // Why the last open failed, for the loader's one line ("" after success).
     const std::string& problem() const { return problem_; }

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "base/Text.h"
+#include "io/MediaSizeLimit.h"
 
 namespace kelmar {
 
 namespace {
-constexpr std::uint32_t kNameBufferSize = 256;
+constexpr std::size_t kNameBufferSize = 256;
 }
 
 MediaArchive::~MediaArchive() { close(); }
@@ -20,7 +21,7 @@ bool MediaArchive::open(const char* containerPath, const char* password, std::ui
     if (password) password_ = password;
     startOffset_ = startOffset;
     extractor_.setStartOffset(startOffset_);
-    listing_ = extractor_.list(containerPath_);
+    listing_ = extractor_.list(containerPath_, &damage_);
     if (listing_.empty()) {
         close();
         return false;
@@ -38,6 +39,7 @@ bool MediaArchive::isOpenWith(const char* containerPath, const char* password, s
 void MediaArchive::close() {
     closeEntry();
     listing_.clear();
+    damage_.clear();
     containerPath_.clear();
     password_.reset();
     startOffset_ = 0;
@@ -68,26 +70,35 @@ bool MediaArchive::openEntry(const char* name) {
 
     std::string wanted(name);
     std::replace(wanted.begin(), wanted.end(), '/', '\\');
-    bool found = false;
-    char entry[kNameBufferSize];
-    for (std::int32_t i = 0; i < fileEntryCount_ && !found; ++i) {
-        if (!entryName(i, entry, sizeof entry)) continue;
-        std::string stored(entry);
+    // Names are compared as entryName gives them, cut to its buffer.
+    const ArchiveEntryInfo* found = nullptr;
+    for (const ArchiveEntryInfo& entry : listing_) {
+        if (entry.directory) continue;
+        std::string stored = entry.name.substr(0, std::min(entry.name.size(), kNameBufferSize - 1));
         std::replace(stored.begin(), stored.end(), '/', '\\');
-        found = equalsIgnoreCase(stored, wanted);
+        if (equalsIgnoreCase(stored, wanted)) {
+            found = &entry;
+            break;
+        }
     }
     if (!found) {
-        entryProblem_ = "not in the media archive";
+        // An entry lost behind damage is not simply missing.
+        entryProblem_ = damage_.empty() ? "not in the media archive"
+                                        : "not in the media archive, whose listing stops at damage: " + damage_;
         return false;
     }
 
+    // Checked against the header's size, before anything is unpacked.
+    entryProblem_ = mediaSizeProblem(name, found->unpackedSize);
+    if (!entryProblem_.empty()) return false;
+
     extractor_.setStartOffset(startOffset_);
-    std::uint32_t size = 0;
+    std::uint32_t extracted = 0;
     HeapBlock data =
-        extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, size, entryProblem_);
+        extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, extracted, entryProblem_);
     if (!data) return false;
     auto stream = makeRef<MemoryStream>();
-    if (!stream->attachBlock(std::move(data), size)) return false;
+    if (!stream->attachBlock(std::move(data), extracted)) return false;
     currentEntry_ = stream;
     return true;
 }

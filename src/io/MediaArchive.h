@@ -57,6 +57,7 @@ public:
 
 private:
     std::string containerPath_;
+    std::string damage_;  // why the listing stopped early; empty when it did not
     std::optional<std::string> password_;
     std::uint32_t startOffset_ = 0;
     std::int32_t fileEntryCount_ = 0;

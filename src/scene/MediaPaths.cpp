@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/PrintableName.h"
 #include "io/FileStream.h"
 #include "io/FileSystem.h"
 
@@ -74,7 +75,7 @@ FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path) {
 
 FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what) {
     FileBytes bytes = readWholeFile(fileSystem, path);
-    if (!bytes) std::fprintf(stderr, "%s: cannot read the %s file: %s\n", path.c_str(), what, bytes.problem.c_str());
+    if (!bytes) std::fprintf(stderr, "%s: cannot read the %s file: %s\n", printableName(path).c_str(), what, bytes.problem.c_str());
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/PrintableName.h"
 #include "base/Text.h"
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
@@ -99,7 +100,8 @@ void Scene::render(FrameContext& ctx) {
     if (!camera) {
         if (!framingCamera_) {
             framingCamera_ = makeFramingCamera(sceneBounds(*this));
-            std::fprintf(stderr, "scene: no camera, seen from the front of its meshes' bounding box\n");
+            std::fprintf(stderr, "%s: no camera, seen from the front of its meshes' bounding box\n",
+                         fileName_.empty() ? "scene" : printableName(fileName_).c_str());
         }
         camera = framingCamera_.get();
     }

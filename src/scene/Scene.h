@@ -5,6 +5,7 @@
 // time and draws it in three passes: opaque, blended, unlit.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     void setAmbientLight(Ref<AmbientLight> light);
     Skybox* skybox() const { return skybox_.get(); }
     void setSkybox(Ref<Skybox> skybox) { skybox_ = std::move(skybox); }
+    // The file the scene was built from, named in its messages (empty for a
+    // scene made in code).
+    void setFileName(std::string name) { fileName_ = std::move(name); }
+    const std::string& fileName() const { return fileName_; }
     Frustum* frustum() const { return frustum_.get(); }
     // The scene's own texture manager (null without a device), for loaders
     // whose caller gives none.
@@ -127,6 +132,7 @@ private:
     Ref<TextureManager> textureManager_;
     Ref<Skybox> skybox_;
     Ref<SceneCamera> framingCamera_;
+    std::string fileName_;
 };
 
 }  // namespace kelmar

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/PrintableName.h"
 #include "base/Text.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
@@ -25,7 +26,9 @@ Ref<Scene> buildLightWave(const SceneSources& sources, const std::string& name, 
                           const TextureLoadParams& params) {
     auto loader = makeRef<Loader>();
     loader->loadText(name, text);
-    return loader->build(sources.fileSystem, sources.textures, params);
+    Ref<Scene> scene = loader->build(sources.fileSystem, sources.textures, params);
+    if (scene) scene->setFileName(name);
+    return scene;
 }
 
 // The text is read once (from the archive that means unpacking it) and
@@ -41,7 +44,7 @@ std::optional<std::string> readSceneText(const SceneSources& sources, const std:
     std::vector<unsigned char> bytes;
     std::string problem;
     if (!sources.read || !sources.read(name, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", name.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", printableName(name).c_str(), problem.c_str());
         return std::nullopt;
     }
     return std::string(bytes.begin(), bytes.end());
@@ -52,7 +55,7 @@ Ref<Scene> buildLightWaveScene(const SceneSources& sources, const std::string& n
     const int version = lightWaveSceneVersion(text);
     if (version == 1 || version == 2) return buildLightWave<LightWave5SceneLoader>(sources, name, text, params);
     if (version >= 3 && version <= 5) return buildLightWave<LightWave6SceneLoader>(sources, name, text, params);
-    std::fprintf(stderr, "%s: not a LightWave scene of a version this player reads\n", name.c_str());
+    std::fprintf(stderr, "%s: not a LightWave scene of a version this player reads\n", printableName(name).c_str());
     return nullptr;
 }
 
@@ -64,9 +67,11 @@ Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, con
     if (equalsIgnoreCase(extensionOf(file), ".3ds")) {
         auto loader = makeRef<Studio3DSLoader>();
         if (!loader->load(sources.fileSystem, file)) return nullptr;  // the loader has said why
-        return loader->build(sources.fileSystem, sources.textures, params);
+        Ref<Scene> scene = loader->build(sources.fileSystem, sources.textures, params);
+        if (scene) scene->setFileName(file);
+        return scene;
     }
-    std::fprintf(stderr, "%.200s: not a scene file this player reads (.lws or .3ds)\n", file.c_str());
+    std::fprintf(stderr, "%s: not a scene file this player reads (.lws or .3ds)\n", printableName(file).c_str());
     return nullptr;
 }
 

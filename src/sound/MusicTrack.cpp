@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/PrintableName.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/RateConverter.h"
@@ -36,13 +37,13 @@ bool MusicTrack::load(const MediaReader& reader, const std::string& name) {
     std::vector<unsigned char> bytes;
     std::string problem;
     if (!(reader ? reader(name, bytes, problem) : readDiskFile(name, bytes, problem))) {
-        std::fprintf(stderr, "%s: cannot read the music file: %s\n", name.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: cannot read the music file: %s\n", printableName(name).c_str(), problem.c_str());
         return false;
     }
     std::string error;
     auto decoder = openDecoder(std::move(bytes), mixer->sampleRate(), error);
     if (!decoder) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        std::fprintf(stderr, "%s: %s\n", printableName(name).c_str(), error.c_str());
         return false;
     }
     stream_ = mixer->createStream(audio::atSampleRate(std::move(decoder), mixer->sampleRate()), looping());

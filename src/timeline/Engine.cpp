@@ -58,17 +58,20 @@ bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& 
         problem = stream->problem();
         return false;
     }
-    if (stream->size() == 0) {
-        bytes.clear();
-        return true;
-    }
-    std::uint32_t size = 0;
-    HeapBlock block = stream->loadAll(size);
-    if (!block) {
+    // Read straight into the caller's buffer: one copy of the file in memory.
+    const std::int32_t size = stream->size();
+    if (size < 0) {
         problem = "cannot be read";
         return false;
     }
-    bytes.assign(block.get(), block.get() + size);
+    bytes.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    stream->seek(0, SeekBegin);
+    if (stream->read(bytes.data(), static_cast<std::uint32_t>(size)) != size) {
+        bytes.clear();
+        problem = "cannot be read";
+        return false;
+    }
     return true;
 }
 

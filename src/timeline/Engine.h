@@ -78,7 +78,8 @@ public:
     // Loads a demo script (a media name) into the timeline and lets every
     // instance load its media. False when it cannot be opened or read.
     bool loadScript(const std::string& path);
-    // The same for a script whose text was read ahead.
+    // The same for a script whose text was read ahead (with its show length,
+    // by ScriptLoader::declaredShowLength).
     bool loadScript(const std::string& path, const std::vector<unsigned char>& text);
     // Called before each layer of a script file is read.
     virtual void onLayerLoad(int /*layerCount*/, int /*layerIndex*/) {}

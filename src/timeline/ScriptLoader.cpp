@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/PrintableName.h"
 #include "base/Text.h"
 #include "timeline/Engine.h"
 #include "timeline/XmlProblem.h"
@@ -52,18 +53,29 @@ const tinyxml2::XMLElement* parseScript(const std::string& path, const std::vect
                                         tinyxml2::XMLDocument& document) {
     if (document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) != tinyxml2::XML_SUCCESS) {
         // An empty file has no line of its own; it is reported at line 1.
-        std::fprintf(stderr, "%s:%d: not a readable demo script: %s\n", path.c_str(),
+        std::fprintf(stderr, "%s:%d: not a readable demo script: %s\n", printableName(path).c_str(),
                      std::max(1, document.ErrorLineNum()), xmlProblemInWords(document).c_str());
         return nullptr;
     }
     const tinyxml2::XMLElement* demo = document.FirstChildElement("demo");
-    if (!demo) std::fprintf(stderr, "%s: not a demo script: no \"demo\" element\n", path.c_str());
+    if (!demo) std::fprintf(stderr, "%s: not a demo script: no \"demo\" element\n", printableName(path).c_str());
     return demo;
 }
 
-void readShowLength(const tinyxml2::XMLElement& demo, float& length) {
+// A show longer than this is a broken script, not a production: capture and
+// timedemo would run for ever.
+constexpr float kMaxShowLength = 24.0f * 60.0f * 60.0f;
+
+void readShowLength(const std::string& path, const tinyxml2::XMLElement& demo, float& length) {
     float declared = 0.0f;
-    if (floatAttribute(demo, "length", declared) && declared > 0.0f) length = declared;
+    if (!floatAttribute(demo, "length", declared) || !(declared > 0.0f)) return;
+    if (declared > kMaxShowLength) {
+        std::fprintf(stderr, "%s: the show's length \"%s\" is over 24 hours; it is %g s instead\n",
+                     printableName(path).c_str(), printableName(demo.Attribute("length")).c_str(),
+                     static_cast<double>(length));
+        return;
+    }
+    length = declared;
 }
 
 }  // namespace
@@ -71,7 +83,7 @@ void readShowLength(const tinyxml2::XMLElement& demo, float& length) {
 bool ScriptLoader::declaredShowLength(const std::string& path, const std::vector<unsigned char>& text, float& length) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* demo = parseScript(path, text, document);
-    if (demo) readShowLength(*demo, length);
+    if (demo) readShowLength(path, *demo, length);
     return demo != nullptr;
 }
 
@@ -79,35 +91,50 @@ ScriptLoader::ScriptLoader(Engine& engine, MediaReader readFile)
     : engine_(engine), readFile_(std::move(readFile)) {}
 
 bool ScriptLoader::load(const std::string& path) {
+    takeShowLength_ = true;
+    if (!readScriptFile(path)) return false;
+    runPostLoadPass();
+    return true;
+}
+
+bool ScriptLoader::load(const std::string& path, const std::vector<unsigned char>& text) {
+    takeShowLength_ = false;
+    if (!readScriptText(path, text)) return false;
+    runPostLoadPass();
+    return true;
+}
+
+bool ScriptLoader::readScriptFile(const std::string& path) {
     for (const std::string& open : includeStack_) {
         if (equalsIgnoreCase(open, path)) {
-            std::fprintf(stderr, "%s: skipped: the script includes itself\n", path.c_str());
+            std::fprintf(stderr, "%s: skipped: the script includes itself\n", printableName(path).c_str());
             return false;
         }
     }
     if (includeStack_.size() >= kMaxIncludeDepth) {
-        std::fprintf(stderr, "%s: skipped: includes nested more than %zu deep\n", path.c_str(), kMaxIncludeDepth);
+        std::fprintf(stderr, "%s: skipped: includes nested more than %zu deep\n", printableName(path).c_str(),
+                     kMaxIncludeDepth);
         return false;
     }
 
     std::vector<unsigned char> text;
     std::string problem = "nothing to read it with";
     if (!readFile_ || !readFile_(path, text, problem)) {
-        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", path.c_str(), problem.c_str());
+        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(path).c_str(), problem.c_str());
         return false;
     }
-    return load(path, text);
+    return readScriptText(path, text);
 }
 
-bool ScriptLoader::load(const std::string& path, const std::vector<unsigned char>& text) {
+bool ScriptLoader::readScriptText(const std::string& path, const std::vector<unsigned char>& text) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* demo = parseScript(path, text, document);
     if (!demo) return false;
 
     // The top-level script may say how long the show is.
-    if (includeStack_.empty()) {
+    if (includeStack_.empty() && takeShowLength_) {
         float length = engine_.showLength();
-        readShowLength(*demo, length);
+        readShowLength(path, *demo, length);
         engine_.setShowLength(length);
     }
 
@@ -123,12 +150,10 @@ bool ScriptLoader::load(const std::string& path, const std::vector<unsigned char
             engine_.onLayerLoad(layerCount, layerIndex++);
             readLayer(*e, context);
         } else if (isElement(*e, "include")) {
-            if (const char* file = e->Attribute("file")) load(file);
+            if (const char* file = e->Attribute("file")) readScriptFile(file);
         }
     }
     includeStack_.pop_back();
-
-    runPostLoadPass();
     return true;
 }
 
@@ -147,11 +172,11 @@ void ScriptLoader::readEffect(const tinyxml2::XMLElement& element, Context& cont
     if (!type) {
         // The commonest typo in a script: say where, instead of a silent gap in the show.
         if (id)
-            std::fprintf(stderr, "%s:%d: no effect is called \"%.200s\"; the effect is skipped\n",
-                         includeStack_.back().c_str(), element.GetLineNum(), id);
+            std::fprintf(stderr, "%s:%d: no effect is called \"%s\"; the effect is skipped\n",
+                         printableName(includeStack_.back()).c_str(), element.GetLineNum(), printableName(id).c_str());
         else
-            std::fprintf(stderr, "%s:%d: an effect without an id is skipped\n", includeStack_.back().c_str(),
-                         element.GetLineNum());
+            std::fprintf(stderr, "%s:%d: an effect without an id is skipped\n",
+                         printableName(includeStack_.back()).c_str(), element.GetLineNum());
         return;
     }
     Ref<EffectInstance> instance = type->createInstance();
@@ -181,8 +206,8 @@ void ScriptLoader::readKeyframe(const tinyxml2::XMLElement& element, Context& co
     std::int32_t channels = 0;
     if (!intAttribute(element, "channels", channels)) return;
     if (channels < 0 || channels > kMaxChannelComponents) {
-        std::fprintf(stderr, "%s: keyframe of \"%s\" skipped: %d channels\n", includeStack_.back().c_str(),
-                     context.propertyName.c_str(), channels);
+        std::fprintf(stderr, "%s: keyframe of \"%s\" skipped: %d channels\n",
+                     printableName(includeStack_.back()).c_str(), printableName(context.propertyName).c_str(), channels);
         return;
     }
     auto channel = makeRef<Channel>(static_cast<std::uint32_t>(channels));

@@ -24,15 +24,17 @@ class ScriptLoader {
 public:
     ScriptLoader(Engine& engine, MediaReader readFile);
 
-    // Loads the script `path` (includes load where they stand), then runs the
-    // post-load pass over everything loaded so far. False when the file cannot
+    // Reads the script `path` (includes are read where they stand), then runs
+    // the post-load pass once over everything the script and its includes
+    // placed. False when the file cannot
     // be opened or is not a demo script; one line on standard error says why.
     bool load(const std::string& path);
-    // The same for a script whose text the caller has read already.
+    // The same for a script whose text the caller has read already and
+    // whose show length it took with declaredShowLength.
     bool load(const std::string& path, const std::vector<unsigned char>& text);
 
     // Sets `length` to the show length a script's text declares (left alone
-    // when it declares none), so a caller can check a starting point before
+    // when it declares none, or more than 24 hours, which costs one line), so a caller can check a starting point before
     // anything is drawn. False, after the line load would print, when the
     // text is not a demo script.
     static bool declaredShowLength(const std::string& path, const std::vector<unsigned char>& text, float& length);
@@ -46,6 +48,9 @@ private:
         Channel* channel = nullptr;
     };
 
+    // Reads one script file into the timeline, includes too; no media load.
+    bool readScriptFile(const std::string& path);
+    bool readScriptText(const std::string& path, const std::vector<unsigned char>& text);
     void readLayer(const tinyxml2::XMLElement& element, Context& context);
     void readEffect(const tinyxml2::XMLElement& element, Context& context);
     void readProperty(const tinyxml2::XMLElement& element, Context& context);
@@ -56,6 +61,7 @@ private:
     Engine& engine_;
     MediaReader readFile_;
     std::vector<std::string> includeStack_;
+    bool takeShowLength_ = true;
 };
 
 }  // namespace kelmar

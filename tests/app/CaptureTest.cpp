@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -129,6 +135,65 @@ TEST(Capture, AFrameThatCannotBeWrittenStopsTheCaptureAfterAnUnbrokenRun) {
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(readPngFile(work / "out" / frameFileName(k)).pixels.empty()) << k;
     EXPECT_FALSE(fs::exists(work / "out/frame_000005.png"));
     EXPECT_FALSE(fs::exists(work / "out/soundtrack.wav"));
+}
+
+TEST(Capture, ASignalStopsItKeepingTheFramesAndTheSoundtrackSoFar) {
+    const struct {
+        int signal;
+        int exitCode;
+        const char* name;
+    } cases[] = {{SIGTERM, 143, "SIGTERM"}, {SIGINT, 130, "SIGINT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work;
+        writeProduction(work / "show");
+        const fs::path out = work / "out";
+        // 600 frames: far more than are made before the signal comes.
+        const std::vector<std::string> arguments = {
+            "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", std::string(KELMAR_BINARY_DIR) + "/src/kelmar",
+            "--media-dir", (work / "show").string(), "--music", "media/zelmo.wav", "--fps", "30", "--capture",
+            out.string()};
+        std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 2, (work / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+
+        // Signalled once a few frames are on disk (a bound, not a speed
+        // target: the child is killed if it never gets there).
+        for (int wait = 0; wait < 1200 && !fs::exists(out / frameFileName(3)); ++wait) ::usleep(100'000);
+        const bool started = fs::exists(out / frameFileName(3));
+        ::kill(pid, started ? c.signal : SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode);
+
+        const auto bytes = readFileBytes(work / "err.txt");
+        const std::string err(bytes.begin(), bytes.end());
+        EXPECT_EQ(lineCount(err), 1u) << err;
+        EXPECT_NE(err.find(c.name), std::string::npos) << err;
+
+        // An unbroken run of whole frames, and exactly their share of sound:
+        // 1470 stereo 16-bit samples a frame at 30 frames a second.
+        const std::size_t frames = countFrames(out);
+        ASSERT_GE(frames, 4u);
+        EXPECT_LT(frames, 600u);
+        for (std::size_t k = 0; k < frames; ++k)
+            EXPECT_FALSE(readPngFile(out / frameFileName(static_cast<long>(k))).pixels.empty()) << k;
+        EXPECT_NE(err.find("after " + std::to_string(frames) + " of 600 frames"), std::string::npos) << err;
+        const auto wav = readFileBytes(out / "soundtrack.wav");
+        ASSERT_EQ(wav.size(), 44u + frames * 1470u * 4u);
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+        const std::uint32_t riffSize = wav[4] | wav[5] << 8 | wav[6] << 16 | static_cast<std::uint32_t>(wav[7]) << 24;
+        EXPECT_EQ(riffSize, wav.size() - 8);
+    }
 }
 
 // A blue screen with a white box over the middle half of the virtual 640 x

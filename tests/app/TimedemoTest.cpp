@@ -61,7 +61,7 @@ TEST(Timedemo, ReportsEveryEffectOverTheFramesItIsDrawnIn) {
     const ProgramRun run =
         runKelmarIn(work, {}, {"--media-dir", show.string(), "--timedemo", "--fps", "10", "--size", "320x240"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err, "scene: no camera, seen from the front of its meshes' bounding box\n");
+    EXPECT_EQ(run.err, "media/empty.3ds: no camera, seen from the front of its meshes' bounding box\n");
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
     EXPECT_GT(numberAfter(run.out, "loadSeconds"), 0.0) << run.out;
     EXPECT_EQ(numberAfter(run.out, "frames"), 10.0) << run.out;

@@ -152,8 +152,157 @@ TEST_F(KelmarPackTest, WrongPasswordAndDamageFailCleanly) {
     bytes = test::readFileBytes(dir / "media.rar");
     bytes[7 + 13 + 10] ^= 0x01;  // the first file header
     test::writeFileBytes(dir / "header.rar", bytes);
-    EXPECT_EQ(pack(dir.path(), "list header.rar", &errors), 0);
+    EXPECT_EQ(pack(dir.path(), "list header.rar", &errors), 1);
     EXPECT_NE(errors.find("checksum"), std::string::npos) << errors;
+}
+
+std::uint16_t get16(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::uint32_t get32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return get16(b, at) | static_cast<std::uint32_t>(get16(b, at + 2)) << 16;
+}
+
+// Where each block after the main header starts, walking the sizes.
+std::vector<std::size_t> blockOffsets(const std::vector<std::uint8_t>& archive) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t pos = 7 + 13; pos + 7 <= archive.size();) {
+        offsets.push_back(pos);
+        const std::uint16_t flags = get16(archive, pos + 3);
+        pos += get16(archive, pos + 5) + ((flags & 0x8000) ? get32(archive, pos + 7) : 0);
+    }
+    return offsets;
+}
+
+// An archive of a folder and three small files, the first block after the
+// main header at offset 20.
+std::vector<std::uint8_t> fourEntryArchive(const fs::path& file) {
+    auto entry = [](const std::string& name, const std::string& text) {
+        RarEntryHeader h;
+        h.name = name;
+        h.unpackedSize = text.size();
+        h.fileChecksum = crc32(text.data(), text.size());
+        h.fileTime = RarWriter::dosTime(1000000000);
+        return std::make_pair(h, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    RarEntryHeader folder;
+    folder.name = "media";
+    folder.directory = true;
+    folder.attributes = 0x10;
+    test::writeArchive(file, {{folder, {}}, entry("media\\a.txt", "alpha"), entry("media\\b.txt", "beta"),
+                              entry("media\\c.txt", "gamma")});
+    return test::readFileBytes(file);
+}
+
+TEST_F(KelmarPackTest, EveryDamagedArchiveFailsAndSaysWhere) {
+    const auto intact = fourEntryArchive(dir / "intact.rar");
+    const std::vector<std::size_t> blocks = blockOffsets(intact);
+    ASSERT_EQ(blocks.size(), 5u);  // four entries and the end block
+    ASSERT_EQ(blocks[0], 20u);
+
+    // The folder's header claiming 2 GiB of data, its checksum made to hold.
+    auto huge = intact;
+    huge[blocks[0] + 7 + 3] = 0x80;
+    const std::uint32_t crc = crc32(huge.data() + blocks[0] + 2, get16(huge, blocks[0] + 5) - 2);
+    huge[blocks[0]] = static_cast<std::uint8_t>(crc);
+    huge[blocks[0] + 1] = static_cast<std::uint8_t>(crc >> 8);
+    auto flipped = intact;
+    flipped[blocks[2] + 10] ^= 0x01;
+
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::string said;
+    } cases[] = {
+        {"cut inside the third block's header", std::vector<std::uint8_t>(intact.begin(), intact.begin() + blocks[2] + 4),
+         "damaged block header at offset " + std::to_string(blocks[2])},
+        {"cut right after the main header", std::vector<std::uint8_t>(intact.begin(), intact.begin() + 20),
+         "ends right after its main header"},
+        {"cut inside the main header", std::vector<std::uint8_t>(intact.begin(), intact.begin() + 15), "no RAR archive"},
+        {"a folder claiming 2 GiB", huge, "the block at offset 20 claims 2147483648 bytes"},
+        {"a header failing its checksum", flipped, "offset " + std::to_string(blocks[2]) + " fails its checksum"},
+    };
+    for (const auto& c : cases) {
+        test::writeFileBytes(dir / "damaged.rar", c.bytes);
+        for (const std::string command : {"list damaged.rar", "list damaged.rar --json", "extract damaged.rar -o out"}) {
+            std::string errors;
+            EXPECT_EQ(pack(dir.path(), command, &errors), 1) << c.what << ": " << command;
+            EXPECT_NE(errors.find(c.said), std::string::npos) << c.what << ": " << command << ": " << errors;
+        }
+        fs::remove_all(dir / "out");
+    }
+    EXPECT_EQ(pack(dir.path(), "list intact.rar"), 0);
+}
+
+TEST_F(KelmarPackTest, AFailingEntryNeverTouchesAnExistingFileAndLinksAreReplacedNotWrittenThrough) {
+    ASSERT_EQ(pack(dir / "src", "create ../locked.rar -p right media"), 0);
+    ASSERT_EQ(pack(dir / "src", "create ../plain.rar media"), 0);
+    const std::string script = "<demo length=\"253\"/>\n";
+
+    // A wrong password over a file already there: it stays as it was.
+    test::writeFileText(dir / "out/media/zelmo.xml", "the user's own file\n");
+    std::string errors;
+    EXPECT_EQ(pack(dir.path(), "extract locked.rar -p wrong -o out", &errors), 1);
+    EXPECT_NE(errors.find("CRC mismatch"), std::string::npos) << errors;
+    const auto kept = test::readFileBytes(dir / "out/media/zelmo.xml");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "the user's own file\n");
+
+    // Hard and symbolic links planted where entries go: the files outside
+    // keep their bytes, and the entries land in the output folder.
+    test::writeFileText(dir / "outside-hard.txt", "outside\n");
+    test::writeFileText(dir / "outside-soft.txt", "outside\n");
+    fs::create_directories(dir / "linked/media");
+    fs::create_hard_link(dir / "outside-hard.txt", dir / "linked/media/zelmo.xml");
+    fs::create_symlink(dir / "outside-soft.txt", dir / "linked/media/empty.txt");
+    EXPECT_EQ(pack(dir.path(), "extract plain.rar -o linked", &errors), 0) << errors;
+    for (const char* outside : {"outside-hard.txt", "outside-soft.txt"}) {
+        const auto bytes = test::readFileBytes(dir / outside);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "outside\n") << outside;
+    }
+    const auto extracted = test::readFileBytes(dir / "linked/media/zelmo.xml");
+    EXPECT_EQ(std::string(extracted.begin(), extracted.end()), script);
+    EXPECT_EQ(fs::hard_link_count(dir / "linked/media/zelmo.xml"), 1u);
+    EXPECT_FALSE(fs::is_symlink(dir / "linked/media/empty.txt"));
+    EXPECT_EQ(fs::file_size(dir / "linked/media/empty.txt"), 0u);
+    // No temporary file is left behind.
+    for (const auto& e : fs::recursive_directory_iterator(dir / "linked"))
+        EXPECT_EQ(e.path().filename().string().find(".kelmar-pack"), std::string::npos) << e.path();
+}
+
+TEST_F(KelmarPackTest, OfTwoEntriesOfOneNameADamagedSecondLeavesTheGoodFirst) {
+    auto entry = [](const std::string& text, std::uint32_t checksum) {
+        RarEntryHeader h;
+        h.name = "twice.txt";
+        h.unpackedSize = text.size();
+        h.fileChecksum = checksum;
+        return std::make_pair(h, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    test::writeArchive(dir / "twice.rar", {entry("first", crc32("first", 5)), entry("second", crc32("wrong!", 6))});
+    std::string errors;
+    EXPECT_EQ(pack(dir.path(), "extract twice.rar -o out", &errors), 1);
+    const auto bytes = test::readFileBytes(dir / "out/twice.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+}
+
+TEST_F(KelmarPackTest, NamesAreListedWithControlCharactersShownAndLongNamesCut) {
+    auto entry = [](const std::string& name) {
+        RarEntryHeader h;
+        h.name = name;
+        h.fileChecksum = crc32("", 0);
+        return std::make_pair(h, std::vector<std::uint8_t>{});
+    };
+    test::writeArchive(dir / "names.rar",
+                       {entry("a.txt\nkelmar-pack: forged line"), entry("\x1B]0;title\x07.txt"), entry(std::string(300, 'n'))});
+    const fs::path listed = dir / "listed.txt";
+    ASSERT_EQ(test::run("cd '" + dir.path().string() + "' && " + tool() + " list names.rar >'" + listed.string() + "'"), 0);
+    const auto bytes = test::readFileBytes(listed);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 3) << text;  // title, column heads, three entries
+    EXPECT_NE(text.find("a.txt\\x0Akelmar-pack: forged line"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\x1B]0;title\\x07.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1B'), std::string::npos);
+    EXPECT_NE(text.find(std::string(200, 'n') + "..."), std::string::npos);
+    EXPECT_EQ(text.find(std::string(201, 'n')), std::string::npos);
 }
 
 TEST_F(KelmarPackTest, AppendedArchiveIsFoundByTheMediaArchive) {

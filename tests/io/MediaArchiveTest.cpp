@@ -194,5 +194,43 @@ TEST_F(MediaArchiveTest, EncryptedEntriesUseThePasswordSetting) {
     EXPECT_EQ(message.find("qzx9"), std::string::npos) << "the password must never be shown";
 }
 
+TEST_F(MediaArchiveTest, AnEntryOverTheLimitOfItsKindIsRefusedFromItsHeader) {
+    // The header claims 3 GiB of script; the data is never looked at.
+    RarEntryHeader huge = storedHeader("media\\huge.xml", "x");
+    huge.unpackedSize = std::uint64_t{3} << 30;
+    test::writeArchive(dir / "huge.bin", {{huge, Bytes{'x'}}, {storedHeader("media\\ok.xml", "x"), Bytes{'x'}}});
+    auto files = makeRef<FileSystem>();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(files->openArchive((dir / "huge.bin").c_str(), nullptr, 0));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loadThrough(*files, "media/huge.xml"),
+              "<no open: refused: 3221225472 bytes, over the limit of 33554432 bytes for a file of its kind>");
+    EXPECT_EQ(loadThrough(*files, "media/ok.xml"), "x");
+}
+
+TEST_F(MediaArchiveTest, AnEntryLostBehindDamageIsSaidToBe) {
+    // Cut inside the header of the entry after the script.
+    auto bytes = test::readFileBytes(archive);
+    const std::string script = "<demo/>";
+    const std::size_t firstBlock = 7 + 13;
+    std::size_t cut = firstBlock;
+    for (int block = 0; block < 3; ++block) {
+        const std::size_t headerSize = bytes[cut + 5] | bytes[cut + 6] << 8;
+        const std::size_t dataSize = bytes[cut + 7] | bytes[cut + 8] << 8;
+        cut += headerSize + dataSize;
+    }
+    bytes.resize(cut + 10);  // inside the picture's header
+    test::writeFileBytes(dir / "cut.bin", bytes);
+    auto files = makeRef<FileSystem>();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(files->openArchive((dir / "cut.bin").c_str(), nullptr, 0));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string damage = "damaged block header at offset " + std::to_string(cut);
+    EXPECT_NE(said.find(damage), std::string::npos) << said;
+    EXPECT_EQ(loadThrough(*files, "media/zelmo.xml"), script);
+    EXPECT_EQ(loadThrough(*files, "media/pics/logo.jpg"),
+              "<no open: not in the media archive, whose listing stops at damage: " + damage + ">");
+}
+
 }  // namespace
 }  // namespace kelmar

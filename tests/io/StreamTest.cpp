@@ -171,5 +171,61 @@ TEST_F(FileStreamTest, MissingFilesAndFoldersDoNotOpen) {
     EXPECT_FALSE(stream->open(nullptr, 5));
 }
 
+TEST_F(FileStreamTest, NamesThatClimbOutOfTheMediaFolderAreRefused) {
+    test::writeFileText(dir / "secret.txt", "outside");
+    test::writeFileText(dir / "media/media/a.txt", "inside");
+    const struct {
+        const char* name;
+        bool opens;
+    } cases[] = {
+        {"media/a.txt", true},
+        {"./media/../media/a.txt", true},  // down and up again stays inside
+        {"media/./a.txt", true},
+        {"../secret.txt", false},
+        {"media/../../secret.txt", false},
+        {"media\\..\\..\\secret.txt", false},
+        {"media/../../../../../../etc/passwd", false},
+        {"..", false},
+    };
+    for (const auto& c : cases) {
+        auto stream = makeRef<FileStream>();
+        stream->setDiskFolder((dir / "media").string());
+        EXPECT_EQ(stream->open(c.name, OpenExisting | AccessRead), c.opens) << c.name;
+        if (!c.opens) {
+            EXPECT_NE(stream->problem().find("climbs out of the media folder"), std::string::npos) << c.name;
+        }
+    }
+}
+
+TEST_F(FileStreamTest, FilesOverTheLimitOfTheirKindAreRefusedBeforeAnyRead) {
+    // Sparse files: nothing is written, and reading one whole would take
+    // seconds and gigabytes.
+    const std::uint64_t MiB = 1u << 20;
+    const struct {
+        const char* name;
+        std::uint64_t size;
+        bool opens;
+    } cases[] = {
+        {"script.xml", 32 * MiB, true},       {"script.xml", 32 * MiB + 1, false},
+        {"scene.LWS", 2048 * MiB, false},     {"picture.jpg", 80 * MiB, true},
+        {"picture.tga", 80 * MiB + 1, false}, {"music.mp3", 256 * MiB, true},
+        {"music.wav", 4096 * MiB, false},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir / c.name;
+        test::writeFileText(path, "");
+        std::filesystem::resize_file(path, c.size);
+        auto stream = makeRef<FileStream>();
+        EXPECT_EQ(stream->open(path.c_str(), OpenExisting | AccessRead), c.opens) << c.name << " " << c.size;
+        if (!c.opens) {
+            EXPECT_NE(stream->problem().find(std::to_string(c.size) + " bytes, over the limit of"), std::string::npos)
+                << stream->problem();
+        }
+        // Writing is not reading media: no limit.
+        EXPECT_TRUE(stream->open(path.c_str(), OpenExisting | AccessWrite)) << c.name;
+        std::filesystem::remove(path);
+    }
+}
+
 }  // namespace
 }  // namespace kelmar

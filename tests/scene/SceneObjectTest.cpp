@@ -348,6 +348,13 @@ TEST(SceneRender, WithoutADeviceNothingIsDrawnAndThePassIsTwo) {
     EXPECT_EQ(ctx.pass, 2);
     // Said once, not every frame.
     EXPECT_EQ(err, "scene: no camera, seen from the front of its meshes' bounding box\n");
+
+    // A scene from a file names it.
+    Ref<Scene> fromFile = makeRef<Scene>();
+    fromFile->setFileName("media/room.lws");
+    testing::internal::CaptureStderr();
+    fromFile->render(ctx);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "media/room.lws: no camera, seen from the front of its meshes' bounding box\n");
 }
 
 TEST(SceneMeshGeometry, BoundingRadiusUsesTheLargestScaleAndClonesShareGeometry) {

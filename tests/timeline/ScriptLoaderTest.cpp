@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "timeline/Engine.h"
+#include "timeline/ScriptLoader.h"
 
 namespace kelmar {
 namespace {
@@ -182,11 +184,34 @@ TEST(ScriptLoader, HooksAndPostLoadPassCoverIncludes) {
     EXPECT_EQ(engine.layerCalls, (Calls{{3, 0}, {3, 1}, {1, 0}, {3, 2}}));
     ASSERT_EQ(engine.layerCount(), 4u);  // the included layer stands where the include was
     EXPECT_EQ(engine.layerAt(2)->end, 2.0f);
-    // The included file's pass covers the 4 instances loaded by then; the
-    // outer pass covers all 4 again.
-    EXPECT_EQ(engine.progressCalls, (Calls{{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 0}, {4, 1}, {4, 2}, {4, 3}}));
-    EXPECT_EQ(engine.instance(0, 0).loads, 2);
-    EXPECT_EQ(static_cast<ProbeType*>(engine.findEffect("image"))->prepares, 2);
+    // One pass after everything is read: each instance loads once.
+    EXPECT_EQ(engine.progressCalls, (Calls{{4, 0}, {4, 1}, {4, 2}, {4, 3}}));
+    for (std::size_t l : {0, 1, 2})
+        for (std::size_t i = 0; i < engine.layerAt(l)->instanceCount(); ++i)
+            EXPECT_EQ(engine.instance(l, i).loads, 1) << l << "," << i;
+    EXPECT_EQ(static_cast<ProbeType*>(engine.findEffect("image"))->prepares, 1);
+    EXPECT_EQ(static_cast<ProbeType*>(engine.findEffect("clearscreen"))->prepares, 1);
+}
+
+TEST(ScriptLoader, AnIncludeTreeOf255FilesLoadsEachInstanceOnce) {
+    // Every file below the eighth level includes two more: 2^8 - 1 files,
+    // each placing one instance.
+    ScriptEngine engine;
+    for (int file = 1; file <= 255; ++file) {
+        std::string text = "<demo><layer end='1'><effect id='image' end='1'/></layer>";
+        if (file * 2 + 1 <= 255)
+            text += "<include file='" + std::to_string(file * 2) + ".xml'/><include file='" +
+                    std::to_string(file * 2 + 1) + ".xml'/>";
+        engine.files[std::to_string(file) + ".xml"] = text + "</demo>";
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(engine.loadScript("1.xml"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(engine.layerCount(), 255u);
+    for (std::size_t l = 0; l < 255; ++l) EXPECT_EQ(engine.instance(l, 0).loads, 1) << "layer " << l;
+    EXPECT_EQ(engine.progressCalls.size(), 255u);
+    EXPECT_EQ(engine.progressCalls.back(), std::make_pair(255, 254));
+    EXPECT_EQ(static_cast<ProbeType*>(engine.findEffect("image"))->prepares, 1);
 }
 
 TEST(ScriptLoader, UnreadableScriptsFailWithOneLine) {
@@ -219,6 +244,48 @@ TEST(ScriptLoader, UnreadableScriptsFailWithOneLine) {
     }
     ScriptEngine engine;
     EXPECT_FALSE(engine.loadScript("absent.xml"));
+}
+
+TEST(ScriptLoader, TheShowLengthIsFiniteAndAtMostADay) {
+    const struct {
+        const char* declared;
+        float length;
+        bool complains;
+    } cases[] = {
+        {"120", 120.0f, false},
+        {"86400", 86400.0f, false},
+        {"86401", 253.0f, true},
+        {"inf", 253.0f, true},
+        {"1e30", 253.0f, true},
+        {"nan", 253.0f, false},  // not a length at all, like 0 or a word
+        {"0", 253.0f, false},
+        {"-5", 253.0f, false},
+    };
+    for (const auto& c : cases) {
+        ScriptEngine engine;
+        engine.files["s.xml"] = std::string("<demo length='") + c.declared + "'/>";
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(engine.loadScript("s.xml")) << c.declared;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine.showLength(), c.length) << c.declared;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.complains ? 1 : 0) << c.declared << ": " << err;
+        if (c.complains) {
+            EXPECT_NE(err.find("s.xml: the show's length"), std::string::npos) << err;
+        }
+
+        // The length read ahead says the same, and the load of the text read
+        // ahead says nothing more.
+        ScriptEngine ahead;
+        const std::vector<unsigned char> text(engine.files["s.xml"].begin(), engine.files["s.xml"].end());
+        float length = ahead.showLength();
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(ScriptLoader::declaredShowLength("s.xml", text, length));
+        EXPECT_EQ(length, c.length) << c.declared;
+        ahead.setShowLength(length);
+        ASSERT_TRUE(ahead.loadScript("s.xml", text));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), err) << c.declared;
+        EXPECT_EQ(ahead.showLength(), c.length) << c.declared;
+    }
 }
 
 TEST(ScriptLoader, SelfIncludeEnds) {

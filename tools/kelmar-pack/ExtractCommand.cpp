@@ -1,10 +1,12 @@
 // kelmar-pack extract: writes every entry below the output folder and never
 // outside it. Names that are absolute, carry a drive or a ".." part, and
 // entries that are links are refused; folders are entered without following
-// links, so a link already in the output folder cannot redirect a write.
+// links, and files are renamed into place, so a link already in the output
+// folder cannot redirect a write.
 
 #include "Commands.h"
 
+#include "base/PrintableName.h"
 #include "io/rar/RarArchive.h"
 
 #include <cerrno>
@@ -82,12 +84,26 @@ public:
         }
         const int dir = openFolder(root_, *parts, parts->size() - 1);
         if (dir < 0) return refuse(e.name, "cannot create its folder: " + std::string(std::strerror(errno)));
-        const std::string& leaf = parts->back();
-        const int fd = ::openat(dir, leaf.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            ::close(dir);
-            return refuse(e.name, "cannot create the file: " + std::string(std::strerror(errno)));
+        const bool ok = writeVerified(dir, parts->back(), index);
+        ::close(dir);
+        return ok;
+    }
+
+private:
+    // The entry goes to a new temporary file beside its target and is
+    // renamed over it only once its CRC has checked: an existing file is
+    // never touched by a failing entry, and a link standing at the target
+    // is replaced, never written through.
+    bool writeVerified(int dir, const std::string& leaf, std::size_t index) {
+        const ArchiveEntryInfo& e = archive_.entries()[index].info;
+        std::string temporary;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temporary = ".kelmar-pack-" + std::to_string(::getpid()) + "-" + std::to_string(temporaryCount_++);
+            fd = ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd < 0 && errno != EEXIST) break;
         }
+        if (fd < 0) return refuse(e.name, "cannot create the file: " + std::string(std::strerror(errno)));
         bool writeFailed = false;
         const bool ok = archive_.extract(index, password_.empty() ? nullptr : password_.c_str(),
                                          [&](const std::uint8_t* data, std::size_t size) {
@@ -95,18 +111,17 @@ public:
                                              return !writeFailed;
                                          });
         const bool closed = ::close(fd) == 0;
-        if (!ok || !closed) {
-            // Leave no partial or unverified file behind.
-            ::unlinkat(dir, leaf.c_str(), 0);
-            if (writeFailed || !closed) complain(archivePath_ + ": " + e.name + ": cannot write the file");
-        }
-        ::close(dir);
-        return ok && closed;
+        if (ok && closed && ::renameat(dir, temporary.c_str(), dir, leaf.c_str()) == 0) return true;
+        const int renameError = errno;
+        ::unlinkat(dir, temporary.c_str(), 0);
+        if (writeFailed || !closed) return refuse(e.name, "cannot write the file");
+        // The archive has said why a failed entry failed.
+        if (ok) return refuse(e.name, "cannot put the file in place: " + std::string(std::strerror(renameError)));
+        return false;
     }
 
-private:
     bool refuse(const std::string& name, const std::string& why) {
-        complain(archivePath_ + ": " + name + ": " + why);
+        complain(archivePath_ + ": " + printableName(name) + ": " + why);
         return false;
     }
 
@@ -114,6 +129,7 @@ private:
     const std::string& archivePath_;
     const std::string& password_;
     int root_;
+    unsigned temporaryCount_ = 0;
 };
 
 }  // namespace
@@ -134,7 +150,9 @@ int extractArchive(const std::string& path, const std::string& password, const s
     ::close(root);
     if (failures) complain(path + ": " + std::to_string(failures) + " of " + std::to_string(archive.entries().size()) +
                            " entries not extracted");
-    return failures ? 1 : 0;
+    // Entries behind damage are not even listed: the damage (said by open)
+    // fails the extraction as a failed entry would.
+    return failures || !archive.damage().empty() ? 1 : 0;
 }
 
 }  // namespace kelmar::pack

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include "base/PrintableName.h"
 #include "io/rar/RarArchive.h"
 
 #include <cstdio>
@@ -87,7 +88,7 @@ void printTable(const std::string& path, const RarArchive& archive) {
         const ArchiveEntryInfo& e = entry.info;
         std::printf("%12llu %12llu %-8s %3u %4d %08x %-19s %08x %s%s%s%s\n", static_cast<unsigned long long>(e.unpackedSize),
                     static_cast<unsigned long long>(e.packedSize), hostName(e.hostSystem), e.unpackVersion,
-                    e.method - '0', e.fileChecksum, dosTimeText(e.fileTime, e.fileTimeExtra).c_str(), e.attributes, e.name.c_str(),
+                    e.method - '0', e.fileChecksum, dosTimeText(e.fileTime, e.fileTimeExtra).c_str(), e.attributes, printableName(e.name).c_str(),
                     e.directory ? "  [folder]" : "", e.encrypted ? "  [encrypted]" : "", e.solid ? "  [solid]" : "");
     }
 }
@@ -99,7 +100,8 @@ int listArchive(const std::string& path, bool json) {
     if (!archive.open(FileSource::open(path), 0, path)) return 1;
     if (json) printJson(path, archive);
     else printTable(path, archive);
-    return 0;
+    // What could be read is listed; the damage (said by open) still fails.
+    return archive.damage().empty() ? 0 : 1;
 }
 
 }  // namespace kelmar::pack

@@ -94,7 +94,7 @@ DecodeResult decodeJpeg(std::span<const std::uint8_t> file, std::size_t maxPixel
     const std::uint32_t height = decompressor.info.image_height;
     if (std::size_t{width} * height > maxPixels)
         return DecodeResult::failure("picture of " + std::to_string(width) + "x" + std::to_string(height) +
-                                     " is too large");
+                                     " is too large (at most " + std::to_string(maxPixels) + " pixels)");
     PixelBlock picture{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
     if (!readPixels(decompressor, picture.pixels.data())) return DecodeResult::failure(decompressor.errors.message);
     return {std::move(picture), {}};

@@ -23,9 +23,10 @@ constexpr std::uint32_t packPixel(std::uint8_t red, std::uint8_t green, std::uin
     return 0xFF000000u | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
 }
 
-// The largest picture a decoder accepts by default (8192 x 8192): a header
+// The largest picture a decoder accepts by default (4096 x 4096 pixels, in
+// any shape), checked from the header before anything is decoded: a header
 // may claim far more than the file could hold, and a texture never needs it.
-constexpr std::size_t kMaxPicturePixels = std::size_t{8192} * 8192;
+constexpr std::size_t kMaxPicturePixels = std::size_t{4096} * 4096;
 
 // A decoder's answer: the picture, or why the file was refused.
 struct DecodeResult {

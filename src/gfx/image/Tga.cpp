@@ -59,7 +59,7 @@ DecodeResult decodeTga(std::span<const std::uint8_t> file, std::size_t maxPixels
     const std::size_t pixelCount = std::size_t{width} * height;
     if (pixelCount > maxPixels)
         return DecodeResult::failure("picture of " + std::to_string(width) + "x" + std::to_string(height) +
-                                     " is too large");
+                                     " is too large (at most " + std::to_string(maxPixels) + " pixels)");
 
     // The image ID and a colour map, when present, stand before the pixels.
     std::size_t pos = kHeaderSize + file[0];

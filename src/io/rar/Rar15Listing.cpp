@@ -139,7 +139,9 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
     }
 
     bool anyFileBefore = false;
-    std::uint64_t pos = mainOffset + h.size();
+    bool ended = false;
+    const std::uint64_t firstBlock = mainOffset + h.size();
+    std::uint64_t pos = firstBlock;
     while (pos + kBlockHeadSize <= source.size()) {
         // Another archive follows one written without an end block.
         if (markerAt(source, pos)) break;
@@ -151,6 +153,7 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
         const std::uint16_t flags = get16(h.data() + 3);
         if (type == kTypeEnd) {
             pos += h.size() + ((flags & kLongBlock) && h.size() >= kBlockHeadSize + 4 ? get32(h.data() + 7) : 0);
+            ended = true;
             break;
         }
 
@@ -211,8 +214,26 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
         }
 
         const std::uint64_t next = pos + h.size() + dataSize;
-        if (next < pos) break;  // sizes that wrap around are damage
+        if (next < pos || next > source.size()) {
+            // The file holds less than the block claims: whatever follows is
+            // lost. A file entry's header is whole, so it stays listed and
+            // its extraction says its data is missing.
+            listing.problem = "the block at offset " + std::to_string(pos) + " claims " + std::to_string(dataSize) +
+                              " bytes of data, past the end of the file";
+            pos = source.size();
+            break;
+        }
         pos = next;
+    }
+    // A file that ends inside a block header, or right after the main header
+    // without a single block, was cut short. (An archive that ends cleanly
+    // after its last block without an end block is accepted: early RAR
+    // versions wrote none.)
+    if (listing.problem.empty() && !ended && !markerAt(source, pos)) {
+        if (pos < source.size())
+            listing.problem = "damaged block header at offset " + std::to_string(pos) + ": the file ends inside it";
+        else if (pos == firstBlock)
+            listing.problem = "the archive ends right after its main header";
     }
     listing.end = std::min(pos, source.size());
     return listing;

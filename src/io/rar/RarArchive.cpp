@@ -1,5 +1,6 @@
 #include "io/rar/RarArchive.h"
 
+#include "base/PrintableName.h"
 #include "io/rar/ArchiveSearch.h"
 #include "io/rar/Crc32.h"
 #include "io/rar/PackedInput.h"
@@ -138,7 +139,7 @@ RarArchive::~RarArchive() = default;
 
 void RarArchive::report(const std::string& entryName, const std::string& problem) const {
     if (!diagnostics_) return;
-    diagnostics_(displayName_ + ": " + (entryName.empty() ? "" : entryName + ": ") + problem);
+    diagnostics_(displayName_ + ": " + (entryName.empty() ? "" : printableName(entryName) + ": ") + problem);
 }
 
 bool RarArchive::open(std::unique_ptr<ByteSource> source, std::uint64_t startOffset, std::string displayName) {
@@ -298,7 +299,7 @@ bool RarArchive::unpack(std::size_t index, const char* password, const ByteSink&
                 const RarEntry& earlier = listing_.entries[*it];
                 if (!checkExtractable(earlier, password) ||
                     !unpackOne(earlier, password, it != chain.rbegin() || earlier.info.solid, ByteSink {})) {
-                    report(entry.info.name, "cannot be unpacked: it depends on the damaged entry " + earlier.info.name);
+                    report(entry.info.name, "cannot be unpacked: it depends on the damaged entry " + printableName(earlier.info.name));
                     unpacker_.reset();
                     return false;
                 }

@@ -39,6 +39,9 @@ public:
     const std::vector<RarEntry>& entries() const { return listing_.entries; }
     std::uint64_t archiveOffset() const { return listing_.archiveOffset; }
     RarFormat format() const { return listing_.format; }
+    // Why the listing stopped before the archive's end (damage, cut short,
+    // unsupported headers); empty when every header was read.
+    const std::string& damage() const { return listing_.problem; }
 
     // Index of the first file entry named `name` (letter case ignored, '/' and
     // '\' alike), or npos.

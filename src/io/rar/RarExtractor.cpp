@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/PrintableName.h"
+
 namespace kelmar {
 
 namespace {
@@ -19,10 +21,12 @@ bool RarExtractor::open(RarArchive& archive, const std::string& containerPath) c
     return true;
 }
 
-std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPath) const {
+std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPath, std::string* damage) const {
     RarArchive archive(diagnostics_);
     std::vector<ArchiveEntryInfo> result;
+    if (damage) damage->clear();
     if (!open(archive, containerPath)) return result;
+    if (damage) *damage = archive.damage();
     for (const RarEntry& entry : archive.entries()) result.push_back(entry.info);
     return result;
 }
@@ -56,7 +60,7 @@ HeapBlock RarExtractor::extract(std::string_view name, const std::string& contai
         return true;
     });
     if (!ok || filled != size || size == 0) {
-        if (ok) problem = containerPath + ": " + info.name + (size == 0 ? ": empty" : ": cannot be extracted whole");
+        if (ok) problem = containerPath + ": " + printableName(info.name) + (size == 0 ? ": empty" : ": cannot be extracted whole");
         return nullptr;
     }
     outSize = size;

@@ -23,8 +23,9 @@ public:
     void setStartOffset(std::uint64_t offset) { startOffset_ = offset; }
 
     // The entries in archive order; empty for an unreadable container or one
-    // without entries.
-    std::vector<ArchiveEntryInfo> list(const std::string& containerPath) const;
+    // without entries. When the headers could not be read to the end, why
+    // goes to `damage` (cleared otherwise).
+    std::vector<ArchiveEntryInfo> list(const std::string& containerPath, std::string* damage = nullptr) const;
 
     // The unpacked data of the first file entry named `name` (letter case
     // ignored, '/' and '\' alike), checked against its CRC-32; null (and size
