@@ -5,6 +5,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 
 namespace kelmar::production::segments {
 
@@ -48,25 +49,7 @@ Segment credits() {
       </keyframe>
     </property>
   </effect>
-  <effect id="fadescreen" start="0" end="2">
-    <property color="1,1,1,0">
-      <keyframe channels="4">
-        <key time="0" interp="3" channel="1,1,1,0"/>
-        <key time="1" interp="3" channel="1,1,1,1"/>
-        <key time="2" interp="3" channel="1,1,1,0"/>
-      </keyframe>
-    </property>
-  </effect>
-  <effect id="fadescreen" start="7" end="10">
-    <property color="0,0,0,0">
-      <keyframe channels="4">
-        <key time="0" interp="3" channel="0,0,0,0"/>
-        <key time="3" interp="3" channel="0,0,0,1"/>
-      </keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeThrough("1,1,1", -1.0, 2.0) + fadeScreen("0,0,0", 0.0, 1.0, 6.0, 3.0) + "\n";
         },
     };
 }

@@ -8,6 +8,7 @@
 #include "Pictures.h"
 #include "PixelFont.h"
 #include "Segment.h"
+#include "Transitions.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
@@ -168,24 +169,10 @@ Segment glow() {
       <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,1"/><key time="1.5" interp="3" channel="1,1,1,1"/></keyframe>
     </property>
   </effect>
-</layer>
-<layer start="5.5" end="6.5">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="1,0.9,0.7,0">
-      <keyframe channels="4" post="3"><key time="0" interp="3" channel="1,0.9,0.7,0"/><key time="0.5" interp="3" channel="1,0.9,0.7,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
+</layer>)" + fadeThrough("1,0.9,0.7", 5.5, 1.0) + R"(
 <layer start="6" end="11.5">
   <effect id="electricbolt" start="0" end="5.5"/>
-</layer>
-<layer start="11" end="12">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="0,0,0,0">
-      <keyframe channels="4" post="3"><key time="0" interp="3" channel="0,0,0,0"/><key time="0.5" interp="3" channel="0,0,0,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
+</layer>)" + fadeThrough("0,0,0", 11.0, 1.0) + R"(
 <layer start="11.5" end="18">
   <effect id="lightray" start="0" end="6.5">
     <property texture="media/rays.jpg"/>
@@ -212,15 +199,7 @@ Segment glow() {
     <property sizemin="0.3"/>
     <property sizemax="1.6"/>
   </effect>
-</layer>
-<layer start="17" end="18">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="0,0,0,0">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,0"/><key time="1" interp="3" channel="0,0,0,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeScreen("0,0,0", 0.0, 1.0, 17.0, 1.0) + "\n";
         },
     };
 }

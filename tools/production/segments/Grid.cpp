@@ -5,6 +5,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 
 namespace kelmar::production::segments {
 
@@ -55,19 +56,7 @@ Segment grid() {
     </property>
   </effect>
 </layer>
-<!-- through black across the cut -->
-<layer start="-1" end="1">
-  <effect id="fadescreen" start="0" end="2">
-    <property color="0,0,0,0">
-      <keyframe channels="4">
-        <key time="0" interp="3" channel="0,0,0,0"/>
-        <key time="1" interp="3" channel="0,0,0,1"/>
-        <key time="2" interp="3" channel="0,0,0,0"/>
-      </keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+<!-- through black across the cut -->)" + fadeThrough("0,0,0", -1.0, 2.0) + "\n";
         },
     };
 }

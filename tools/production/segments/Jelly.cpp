@@ -5,6 +5,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
@@ -72,18 +73,7 @@ Segment jelly() {
     </property>
     <property xrotspeed="0.6"/><property yrotspeed="-0.4"/><property zrotspeed="0.3"/>
   </effect>
-  <effect id="fadescreen" start="0" end="1">
-    <property color="0,0,0,1">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,1"/><key time="1" interp="3" channel="0,0,0,0"/></keyframe>
-    </property>
-  </effect>
-  <effect id="fadescreen" start="9" end="10">
-    <property color="0,0,0,0">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,0"/><key time="1" interp="3" channel="0,0,0,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeScreen("0,0,0", 1.0, 0.0, 0.0, 1.0) + fadeScreen("0,0,0", 0.0, 1.0, 9.0, 1.0) + "\n";
         },
     };
 }

@@ -4,6 +4,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 
 namespace kelmar::production::segments {
 
@@ -73,19 +74,7 @@ Segment opening() {
     </property>
   </effect>
 </layer>
-<!-- a white flash across the cut -->
-<layer start="11.5" end="12.5">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="1,1,1,0">
-      <keyframe channels="4">
-        <key time="0" interp="3" channel="1,1,1,0"/>
-        <key time="0.5" interp="3" channel="1,1,1,1"/>
-        <key time="1" interp="3" channel="1,1,1,0"/>
-      </keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+<!-- a white flash across the cut -->)" + fadeThrough("1,1,1", 11.5, 1.0) + "\n";
         },
     };
 }

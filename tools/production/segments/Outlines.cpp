@@ -8,6 +8,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
@@ -216,23 +217,8 @@ Segment outlines() {
     <property fogmin="12"/>
     <property fogmax="40"/>
   </effect>
-  <effect id="fadescreen" start="0" end="1">
-    <property color="0,0,0,1">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,1"/><key time="1" interp="3" channel="0,0,0,0"/></keyframe>
-    </property>
-  </effect>
-  <effect id="fadescreen" start="7.4" end="8.6">
-    <property color="0,0,0,0">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,0"/><key time="0.6" interp="3" channel="0,0,0,1"/><key time="1.2" interp="3" channel="0,0,0,0"/></keyframe>
-    </property>
-  </effect>
-  <effect id="fadescreen" start="15" end="16">
-    <property color="0,0,0,0">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,0"/><key time="1" interp="3" channel="0,0,0,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeScreen("0,0,0", 1.0, 0.0, 0.0, 1.0) + fadeThrough("0,0,0", 7.4, 1.2) +
+                   fadeScreen("0,0,0", 0.0, 1.0, 15.0, 1.0) + "\n";
         },
     };
 }

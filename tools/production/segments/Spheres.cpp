@@ -6,6 +6,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 #include "mediawriters/Shapes.h"
 #include "mediawriters/Studio3DSWriter.h"
 
@@ -86,15 +87,7 @@ Segment spheres() {
   <effect id="sphere2" start="7" end="14">
     <property swirltexture="media/chrome.tga"/><property speed="6"/><property blend="4"/><property color="1,0.8,0.4,1"/><property fogmin="6"/><property fogmax="14"/><property fogcolor="0.1,0.1,0.2,1"/>
   </effect>
-</layer>
-<layer start="6.5" end="7.5">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="1,1,1,0">
-      <keyframe channels="4"><key time="0" interp="3" channel="1,1,1,0"/><key time="0.5" interp="3" channel="1,1,1,1"/><key time="1" interp="3" channel="1,1,1,0"/></keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeThrough("1,1,1", 6.5, 1.0) + "\n";
         },
     };
 }

@@ -7,6 +7,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
@@ -91,36 +92,8 @@ Segment trails() {
   </effect>
   <effect id="fireball" start="12.5" end="16"><property speed="2"/></effect>
   <effect id="viewport" start="15.9" end="16.1"><property zoom="0"/></effect>
-</layer>
-<layer start="4" end="5">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="1,1,1,0">
-      <keyframe channels="4" post="3"><key time="0" interp="3" channel="1,1,1,0"/><key time="0.5" interp="3" channel="1,1,1,0.8"/></keyframe>
-    </property>
-  </effect>
-</layer>
-<layer start="8" end="9">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="0,0,0,0">
-      <keyframe channels="4" post="3"><key time="0" interp="3" channel="0,0,0,0"/><key time="0.5" interp="3" channel="0,0,0,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
-<layer start="12" end="13">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="1,0.8,0.5,0">
-      <keyframe channels="4" post="3"><key time="0" interp="3" channel="1,0.8,0.5,0"/><key time="0.5" interp="3" channel="1,0.8,0.5,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
-<layer start="15" end="16">
-  <effect id="fadescreen" start="0" end="1">
-    <property color="0,0,0,0">
-      <keyframe channels="4"><key time="0" interp="3" channel="0,0,0,0"/><key time="1" interp="3" channel="0,0,0,1"/></keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeThrough("1,1,1", 4.0, 1.0, 0.8) + fadeThrough("0,0,0", 8.0, 1.0) +
+                   fadeThrough("1,0.8,0.5", 12.0, 1.0) + fadeScreen("0,0,0", 0.0, 1.0, 15.0, 1.0) + "\n";
         },
     };
 }

@@ -6,6 +6,7 @@
 
 #include "Pictures.h"
 #include "Segment.h"
+#include "Transitions.h"
 
 namespace kelmar::production::segments {
 
@@ -97,18 +98,7 @@ Segment walls() {
       </keyframe>
     </property>
   </effect>
-</layer>
-<layer start="10.5" end="12">
-  <effect id="fadescreen" start="0" end="1.5">
-    <property color="0,0,0,0">
-      <keyframe channels="4">
-        <key time="0" interp="3" channel="0,0,0,0"/>
-        <key time="1.5" interp="3" channel="0,0,0,1"/>
-      </keyframe>
-    </property>
-  </effect>
-</layer>
-)";
+</layer>)" + fadeScreen("0,0,0", 0.0, 1.0, 10.5, 1.5) + "\n";
         },
     };
 }
