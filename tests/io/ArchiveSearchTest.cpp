@@ -6,10 +6,13 @@
 
 #include "io/rar/ArchiveSearch.h"
 #include "io/rar/Crc32.h"
+#include "io/rar/ProgramImage.h"
 #include "io/rar/RarArchive.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace kelmar {
 namespace {
@@ -87,6 +90,60 @@ TEST(ArchiveSearch, EachArchiveIsFoundAfterTheOneBeforeAndTheLastIsRead) {
         EXPECT_EQ(spans, c.spans) << c.what;
         EXPECT_EQ(readWhich(c.container), c.read) << c.what;
     }
+}
+
+// A 64-bit little-endian ELF file: its header, then `body` as one section,
+// then the section table (an empty entry and that section's).
+Bytes elfProgram(const Bytes& body, std::uint64_t claimedSectionSize) {
+    Bytes out(64, 0);
+    const auto put = [&](std::size_t at, std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(out.data(), "\x7f" "ELF\x02\x01\x01", 7);
+    const std::uint64_t shoff = 64 + body.size();
+    put(0x28, shoff, 8);  // e_shoff
+    put(0x3a, 64, 2);     // e_shentsize
+    put(0x3c, 2, 2);      // e_shnum
+    out.insert(out.end(), body.begin(), body.end());
+    out.resize(out.size() + 128, 0);
+    put(shoff + 64 + 4, 1, 4);                    // sh_type: bits in the file
+    put(shoff + 64 + 24, 64, 8);                  // sh_offset
+    put(shoff + 64 + 32, claimedSectionSize, 8);  // sh_size
+    return out;
+}
+
+TEST(ArchiveSearch, TheProgramsOwnBytesAreNotSearched) {
+    test::TempDir dir;
+    const Bytes inner = archiveOf(dir, "inner.rar", "inside the program");
+    const Bytes appended = archiveOf(dir, "appended.rar", "appended");
+    const Bytes program = elfProgram(inner, inner.size());
+    const std::uint64_t end = program.size();
+    const struct {
+        const char* what;
+        Bytes container;
+        std::uint64_t imageEnd;
+        std::vector<std::uint64_t> starts;
+    } cases[] = {
+        {"an archive among the program's sections", program, end, {}},
+        {"an archive appended to it", joined({program, appended}), end, {end}},
+        // Headers that point past the file: not trusted, the whole file is searched.
+        {"a section running past the end", elfProgram(inner, 1u << 30), 0, {64}},
+        {"not a program", joined({Bytes(64, 1), appended}), 0, {64}},
+    };
+    for (const auto& c : cases) {
+        const MemorySource source(c.container.data(), c.container.size());
+        EXPECT_EQ(programImageEnd(source), c.imageEnd) << c.what;
+        std::vector<std::uint64_t> starts;
+        for (const ArchiveSpan& s : findArchives(source)) starts.push_back(s.start);
+        EXPECT_EQ(starts, c.starts) << c.what;
+    }
+}
+
+TEST(ArchiveSearch, ARealProgramEndsWhereItsFileEnds) {
+    // This test's own executable, as the player's is searched for its archive.
+    const auto self = FileSource::open("/proc/self/exe");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(programImageEnd(*self), self->size());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "io/rar/ArchiveSearch.h"
 
+#include "io/rar/ProgramImage.h"
+
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 namespace kelmar {
@@ -18,9 +19,9 @@ std::uint64_t nextArchive(const ByteSource& source, std::uint64_t from, RarForma
     for (std::uint64_t base = from; base < source.size(); base += kSearchChunk) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), source.size() - base));
         if (!source.readAt(base, chunk.data(), count)) break;
-        for (std::size_t i = 0; i < kSearchChunk && i + kMarkerPrefix.size() <= count; ++i) {
-            if (chunk[i] != 'R' || std::memcmp(chunk.data() + i, kMarkerPrefix.data(), kMarkerPrefix.size()) != 0)
-                continue;
+        const std::string_view text(reinterpret_cast<const char*>(chunk.data()), count);
+        for (std::size_t i = text.find(kMarkerPrefix); i < kSearchChunk && i != std::string_view::npos;
+             i = text.find(kMarkerPrefix, i + 1)) {
             format = archiveFormatAt(source, base + i);
             if (format != RarFormat::None) return base + i;
         }
@@ -33,7 +34,9 @@ std::uint64_t nextArchive(const ByteSource& source, std::uint64_t from, RarForma
 
 std::vector<ArchiveSpan> findArchives(const ByteSource& source) {
     std::vector<ArchiveSpan> found;
-    std::uint64_t from = 0;
+    // A program's own bytes hold no archive of the container's: an archive is
+    // appended after them.
+    std::uint64_t from = programImageEnd(source);
     for (;;) {
         ArchiveSpan span;
         span.start = nextArchive(source, from, span.format);
