@@ -58,14 +58,18 @@ Ref<gpu::Texture> TextureManager::loadTexture(FileSystem* fileSystem, std::strin
     if (gpu::Texture* cached = findTexture(fileName)) return cached;
 
     const std::optional<PixelBlock> picture = readPicture(fileSystem, fileName);
-    if (!picture) return nullptr;
-    Ref<gpu::Texture> texture = createTexture(picture->width, picture->height, params);
+    return picture ? addPicture(fileName, *picture, params) : nullptr;
+}
+
+Ref<gpu::Texture> TextureManager::addPicture(std::string_view fileName, const PixelBlock& picture,
+                                             const TextureLoadParams& params) {
+    Ref<gpu::Texture> texture = createTexture(picture.width, picture.height, params);
     Ref<gpu::Surface> top = texture ? texture->getSurfaceLevel(0) : nullptr;
-    const gpu::Rect source{0, 0, static_cast<std::int32_t>(picture->width), static_cast<std::int32_t>(picture->height)};
-    if (!top || !gpu::loadSurfaceFromMemory(*top, nullptr, picture->pixels.data(), gpu::Format::X8R8G8B8,
-                                            picture->width * 4, &source, params.filter, 0)) {
-        report(fileName, "the device cannot make a texture of " + std::to_string(picture->width) + "x" +
-                             std::to_string(picture->height));
+    const gpu::Rect source{0, 0, static_cast<std::int32_t>(picture.width), static_cast<std::int32_t>(picture.height)};
+    if (!top || !gpu::loadSurfaceFromMemory(*top, nullptr, picture.pixels.data(), gpu::Format::X8R8G8B8,
+                                            picture.width * 4, &source, params.filter, 0)) {
+        report(fileName, "the device cannot make a texture of " + std::to_string(picture.width) + "x" +
+                             std::to_string(picture.height));
         return nullptr;
     }
     top = nullptr;
