@@ -6,12 +6,14 @@
 #include <string>
 
 #include "MediaFolder.h"
+#include "Music.h"
 
 namespace kelmar::production {
 
 struct Segment {
     std::string name{};   // names the segment in the script and in messages
-    double length = 0.0;  // seconds until the next segment starts
+    double length = 0.0;  // seconds until the next segment starts: whole bars
+    Section music{};      // the tune while the segment plays
     // Writes the files the segment's layers name (may be empty when it only
     // uses other segments' media). False stops the build.
     std::function<bool(MediaFolder&)> writeMedia;

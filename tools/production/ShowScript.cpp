@@ -100,6 +100,14 @@ std::optional<std::string> composeScript(const std::vector<Segment>& segments) {
             fail(segment.name, "its length must be more than 0 seconds");
             return std::nullopt;
         }
+        // Segments start on bar lines, so every cut timed on a beat of its
+        // segment falls on a beat of the tune.
+        const double bars = segment.length / kBar;
+        if (std::fabs(bars - std::round(bars)) > 1e-9) {
+            fail(segment.name, "its length of " + scriptSeconds(segment.length) +
+                                   " s is not a whole number of bars (" + scriptSeconds(kBar) + " s each)");
+            return std::nullopt;
+        }
         const std::string heading = " " + segment.name + ": " + scriptSeconds(start) + " s to " +
                                     scriptSeconds(start + segment.length) + " s ";
         demo->InsertEndChild(script.NewComment(heading.c_str()));

@@ -15,7 +15,7 @@ namespace kelmar::production {
 double showLength(const std::vector<Segment>& segments);
 
 // Nothing, with one line on standard error naming the segment, when a
-// segment's length is not positive or its layers are not well-formed XML
+// segment's length is not a positive whole number of bars or its layers are not well-formed XML
 // holding only layers with a start before their end.
 std::optional<std::string> composeScript(const std::vector<Segment>& segments);
 

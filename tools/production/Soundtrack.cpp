@@ -3,6 +3,7 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -10,17 +11,37 @@ namespace kelmar::production {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kBeat = 0.5;  // 120 beats a minute
-constexpr double kBar = 4 * kBeat;
+constexpr double kSixteenth = kBeat / 4;
+// Chords and held notes cross-fade over this long, so no change clicks.
+constexpr double kCrossFade = 0.25;
+// How long an ending section takes to die away.
+constexpr double kDyingAway = 2 * kBar;
 
+// Every MIDI note's frequency, worked out once: the synthesiser asks for
+// several a sample.
 double noteFrequency(int midi) {
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+    static const std::array<double, 128> frequencies = [] {
+        std::array<double, 128> f{};
+        for (int n = 0; n < 128; ++n) f[static_cast<std::size_t>(n)] = 440.0 * std::pow(2.0, (n - 69) / 12.0);
+        return f;
+    }();
+    return frequencies[static_cast<std::size_t>(std::clamp(midi, 0, 127))];
 }
 
-// A minor, F major, C major, G major: root notes and chord tones.
-constexpr int kRoots[4] = {45, 41, 48, 43};
-constexpr int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
+// The sine of `cycles` whole turns, from a table: the tune takes a dozen a
+// sample, eight million samples long, at every build.
+double sine(double cycles) {
+    constexpr int kSteps = 4096;
+    static const std::array<double, kSteps + 1> table = [] {
+        std::array<double, kSteps + 1> s{};
+        for (int i = 0; i <= kSteps; ++i) s[static_cast<std::size_t>(i)] = std::sin(2.0 * std::numbers::pi * i / kSteps);
+        return s;
+    }();
+    const double at = (cycles - std::floor(cycles)) * kSteps;
+    const auto i = std::min(static_cast<std::size_t>(at), std::size_t{kSteps - 1});
+    const double between = at - static_cast<double>(i);
+    return table[i] + (table[i + 1] - table[i]) * between;
+}
 
 // A small linear-congruential noise source, the same on every run.
 struct Noise {
@@ -31,56 +52,181 @@ struct Noise {
     }
 };
 
+// A level that follows its target within a few milliseconds, so that a
+// section's louder or softer pad does not step.
+struct Glide {
+    double value = 0.0;
+    double follow(double target) { return value += (target - value) * 0.002; }
+};
+
+// The sustained chord: each note with a slightly detuned twin.
+double padVoice(const Chord& chord, double t) {
+    double sum = 0.0;
+    for (int n = 0; n < 3; ++n) {
+        const double f = noteFrequency(chord.notes[n]);
+        sum += sine(f * t) + 0.3 * sine(f * 1.003 * t + n / 6.0);
+    }
+    return sum;
+}
+
+double heldBassVoice(const Chord& chord, double t) {
+    const double f = noteFrequency(chord.bass);
+    return sine(f * t) + 0.3 * sine(2.0 * f * t);
+}
+
+// Where the tune is at one moment: the section, the bar and beat in it.
+struct Place {
+    std::size_t section = 0;
+    double inSection = 0.0;
+    int bar = 0;
+    double inBar = 0.0;
+    int beat = 0;
+    double inBeat = 0.0;
+    const Chord* chord = nullptr;
+};
+
+class Synthesiser {
+public:
+    explicit Synthesiser(const std::vector<Segment>& segments) : segments_(segments) {
+        double start = 0.0;
+        for (const Segment& s : segments) {
+            starts_.push_back(start);
+            start += s.length;
+        }
+        length_ = start;
+    }
+
+    double length() const { return length_; }
+
+    // One stereo frame at `t` seconds; frames must come in order.
+    std::pair<double, double> frame(double t) {
+        const Place p = place(t);
+        const Section& music = segments_[p.section].music;
+        if (p.chord != chord_) {
+            previousChord_ = chord_;
+            chord_ = p.chord;
+            chordSince_ = t;
+        }
+        const double sinceChange = t - chordSince_;
+        const double in = std::min(1.0, sinceChange / kCrossFade);
+
+        // Pad and held bass: the new chord fades in as the old one fades out.
+        auto sustained = [&](auto voice) {
+            double v = in * voice(*chord_, t);
+            if (previousChord_ && in < 1.0) v += (1.0 - in) * voice(*previousChord_, t);
+            return v;
+        };
+        const double pad = padLevel_.follow(0.04 * music.pad) * sustained(padVoice) *
+                           (0.7 + 0.3 * sine(p.inBar / kBar / 2));
+        double bass = heldBassLevel_.follow(music.bass == Bass::held ? 0.07 : 0.0) * sustained(heldBassVoice);
+        if (music.bass == Bass::pulsing) bass += pulsingBass(p, t);
+
+        const double arp = music.arpeggio > 0.0 ? music.arpeggio * arpeggio(p, t) : 0.0;
+        const double bell = music.bells > 0.0 ? music.bells * bells(p) : 0.0;
+        const auto [kick, snare, hat] = drums(p, music);
+
+        double gain = 1.0;
+        if (music.ending) {
+            const double end = starts_[p.section] + segments_[p.section].length;
+            gain = std::clamp((end - t) / kDyingAway, 0.0, 1.0);
+        }
+        const double centre = pad + bass + kick + snare;
+        const double left = gain * (centre + arp * 0.8 + hat * 0.5 + bell * 0.6);
+        const double right = gain * (centre + arp * 0.5 + hat * 0.8 + bell * 0.9);
+        return {std::tanh(left), std::tanh(right)};
+    }
+
+private:
+    Place place(double t) {
+        while (section_ + 1 < segments_.size() && t >= starts_[section_ + 1]) ++section_;
+        Place p;
+        p.section = section_;
+        p.inSection = t - starts_[section_];
+        p.bar = static_cast<int>(p.inSection / kBar);
+        p.inBar = p.inSection - p.bar * kBar;
+        p.beat = static_cast<int>(p.inBar / kBeat);
+        p.inBeat = p.inBar - p.beat * kBeat;
+        const std::vector<Chord>& chords = segments_[section_].music.chords;
+        p.chord = chords.empty() ? &kAMinor : &chords[static_cast<std::size_t>(p.bar) % chords.size()];
+        return p;
+    }
+
+    // Plucked on every eighth, an octave up on the last of each four.
+    static double pulsingBass(const Place& p, double t) {
+        const double inEighth = std::fmod(p.inBeat, kBeat / 2);
+        const int eighth = static_cast<int>(p.inBar / (kBeat / 2));
+        const double f = noteFrequency(p.chord->bass + (eighth % 4 == 3 ? 12 : 0));
+        return 0.2 * std::exp(-inEighth * 9.0) * std::tanh(3.0 * sine(f * t));
+    }
+
+    // The chord broken into sixteenths, rising through two octaves.
+    static double arpeggio(const Place& p, double t) {
+        const int step = static_cast<int>(p.inBar / kSixteenth);
+        const double inStep = p.inBar - step * kSixteenth;
+        const int note = p.chord->notes[static_cast<std::size_t>(step % 3)] + 12 * ((step / 3) % 2);
+        return 0.08 * std::exp(-inStep * 18.0) * sine(noteFrequency(note) * t);
+    }
+
+    // An inharmonic bell, struck on the bar's first and third beat.
+    static double bells(const Place& p) {
+        const double since = p.inBar - (p.beat < 2 ? 0.0 : 2 * kBeat);
+        const double f = noteFrequency(p.chord->notes[p.beat < 2 ? 2 : 1] + 12);
+        return 0.1 * std::exp(-since * 3.0) * (sine(f * since) + 0.4 * sine(2.76 * f * since));
+    }
+
+    struct Hits {
+        double kick = 0.0, snare = 0.0, hat = 0.0;
+    };
+
+    Hits drums(const Place& p, const Section& music) {
+        const double noise = noise_.next();
+        Hits h;
+        const bool lastBeat = p.inSection >= segments_[p.section].length - kBeat;
+        const bool nextHasDrums = p.section + 1 < segments_.size() && segments_[p.section + 1].music.drums != Drums::none;
+        if (lastBeat && nextHasDrums) {
+            // A fill of four rising snare hits leads into drums.
+            const int step = static_cast<int>(p.inBeat / kSixteenth);
+            const double inStep = p.inBeat - step * kSixteenth;
+            h.snare = 0.05 * (step + 1) * std::exp(-inStep * 25.0) * noise;
+        }
+        if (music.drums == Drums::none) return h;
+
+        const bool kickBeat = music.drums != Drums::halfTime || p.beat % 2 == 0;
+        if (kickBeat)
+            h.kick = 0.55 * std::exp(-p.inBeat * 14.0) *
+                     sine((45.0 + 120.0 * std::exp(-p.inBeat * 30.0)) * p.inBeat);
+        const double sinceOffBeat = std::fmod(p.inBeat + kBeat / 2, kBeat);
+        h.hat = 0.05 * std::exp(-sinceOffBeat * 40.0) * noise;
+        if (music.drums == Drums::full && p.beat % 2 == 1 && !(lastBeat && nextHasDrums))
+            h.snare = 0.12 * std::exp(-p.inBeat * 20.0) * noise +
+                      0.06 * std::exp(-p.inBeat * 30.0) * sine(180.0 * p.inBeat);
+        // A cymbal marks the section's first beat.
+        if (p.inSection < kBar) h.hat += 0.12 * std::exp(-p.inSection * 2.5) * noise;
+        return h;
+    }
+
+    const std::vector<Segment>& segments_;
+    std::vector<double> starts_;
+    double length_ = 0.0;
+    std::size_t section_ = 0;
+    const Chord* chord_ = nullptr;
+    const Chord* previousChord_ = nullptr;
+    double chordSince_ = 0.0;
+    Glide padLevel_, heldBassLevel_;
+    Noise noise_;
+};
+
 }  // namespace
 
-std::vector<float> synthesiseSoundtrack(double seconds) {
-    const auto frames = static_cast<std::size_t>(seconds * kSoundtrackRate);
-    std::vector<float> out(frames * 2, 0.0f);
-    Noise noise;
+std::vector<float> synthesiseSoundtrack(const std::vector<Segment>& segments) {
+    if (segments.empty()) return {};
+    Synthesiser synth(segments);
+    const auto frames = static_cast<std::size_t>(std::llround(synth.length() * kSoundtrackRate));
+    std::vector<float> out(frames * 2);
     for (std::size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kSoundtrackRate;
-        const int bar = static_cast<int>(t / kBar);
-        const int chord = bar % 4;
-        const double inBar = std::fmod(t, kBar);
-        const double inBeat = std::fmod(t, kBeat);
-        const int beat = static_cast<int>(inBar / kBeat);
-
-        // Pad: the chord's three notes, softly detuned, swelling each bar.
-        double pad = 0.0;
-        for (int n = 0; n < 3; ++n) {
-            const double f = noteFrequency(kChords[chord][n]);
-            pad += std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * f * 1.003 * t + n);
-        }
-        pad *= 0.05 * (0.6 + 0.4 * std::sin(std::numbers::pi * inBar / kBar));
-
-        // Bass on every half beat, plucked.
-        const double inHalf = std::fmod(t, kBeat / 2);
-        const double bassF = noteFrequency(kRoots[chord] - 12 + ((static_cast<int>(t / (kBeat / 2)) % 4 == 3) ? 12 : 0));
-        const double bass = 0.22 * std::exp(-inHalf * 9.0) * std::tanh(3.0 * std::sin(kTwoPi * bassF * t));
-
-        // Arpeggio in sixteenths, from the second part of the tune on.
-        double arp = 0.0;
-        if (t >= 8.0) {
-            const double sixteenth = kBeat / 4;
-            const int step = static_cast<int>(t / sixteenth);
-            const double inStep = std::fmod(t, sixteenth);
-            const int note = kChords[chord][step % 3] + 12 * ((step / 3) % 2);
-            arp = 0.08 * std::exp(-inStep * 18.0) * std::sin(kTwoPi * noteFrequency(note) * t);
-        }
-
-        // Kick on each beat, hi-hat between.
-        const double kick = 0.5 * std::exp(-inBeat * 14.0) * std::sin(kTwoPi * (45.0 + 120.0 * std::exp(-inBeat * 30.0)) * inBeat);
-        const double hatTime = std::fmod(t + kBeat / 2, kBeat);
-        const double hat = (t >= 4.0 ? 0.05 : 0.0) * std::exp(-hatTime * 40.0) * noise.next();
-        const double snare = (beat % 2 == 1 && t >= 16.0) ? 0.12 * std::exp(-inBeat * 20.0) * noise.next() : 0.0;
-
-        // Fade the whole tune out over its last two seconds.
-        const double fade = std::clamp((seconds - t) / 2.0, 0.0, 1.0);
-        const double centre = (pad + bass + kick + snare) * fade;
-        const double left = centre + (arp * 0.8 + hat * 0.5) * fade;
-        const double right = centre + (arp * 0.5 + hat * 0.8) * fade;
-        out[i * 2] = static_cast<float>(std::clamp(left, -1.0, 1.0));
-        out[i * 2 + 1] = static_cast<float>(std::clamp(right, -1.0, 1.0));
+        const auto [left, right] = synth.frame(static_cast<double>(i) / kSoundtrackRate);
+        out[i * 2] = static_cast<float>(left);
+        out[i * 2 + 1] = static_cast<float>(right);
     }
     return out;
 }
@@ -113,6 +259,11 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<float>& stereo, int sample
     }
     const int tail = lame_encode_flush(lame, buffer.data(), static_cast<int>(buffer.size()));
     if (tail > 0) mp3.insert(mp3.end(), buffer.begin(), buffer.begin() + tail);
+    // The encoder left its first frame blank for the tag that tells a decoder
+    // how many samples of delay and padding to drop; without it every beat
+    // would sound a few hundredths of a second after its cut.
+    const std::size_t tag = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
+    if (tag > 0 && tag <= buffer.size() && tag <= mp3.size()) std::copy_n(buffer.begin(), tag, mp3.begin());
     lame_close(lame);
     return mp3;
 }

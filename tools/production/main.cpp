@@ -1,5 +1,5 @@
 // Writes the built-in production into a folder: each segment's media, the
-// loading picture, the soundtrack spanning the show, the demo script placing
+// loading picture, the soundtrack playing each segment's section, the demo script placing
 // the segments one after another, and the info text. The build packs the
 // folder into the archive appended to the player.
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-    const auto tune = encodeMp3(synthesiseSoundtrack(showLength(segments)), kSoundtrackRate);
+    const auto tune = encodeMp3(synthesiseSoundtrack(segments), kSoundtrackRate);
     const bool ok = media.writeJpeg("loading.jpg", loadingPicture()) && media.writeText("zelmo.xml", *script) &&
                     media.writeBytes("zelmo.mp3", tune) && MediaFolder(out).writeText("kelmar.nfo", infoText());
     return ok ? 0 : 1;

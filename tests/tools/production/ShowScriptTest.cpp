@@ -1,16 +1,18 @@
 // How the production tool places segments on the show's clock and what it
 // refuses, and that the real show's script names only media its segments
-// write (font scripts' textures included).
+// write (font scripts' textures included) and cuts on the tune's beats.
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "MediaFolder.h"
+#include "base/Keyframe.h"
 #include "base/Text.h"
 #include "effects/builtin/BuiltinEffects.h"
 #include "effects/builtin/textwriter/FontScript.h"
@@ -24,7 +26,7 @@ namespace kelmar::production {
 namespace {
 
 Segment layersOnly(std::string name, double length, std::string layers) {
-    return {std::move(name), length, nullptr, [layers] { return layers; }};
+    return {.name = std::move(name), .length = length, .writeMedia = nullptr, .layers = [layers] { return layers; }};
 }
 
 struct Span {
@@ -42,9 +44,9 @@ std::vector<Span> layerSpans(const tinyxml2::XMLElement& demo) {
 TEST(ShowScript, SegmentsFollowOneAnotherAndTheMusicSpansThem) {
     const std::vector<Segment> segments = {
         layersOnly("first", 10, R"(<layer start="0" end="10"><effect id="image" start="1.5" end="9"/></layer>)"),
-        layersOnly("second", 5.5, R"(<!-- across the cut -->
+        layersOnly("second", 6, R"(<!-- across the cut -->
             <layer start="-0.5" end="0.5"><effect id="fadescreen" start="0" end="1"/></layer>
-            <layer start="0" end="5.5"/>)"),
+            <layer start="0" end="6"/>)"),
     };
     const auto script = composeScript(segments);
     ASSERT_TRUE(script);
@@ -52,11 +54,11 @@ TEST(ShowScript, SegmentsFollowOneAnotherAndTheMusicSpansThem) {
     ASSERT_EQ(doc.Parse(script->c_str()), tinyxml2::XML_SUCCESS) << *script;
     const tinyxml2::XMLElement* demo = doc.FirstChildElement("demo");
     ASSERT_NE(demo, nullptr);
-    EXPECT_STREQ(demo->Attribute("length"), "15.5");
+    EXPECT_STREQ(demo->Attribute("length"), "16");
 
     // The whole-show layer first, then each segment's layers in order, moved
     // by the segment's start; effect times stay relative to their layer.
-    EXPECT_EQ(layerSpans(*demo), (std::vector<Span>{{"0", "15.5"}, {"0", "10"}, {"9.5", "10.5"}, {"10", "15.5"}}));
+    EXPECT_EQ(layerSpans(*demo), (std::vector<Span>{{"0", "16"}, {"0", "10"}, {"9.5", "10.5"}, {"10", "16"}}));
     const auto* firstEffect = demo->FirstChildElement("layer")->NextSiblingElement("layer")->FirstChildElement();
     EXPECT_STREQ(firstEffect->Attribute("start"), "1.5");
     EXPECT_NE(script->find("across the cut"), std::string::npos);
@@ -68,7 +70,7 @@ TEST(ShowScript, SegmentsFollowOneAnotherAndTheMusicSpansThem) {
     for (auto* k = volume->FirstChildElement("property")->FirstChildElement("keyframe")->FirstChildElement("key"); k;
          k = k->NextSiblingElement("key"))
         volumeKeys.push_back(std::string(k->Attribute("time")) + "=" + k->Attribute("channel"));
-    EXPECT_EQ(volumeKeys, (std::vector<std::string>{"0=0", "2=1", "12.5=1", "15.5=0"}));
+    EXPECT_EQ(volumeKeys, (std::vector<std::string>{"0=0", "2=1", "13=1", "16=0"}));
 }
 
 TEST(ShowScript, FaultySegmentsStopTheBuildNamingTheSegment) {
@@ -77,16 +79,19 @@ TEST(ShowScript, FaultySegmentsStopTheBuildNamingTheSegment) {
         double length;
         const char* layers;
     } cases[] = {
-        {"not XML", 5, "<layer start='0' end='5'>"},
-        {"an effect outside a layer", 5, "<effect id='image' start='0' end='5'/>"},
-        {"a layer without an end", 5, "<layer start='0'/>"},
-        {"a layer ending before it starts", 5, "<layer start='3' end='2'/>"},
-        {"a span that is not a number", 5, "<layer start='soon' end='2'/>"},
+        {"not XML", 4, "<layer start='0' end='4'>"},
+        {"an effect outside a layer", 4, "<effect id='image' start='0' end='4'/>"},
+        {"a layer without an end", 4, "<layer start='0'/>"},
+        {"a layer ending before it starts", 4, "<layer start='3' end='2'/>"},
+        {"a span that is not a number", 4, "<layer start='soon' end='2'/>"},
         {"no length", 0, "<layer start='0' end='1'/>"},
+        // The next segment would start off the bar lines of the tune.
+        {"a length that is not whole bars", 5, "<layer start='0' end='5'/>"},
+        {"a length a beat short of whole bars", 4 - kBeat, "<layer start='0' end='3'/>"},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(composeScript({layersOnly("good", 1, ""), layersOnly("faulty", c.length, c.layers)})) << c.what;
+        EXPECT_FALSE(composeScript({layersOnly("good", 2, ""), layersOnly("faulty", c.length, c.layers)})) << c.what;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("segment \"faulty\""), std::string::npos) << c.what << ": " << err;
     }
@@ -181,6 +186,43 @@ TEST(Show, EveryNamedFileIsWrittenAndEveryLayerIsInsideTheShow) {
         EXPECT_GE(l->DoubleAttribute("start"), 0.0) << l->GetLineNum();
         EXPECT_LE(l->DoubleAttribute("end"), length) << l->GetLineNum();
     }
+}
+
+bool onBeat(double seconds) {
+    const double beats = seconds / kBeat;
+    return std::fabs(beats - std::round(beats)) < 1e-6;
+}
+
+// The beats drive the cuts: every effect of the show starts and stops on a
+// beat of the tune, but for a short transition, whose middle is on one; a
+// stepped key (an effect switching something at once) is on a beat too.
+TEST(Show, EveryCutFallsOnABeatOfTheTune) {
+    const std::vector<Segment> segments = showSegments();
+    const auto script = composeScript(segments);
+    ASSERT_TRUE(script);
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse(script->c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* demo = doc.FirstChildElement("demo");
+    int effects = 0;
+    for (auto* l = demo->FirstChildElement("layer"); l; l = l->NextSiblingElement("layer"))
+        for (auto* e = l->FirstChildElement("effect"); e; e = e->NextSiblingElement("effect")) {
+            ++effects;
+            const double start = l->DoubleAttribute("start") + e->DoubleAttribute("start");
+            const double end = l->DoubleAttribute("start") + e->DoubleAttribute("end");
+            const bool transition = end - start <= 2.0 && onBeat((start + end) / 2);
+            EXPECT_TRUE((onBeat(start) && onBeat(end)) || transition)
+                << e->Attribute("id") << " from " << start << " s to " << end << " s, line " << e->GetLineNum();
+            for (auto* p = e->FirstChildElement("property"); p; p = p->NextSiblingElement("property"))
+                for (auto* k = p->FirstChildElement("keyframe") ? p->FirstChildElement("keyframe")->FirstChildElement("key")
+                                                                : nullptr;
+                     k; k = k->NextSiblingElement("key"))
+                    if (k->IntAttribute("interp") == SHAPE_STEPPED) {
+                        EXPECT_TRUE(onBeat(start + k->DoubleAttribute("time")))
+                            << e->Attribute("id") << " steps at " << start + k->DoubleAttribute("time") << " s, line "
+                            << k->GetLineNum();
+                    }
+        }
+    EXPECT_GT(effects, 0);
 }
 
 }  // namespace

@@ -29,17 +29,18 @@ PixelBlock creditsPicture() {
 Segment credits() {
     return {
         .name = "credits",
-        .length = 9.0,
+        .length = 5 * kBar,
+        .music = {.chords = {kFMajor, kGMajor, kEMajor, kAMinor, kAMinor}, .pad = 1.0, .bells = 0.5, .ending = true},
         .writeMedia = [](MediaFolder& media) { return media.writeJpeg("credits.jpg", creditsPicture()); },
         .layers = [] {
             return R"(
-<layer start="-1" end="9">
-  <effect id="image" start="1" end="10">
+<layer start="-1" end="10">
+  <effect id="image" start="1" end="11">
     <property filename="media/credits.jpg"/>
     <property scale="1,1,1">
       <keyframe channels="3">
         <key time="0" interp="3" channel="1,1,1"/>
-        <key time="9" interp="3" channel="1.08,1.08,1"/>
+        <key time="10" interp="3" channel="1.08,1.08,1"/>
       </keyframe>
     </property>
     <property color="0,0,0,1">
@@ -49,7 +50,7 @@ Segment credits() {
       </keyframe>
     </property>
   </effect>
-</layer>)" + fadeThrough("1,1,1", -1.0, 2.0) + fadeScreen("0,0,0", 0.0, 1.0, 6.0, 3.0) + "\n";
+</layer>)" + fadeThrough("1,1,1", -1.0, 2.0) + fadeScreen("0,0,0", 0.0, 1.0, 7.0, 3.0) + "\n";
         },
     };
 }

@@ -246,7 +246,8 @@ std::vector<std::uint8_t> forestScene() {
 Segment gathering() {
     return {
         .name = "gathering",
-        .length = 18.0,
+        .length = 9 * kBar,
+        .music = {.chords = {kDMinor, kAMinor, kDMinor, kEMajor}, .pad = 1.0, .bells = 0.5},
         .writeMedia = [](MediaFolder& media) {
             bool ok = media.writeJpeg("arena_stone.jpg", stonePicture()) &&
                       media.writeJpeg("forest_particle.jpg", glowPicture()) &&

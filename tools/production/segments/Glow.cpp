@@ -147,7 +147,8 @@ std::string ballScene() {
 Segment glow() {
     return {
         .name = "glow",
-        .length = 18.0,
+        .length = 9 * kBar,
+        .music = {.chords = {kAMinor, kGMajor, kFMajor, kEMajor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("flare.tga", flarePicture()) && media.writeTga("tarnwick.tga", logoPicture()) &&
                    media.writeJpeg("end_particle.jpg", boltSpritePicture()) &&

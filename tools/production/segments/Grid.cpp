@@ -26,7 +26,8 @@ PixelBlock gridPicture() {
 Segment grid() {
     return {
         .name = "grid",
-        .length = 12.0,
+        .length = 6 * kBar,
+        .music = {.chords = {kDMinor, kAMinor, kEMajor, kAMinor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 0.8},
         .writeMedia = [](MediaFolder& media) {
             return media.writeJpeg("plasma.jpg", plasmaPicture()) && media.writeJpeg("grid.jpg", gridPicture());
         },

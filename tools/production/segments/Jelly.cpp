@@ -57,7 +57,8 @@ std::string jellyScene() {
 Segment jelly() {
     return {
         .name = "jelly",
-        .length = 10.0,
+        .length = 5 * kBar,
+        .music = {.chords = {kFMajor, kCMajor, kDMinor, kAMinor}, .pad = 0.9, .bells = 0.6},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("jelly.tga", jellyPicture()) && media.writeBytes("jelly.lwo", jellyObject()) &&
                    media.writeText("jelly.lws", jellyScene());

@@ -113,7 +113,8 @@ PixelBlock skyBottom() {
 Segment landscape() {
     return {
         .name = "landscape",
-        .length = 16.0,
+        .length = 8 * kBar,
+        .music = {.chords = {kCMajor, kGMajor, kAMinor, kFMajor}, .pad = 0.8, .bass = Bass::pulsing, .drums = Drums::halfTime, .arpeggio = 0.5},
         .writeMedia = [](MediaFolder& media) {
             return writeTitleFont(media) && media.writeJpeg("sunset.jpg", sunsetPicture()) &&
                    media.writeTga("valley.tga", valleyHeights()) && media.writeJpeg("meadow.jpg", meadowPicture()) &&

@@ -26,7 +26,8 @@ PixelBlock titlePicture() {
 Segment opening() {
     return {
         .name = "opening",
-        .length = 12.0,
+        .length = 6 * kBar,
+        .music = {.pad = 1.0, .bells = 0.4},
         .writeMedia = [](MediaFolder& media) {
             return media.writeJpeg("plasma.jpg", plasmaPicture()) && media.writeJpeg("title.jpg", titlePicture());
         },

@@ -18,7 +18,7 @@ namespace {
 
 using namespace kelmar::media;
 
-constexpr float kLength = 20.0f;
+constexpr float kLength = 10 * kBar;
 constexpr int kTori = 8;
 
 // Deep blue at the top to a warm haze at the horizon.
@@ -115,6 +115,7 @@ Segment orbit() {
     return {
         .name = "orbit",
         .length = kLength,
+        .music = {.chords = {kFMajor, kCMajor, kGMajor, kAMinor}, .pad = 0.9, .drums = Drums::halfTime, .arpeggio = 0.4, .bells = 0.4},
         .writeMedia = [](MediaFolder& media) {
             return writeTitleFont(media) && media.writeJpeg("orbit_sky.jpg", backdropPicture()) &&
                    media.writeTga("orbit_ring.tga", ringPicture()) &&

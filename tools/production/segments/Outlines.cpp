@@ -190,7 +190,8 @@ std::string groundScene() {
 Segment outlines() {
     return {
         .name = "outlines",
-        .length = 16.0,
+        .length = 8 * kBar,
+        .music = {.chords = {kDMinor, kFMajor, kCMajor, kGMajor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 0.7},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("outlines/blob.tga", blobPicture()) &&
                    media.writeTga("outlines/tiles.tga", tilePicture()) &&

@@ -39,7 +39,8 @@ PixelBlock emblemPicture() {
 Segment rings() {
     return {
         .name = "rings",
-        .length = 12.0,
+        .length = 6 * kBar,
+        .music = {.pad = 0.6, .bass = Bass::pulsing, .drums = Drums::steady, .arpeggio = 0.6},
         .writeMedia = [](MediaFolder& media) {
             return media.writeJpeg("rings.jpg", ringsPicture()) && media.writeTga("emblem.tga", emblemPicture());
         },

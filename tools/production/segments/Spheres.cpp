@@ -75,7 +75,8 @@ std::vector<std::uint8_t> sphereScene() {
 Segment spheres() {
     return {
         .name = "spheres",
-        .length = 14.0,
+        .length = 7 * kBar,
+        .music = {.chords = {kAMinor, kEMinor, kFMajor, kCMajor}, .pad = 0.8, .bass = Bass::pulsing, .drums = Drums::halfTime, .arpeggio = 0.5},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("globe.tga", globePicture()) && media.writeTga("chrome.tga", chromePicture()) &&
                    media.writeBytes("sphere.3ds", sphereScene());

@@ -66,7 +66,8 @@ std::string fireballScene() {
 Segment trails() {
     return {
         .name = "trails",
-        .length = 16.0,
+        .length = 8 * kBar,
+        .music = {.pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("molten.tga", moltenPicture()) && media.writeTga("tunnel.tga", tunnelPicture()) &&
                    media.writeBytes("fireball.lwo", knotObject()) && media.writeText("fireball.lws", fireballScene());

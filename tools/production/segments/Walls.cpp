@@ -50,7 +50,8 @@ PixelBlock sphereBackPicture() {
 Segment walls() {
     return {
         .name = "walls",
-        .length = 12.0,
+        .length = 6 * kBar,
+        .music = {.chords = {kFMajor, kGMajor, kAMinor, kAMinor}, .pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("blobbback.tga", blobbBackPicture()) &&
                    media.writeTga("sphereback.tga", sphereBackPicture());
@@ -64,8 +65,8 @@ Segment walls() {
       <keyframe channels="1">
         <key time="0" interp="4" channel="0"/>
         <key time="6.5" interp="4" channel="1"/>
-        <key time="7.2" interp="4" channel="0"/>
-        <key time="9.8" interp="4" channel="1"/>
+        <key time="7" interp="4" channel="0"/>
+        <key time="10" interp="4" channel="1"/>
       </keyframe>
     </property>
     <property zoom="1">
