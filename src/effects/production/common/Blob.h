@@ -45,4 +45,11 @@ float blobRadius(const BlobMotion& motion, const BlobProfile& profile, int slice
 void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& profile, float eyeZ,
               const Material& material, std::vector<MeshVertex>& strip);
 
+// What every instance of a blob effect shares: the motion, and the strip's
+// scratch space.
+struct SharedBlob {
+    BlobMotion motion;
+    std::vector<MeshVertex> strip;
+};
+
 }  // namespace kelmar

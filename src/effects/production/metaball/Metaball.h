@@ -3,8 +3,6 @@
 // leaves swirling trails, shown magnified 2.2 times. Every instance drives
 // the same blob motion: two instances in one frame move it twice as fast.
 
-#include <vector>
-
 #include "effects/kit/Effect.h"
 #include "effects/production/common/Blob.h"
 
@@ -17,10 +15,7 @@ public:
     static constexpr BlobRates kRates{{3.0, 3.0, 5.0, 2.8}, {20.0, 28.0, 34.0}};
     static constexpr BlobProfile kProfile{0.1, 0.3, 0.7};
 
-    struct Shared {
-        BlobMotion motion;
-        std::vector<MeshVertex> strip;
-    };
+    using Shared = SharedBlob;
 
     using Effect::Effect;
 

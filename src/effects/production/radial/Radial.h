@@ -3,8 +3,6 @@
 // whose history is enlarged more each frame so everything streaks outwards
 // from the centre, with two framed picture-in-picture windows of the result.
 
-#include <vector>
-
 #include "effects/kit/Effect.h"
 #include "effects/production/common/Blob.h"
 
@@ -25,10 +23,7 @@ public:
     static constexpr BlobRates kRates{{5.0, 6.0, 3.0, 2.8}, {30.0, 28.0, 34.0}};
     static constexpr BlobProfile kProfile{0.2, 0.2, 0.6};
 
-    struct Shared {
-        BlobMotion motion;
-        std::vector<MeshVertex> strip;
-    };
+    using Shared = SharedBlob;
 
     using Effect::Effect;
 
