@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
@@ -170,10 +171,39 @@ std::vector<std::uint32_t> Terrain::blockOrder() {
     return order;
 }
 
+// The software rasteriser reuses a transformed vertex only through a small
+// cache keyed by the index modulo 256, so with rows 256 apart the corners of
+// a cell evict each other and nearly every corner is transformed anew. On
+// the device the grid points therefore lie block by block (the blocks of
+// blockOrder, each owning the points of its cells' top-left corners; the
+// last row and column go to the last blocks), rows of a block together: the
+// few rows a run of cells touches fit the cache.
+std::vector<std::uint32_t> Terrain::blockMajorSlots() const {
+    const std::uint32_t cells = side_ - 1;
+    const std::uint32_t blocks = (cells + kBlockCells - 1) / kBlockCells;
+    auto span = [&](std::uint32_t block) {
+        const std::uint32_t first = block * kBlockCells;
+        return std::pair{first, block + 1 == blocks ? side_ : first + kBlockCells};
+    };
+    std::vector<std::uint32_t> slots(vertices_.size());
+    std::uint32_t next = 0;
+    for (std::uint32_t blockRow = 0; blockRow < blocks; ++blockRow) {
+        const auto [top, bottom] = span(blockRow);
+        for (std::uint32_t blockCol = 0; blockCol < blocks; ++blockCol) {
+            const auto [left, right] = span(blockCol);
+            for (std::uint32_t row = top; row < bottom; ++row)
+                for (std::uint32_t col = left; col < right; ++col) slots[std::size_t{row} * side_ + col] = next++;
+        }
+    }
+    return slots;
+}
+
 void Terrain::makeDeviceBuffers() {
     Graphics* graphics = Graphics::instance();
     if (!graphics || !graphics->device()) return;
-    const std::vector<std::uint32_t> order = blockOrder();
+    const std::vector<std::uint32_t> slots = blockMajorSlots();
+    std::vector<std::uint32_t> order = blockOrder();
+    for (std::uint32_t& index : order) index = slots[index];
     const bool wide = vertices_.size() > 65536;
     Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
     Ref<IndexBuffer> indices = graphics->createIndexBuffer();
@@ -184,7 +214,8 @@ void Terrain::makeDeviceBuffers() {
                          wide ? gpu::Format::Index32 : gpu::Format::Index16))
         return;
     if (!vertices->lock(0, 0, &data, gpu::lock::Discard)) return;
-    std::memcpy(data, vertices_.data(), vertices_.size() * sizeof(MeshVertex));
+    auto* placed = static_cast<MeshVertex*>(data);
+    for (std::size_t i = 0; i < vertices_.size(); ++i) placed[slots[i]] = vertices_[i];
     vertices->unlock();
     if (!indices->lock(0, 0, &data, gpu::lock::Discard)) return;
     if (wide) {

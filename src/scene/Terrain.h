@@ -67,6 +67,9 @@ public:
     // Row-major from the first picture row; three vertex indices per triangle.
     std::span<const MeshVertex> vertices() const { return vertices_; }
     std::span<const std::uint32_t> triangles() const { return triangles_; }
+    // The device's copy: the grid points block by block, the indices of the
+    // same triangles pointing at them.
+    VertexBuffer* vertexBuffer() const { return vertexBuffer_.get(); }
     IndexBuffer* indexBuffer() const { return indexBuffer_.get(); }
 
 private:
@@ -84,6 +87,8 @@ private:
     void makeDeviceBuffers();
     // The index buffer's contents, block by block, and the blocks.
     std::vector<std::uint32_t> blockOrder();
+    // Where each grid point (row-major) lies in the device's vertex buffer.
+    std::vector<std::uint32_t> blockMajorSlots() const;
     void drawVisibleBlocks(gpu::Device& device) const;
 
     Ref<Material> material_;

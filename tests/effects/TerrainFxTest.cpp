@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <numbers>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "effects/EngineFixture.h"
 #include "effects/builtin/terrainfx/TerrainFx.h"
@@ -171,6 +175,65 @@ TEST_F(TerrainFxTest, FieldsBeyond256TakeThirtyTwoBitIndices) {
         drawAt(1.0f);
         // Both fields put their grid points at x, z = 8 + 16k.
         expectFoggedGround([this](int x, int y) { return pixel(x, y); });
+    }
+}
+
+// A triangle as the bytes of its three corners, in order.
+using TriangleBytes = std::string;
+
+std::vector<TriangleBytes> sortedTriangles(const MeshVertex* vertices, const std::function<std::uint32_t(std::size_t)>& index,
+                                           std::size_t indexCount) {
+    std::vector<TriangleBytes> triangles;
+    for (std::size_t k = 0; k + 2 < indexCount; k += 3) {
+        TriangleBytes corners;
+        for (std::size_t c = 0; c < 3; ++c)
+            corners.append(reinterpret_cast<const char*>(&vertices[index(k + c)]), sizeof(MeshVertex));
+        triangles.push_back(std::move(corners));
+    }
+    std::sort(triangles.begin(), triangles.end());
+    return triangles;
+}
+
+TEST_F(TerrainFxTest, TheCardHoldsEveryTriangleOfTheGridWithItsCorners) {
+    // The card's copy places the grid points block by block: every triangle
+    // must still meet the same three points, at block edges too.
+    writePicture(media_ / "hills33.tga", 33, 33, [](std::uint32_t x, std::uint32_t y) {
+        const auto g = static_cast<std::uint8_t>(x * 7 + y * 13);
+        return packPixel(g, g, g);
+    });
+    writePicture(media_ / "hills64.tga", 64, 64, [](std::uint32_t x, std::uint32_t y) {
+        const auto g = static_cast<std::uint8_t>(x * 5 + y * 11);
+        return packPixel(g, 0, g);
+    });
+    writePicture(media_ / "hills300.tga", 300, 300, [](std::uint32_t x, std::uint32_t y) {
+        const auto g = static_cast<std::uint8_t>(x * 3 + y * 17);
+        return packPixel(0, g, g);
+    });
+    // One whole block; two, the second one row and column short; ten with
+    // 32-bit indices.
+    for (const char* map : {"hills33.tga", "hills64.tga", "hills300.tga"}) {
+        load(std::string(R"(<property heightmap=")") + map + R"("/>)");
+        const Terrain& terrain = *terrainFx().terrain();
+        ASSERT_TRUE(terrain.vertexBuffer() && terrain.indexBuffer()) << map;
+        const std::span<const std::uint32_t> grid = terrain.triangles();
+        const std::vector<TriangleBytes> expected =
+            sortedTriangles(terrain.vertices().data(), [&](std::size_t k) { return grid[k]; }, grid.size());
+
+        void* vertexData = nullptr;
+        void* indexData = nullptr;
+        ASSERT_TRUE(terrain.vertexBuffer()->lock(0, 0, &vertexData, gpu::lock::ReadOnly)) << map;
+        ASSERT_TRUE(terrain.indexBuffer()->lock(0, 0, &indexData, gpu::lock::ReadOnly)) << map;
+        ASSERT_EQ(terrain.vertexBuffer()->vertexCount(), terrain.vertices().size()) << map;
+        const bool wide = terrain.indexBuffer()->desc().format == gpu::Format::Index32;
+        const std::function<std::uint32_t(std::size_t)> index = [&](std::size_t k) -> std::uint32_t {
+            return wide ? static_cast<const std::uint32_t*>(indexData)[k] : static_cast<const std::uint16_t*>(indexData)[k];
+        };
+        const std::vector<TriangleBytes> onCard =
+            sortedTriangles(static_cast<const MeshVertex*>(vertexData), index, terrain.indexBuffer()->indexCount());
+        terrain.vertexBuffer()->unlock();
+        terrain.indexBuffer()->unlock();
+        EXPECT_EQ(onCard.size(), expected.size()) << map;
+        EXPECT_TRUE(onCard == expected) << map;
     }
 }
 
