@@ -67,8 +67,7 @@ Ref<SceneCamera> makeFramingCamera(const SceneBounds& bounds) {
     camera->setPosition(centre - viewing * distance);
     camera->setNearPlane((distance - radius) * 0.5f);
     camera->setFarPlane((distance + radius) * 2.0f);
-    FrameContext ctx{};
-    camera->computeWorld(ctx, matrixIdentity());
+    camera->computeWorld(matrixIdentity());
     return camera;
 }
 

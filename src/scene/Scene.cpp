@@ -53,7 +53,11 @@ void Scene::addParticleSystem(Ref<SceneObject> particleSystem) {
     particleSystems_.push_back(std::move(particleSystem));
 }
 
-void Scene::addMaterial(Ref<Material> material) { materials_.push_back(std::move(material)); }
+void Scene::addMaterial(Ref<Material> material) {
+    if (!material) return;
+    materialsByName_.add(material->name(), material.get());
+    materials_.push_back(std::move(material));
+}
 
 void Scene::setAmbientLight(Ref<AmbientLight> light) {
     if (light) ambientLight_ = std::move(light);
@@ -67,9 +71,8 @@ SceneObject* Scene::findObject(std::string_view name, std::uint32_t kindMask) co
 }
 
 Material* Scene::findMaterial(std::string_view name) const {
-    for (const Ref<Material>& material : materials_)
-        if (equalsIgnoreCase(material->name(), name)) return material.get();
-    return nullptr;
+    Material* const* found = materialsByName_.find(name);
+    return found ? *found : nullptr;
 }
 
 SceneCamera* Scene::currentCamera() const {
@@ -91,7 +94,7 @@ void Scene::update(FrameContext& ctx) {
                             : -1;
     }
     const Matrix identity = matrixIdentity();
-    for (const Ref<SceneObject>& root : roots_) root->computeWorld(ctx, identity);
+    for (const Ref<SceneObject>& root : roots_) root->computeWorld(identity);
 }
 
 void Scene::render(FrameContext& ctx) {

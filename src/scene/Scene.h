@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Channel.h"
+#include "base/FirstByName.h"
 #include "base/FrameContext.h"
 #include "base/RefObject.h"
 #include "scene/AmbientLight.h"
@@ -44,6 +45,7 @@ public:
     void addMesh(Ref<SceneMesh> mesh);
     void addTerrain(Ref<SceneObject> terrain);
     void addParticleSystem(Ref<SceneObject> particleSystem);
+    // The material is found by the name it has when added.
     void addMaterial(Ref<Material> material);
 
     std::size_t objectCount() const { return objects_.size(); }
@@ -51,6 +53,7 @@ public:
     // The first object whose kind shares a bit with kindMask and whose name
     // equals `name` ignoring ASCII case.
     SceneObject* findObject(std::string_view name, std::uint32_t kindMask) const;
+    // The first material added under `name`, ignoring ASCII case.
     Material* findMaterial(std::string_view name) const;
 
     const std::vector<Ref<SceneObject>>& roots() const { return roots_; }
@@ -125,6 +128,8 @@ private:
     std::vector<Ref<SceneMesh>> meshes_;
     std::vector<Ref<SceneObject>> terrains_;
     std::vector<Ref<Material>> materials_;
+    // A loader looks up every surface of every object file it reads.
+    FirstByName<Material*> materialsByName_;
     std::vector<Ref<SceneObject>> particleSystems_;
     std::int32_t activeCamera_ = 0;
     Ref<Channel> cameraChannel_;

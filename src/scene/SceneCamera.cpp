@@ -12,7 +12,7 @@ void SceneCamera::animateOwn(FrameContext& ctx) {
     animateScalar(farPlaneChannel_.get(), ctx.time, farPlane_);
 }
 
-void SceneCamera::computeWorld(FrameContext& ctx, const Matrix& parentWorld) {
+void SceneCamera::placeInWorld(const Matrix& parentWorld) {
     setVisible(true);
     if (target()) {
         Matrix view = quaternionMode() ? lookAtTarget() * matrixRotationZ(roll_) : localTransform();
@@ -22,7 +22,6 @@ void SceneCamera::computeWorld(FrameContext& ctx, const Matrix& parentWorld) {
         Matrix view;
         if (matrixInverse(localTransform() * parentWorld, &view)) setWorld(view);
     }
-    computeChildrenWorld(ctx);
 }
 
 }  // namespace kelmar

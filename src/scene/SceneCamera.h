@@ -9,10 +9,6 @@ namespace kelmar {
 class SceneCamera : public SceneObject {
 public:
     std::uint32_t kind() const override { return KIND_CAMERA; }
-    // Look-at forms give a view matrix directly (rolled by `roll` with a
-    // target in quaternion mode); the other forms invert the placement.
-    void computeWorld(FrameContext& ctx, const Matrix& parentWorld) override;
-
     // Bank about the viewing axis, radians; used only with a target in
     // quaternion mode.
     float roll() const { return roll_; }
@@ -39,6 +35,9 @@ public:
     void setFarPlaneChannel(Ref<Channel> channel) { farPlaneChannel_ = std::move(channel); }
 
 protected:
+    // Look-at forms give a view matrix directly (rolled by `roll` with a
+    // target in quaternion mode); the other forms invert the placement.
+    void placeInWorld(const Matrix& parentWorld) override;
     void animateOwn(FrameContext& ctx) override;
 
 private:

@@ -80,8 +80,8 @@ void SceneMesh::drawParts(bool blended) const {
     }
 }
 
-void SceneMesh::render(FrameContext& ctx) {
-    if (hidden() || !visible()) return;
+bool SceneMesh::drawOwn(FrameContext& ctx) {
+    if (hidden() || !visible()) return false;
     if (renderCallback()) {
         renderCallback()(*this, ctx);
     } else if (ctx.pass == 0 || ctx.pass == 1) {
@@ -96,7 +96,7 @@ void SceneMesh::render(FrameContext& ctx) {
             if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 1);
         }
     }
-    renderChildren(ctx);
+    return true;
 }
 
 }  // namespace kelmar

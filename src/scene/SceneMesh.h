@@ -19,9 +19,6 @@ public:
     SceneMesh();
 
     std::uint32_t kind() const override { return KIND_MESH; }
-    // Nothing (children neither) when hidden or culled; else the callback or
-    // the parts of this pass, then the children.
-    void render(FrameContext& ctx) override;
 
     // Replaces the vertex buffer with one of `count` mesh vertices; false
     // for count <= 0 or when the device cannot make it.
@@ -56,6 +53,11 @@ public:
     // A new mesh sharing this one's vertex buffer and parts, with the same
     // envMatrix, radius and sourceName; everything else at creation values.
     Ref<SceneMesh> clone() const;
+
+protected:
+    // Nothing (children neither) when hidden or culled; else the callback or
+    // the parts of this pass.
+    bool drawOwn(FrameContext& ctx) override;
 
 private:
     void drawParts(bool blended) const;

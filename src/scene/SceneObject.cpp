@@ -8,17 +8,64 @@
 namespace kelmar {
 
 SceneObject::~SceneObject() {
-    for (const Ref<SceneObject>& child : children_) child->parent_ = nullptr;
+    // A child whose last owner this is gives up its own children before it
+    // goes, so a long chain is released one object at a time instead of one
+    // nested destructor per level.
+    std::vector<Ref<SceneObject>> orphans = std::move(children_);
+    while (!orphans.empty()) {
+        Ref<SceneObject> child = std::move(orphans.back());
+        orphans.pop_back();
+        child->parent_ = nullptr;
+        if (child->refCount() == 1) {
+            for (Ref<SceneObject>& grandchild : child->children_) orphans.push_back(std::move(grandchild));
+            child->children_.clear();
+        }
+    }
 }
 
-bool SceneObject::isAncestorOrSelf(const SceneObject* object) const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (o == object) return true;
-    return false;
+template <class Step>
+void SceneObject::walkSubtree(Step step) {
+    if (!step(*this) || children_.empty()) return;
+    struct Visit {
+        SceneObject* node;
+        std::size_t nextChild;
+    };
+    std::vector<Visit> path{{this, 0}};
+    while (!path.empty()) {
+        Visit& at = path.back();
+        if (at.nextChild >= at.node->children_.size()) {
+            path.pop_back();
+            continue;
+        }
+        SceneObject* child = at.node->children_[at.nextChild++].get();
+        if (step(*child)) path.push_back({child, 0});
+    }
+}
+
+bool SceneObject::holds(const SceneObject* object) const {
+    if (children_.empty()) return object == this;
+    // The chain above `object` and the subtree below this object are walked
+    // in turns, so the answer costs the shorter of the two: joining trees
+    // one object at a time stays near linear in whichever order a file
+    // lists parents and children, even for one long chain.
+    struct Visit {
+        const SceneObject* node;
+        std::size_t nextChild;
+    };
+    std::vector<Visit> below{{this, 0}};
+    for (const SceneObject* above = object;; above = above->parent_) {
+        if (!above) return false;
+        if (above == this) return true;
+        while (!below.empty() && below.back().nextChild == below.back().node->children_.size()) below.pop_back();
+        if (below.empty()) return false;
+        const SceneObject* child = below.back().node->children_[below.back().nextChild++].get();
+        if (child == object) return true;
+        below.push_back({child, 0});
+    }
 }
 
 bool SceneObject::setParent(SceneObject* parent) {
-    if (parent && parent->isAncestorOrSelf(this)) return false;
+    if (parent && holds(parent)) return false;
     Ref<SceneObject> keepAlive(this);  // the old parent may hold the last reference
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -30,19 +77,17 @@ bool SceneObject::setParent(SceneObject* parent) {
 }
 
 void SceneObject::animate(FrameContext& ctx) {
-    animateVector(pivotChannel_.get(), ctx.time, pivot_);
-    animateVector(positionChannel_.get(), ctx.time, position_);
-    animateVector(scaleChannel_.get(), ctx.time, scale_);
-    if (rotationChannel_ && rotationChannel_->componentCount() >= 3) {
-        const float* r = rotationChannel_->evaluate(ctx.time);
-        rotation_ = {r[0], r[1], r[2], rotationChannel_->componentCount() >= 4 ? r[3] : 1.0f};
-    }
-    animateOwn(ctx);
-    animateChildren(ctx);
-}
-
-void SceneObject::animateChildren(FrameContext& ctx) {
-    for (const Ref<SceneObject>& child : children_) child->animate(ctx);
+    walkSubtree([&ctx](SceneObject& object) {
+        animateVector(object.pivotChannel_.get(), ctx.time, object.pivot_);
+        animateVector(object.positionChannel_.get(), ctx.time, object.position_);
+        animateVector(object.scaleChannel_.get(), ctx.time, object.scale_);
+        if (Channel* rotation = object.rotationChannel_.get(); rotation && rotation->componentCount() >= 3) {
+            const float* r = rotation->evaluate(ctx.time);
+            object.rotation_ = {r[0], r[1], r[2], rotation->componentCount() >= 4 ? r[3] : 1.0f};
+        }
+        object.animateOwn(ctx);
+        return true;
+    });
 }
 
 Matrix SceneObject::lookAtTarget() const {
@@ -71,24 +116,26 @@ Matrix SceneObject::localTransform() const {
     return local;
 }
 
-void SceneObject::computeWorld(FrameContext& ctx, const Matrix& parentWorld) {
+void SceneObject::placeInWorld(const Matrix& parentWorld) {
     visible_ = true;
     world_ = localTransform() * parentWorld;
-    computeChildrenWorld(ctx);
 }
 
-void SceneObject::computeChildrenWorld(FrameContext& ctx) {
-    for (const Ref<SceneObject>& child : children_) child->computeWorld(ctx, world_);
+void SceneObject::computeWorld(const Matrix& parentWorld) {
+    walkSubtree([this, &parentWorld](SceneObject& object) {
+        object.placeInWorld(&object == this ? parentWorld : object.parent_->world_);
+        return true;
+    });
+}
+
+bool SceneObject::drawOwn(FrameContext& ctx) {
+    if (hidden_) return false;
+    if (renderCallback_) renderCallback_(*this, ctx);
+    return true;
 }
 
 void SceneObject::render(FrameContext& ctx) {
-    if (hidden_) return;
-    if (renderCallback_) renderCallback_(*this, ctx);
-    renderChildren(ctx);
-}
-
-void SceneObject::renderChildren(FrameContext& ctx) {
-    for (const Ref<SceneObject>& child : children_) child->render(ctx);
+    walkSubtree([&ctx](SceneObject& object) { return object.drawOwn(ctx); });
 }
 
 }  // namespace kelmar

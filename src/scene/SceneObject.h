@@ -5,8 +5,10 @@
 // decide whether it is drawn.
 //
 // Each frame the scene calls, on every root: animate (channels at the frame
-// time, then the children), computeWorld (world = local x parent world, then
-// the children) and render once per pass.
+// time), computeWorld (world = local x parent world) and render once per
+// pass. Each goes through the object's whole subtree, parents before
+// children, with a list of its own rather than recursion: a file may chain
+// objects a hundred thousand deep.
 
 #include <cstdint>
 #include <functional>
@@ -41,14 +43,17 @@ public:
     ~SceneObject() override;
 
     virtual std::uint32_t kind() const = 0;
-    // Marks the object visible, sets `world` from the local transform and
-    // the parent's world matrix, then does the same for every child.
-    virtual void computeWorld(FrameContext& ctx, const Matrix& parentWorld);
-    // Pivot, position, scale and rotation from their channels at ctx.time,
-    // then the kind's own channels (animateOwn), then every child.
-    virtual void animate(FrameContext& ctx);
-    // Unless hidden: the render callback when set, then every child.
-    virtual void render(FrameContext& ctx);
+    // For this object and then every descendant: marks it visible and sets
+    // `world` from its local transform and its parent's world matrix
+    // (`parentWorld` for this object).
+    void computeWorld(const Matrix& parentWorld);
+    // For this object and then every descendant: pivot, position, scale and
+    // rotation from their channels at ctx.time, then the kind's own channels
+    // (animateOwn).
+    void animate(FrameContext& ctx);
+    // For this object and then every descendant: its own drawing (drawOwn),
+    // unless it is not drawn, which leaves out its subtree.
+    void render(FrameContext& ctx);
 
     const std::string& name() const { return name_; }
     void setName(std::string_view name) { name_ = name; }
@@ -109,20 +114,30 @@ public:
 protected:
     SceneObject() = default;
 
-    // The kind's own channels, between the base channels and the children.
+    // The kind's own channels, after the base channels.
     virtual void animateOwn(FrameContext&) {}
+    // Marks the object visible and sets `world` from the local transform and
+    // the parent's world matrix.
+    virtual void placeInWorld(const Matrix& parentWorld);
+    // Unless hidden: the render callback when set. False when the object
+    // and its subtree are not drawn.
+    virtual bool drawOwn(FrameContext& ctx);
     // The up direction of the look-at forms.
     virtual Vec3 lookAtUp() const { return {0.0f, 1.0f, 0.0f}; }
     // The local matrix of the form chosen by quaternionMode and target.
     Matrix localTransform() const;
     Matrix lookAtTarget() const;
     void setWorld(const Matrix& world) { world_ = world; }
-    void computeChildrenWorld(FrameContext& ctx);
-    void animateChildren(FrameContext& ctx);
-    void renderChildren(FrameContext& ctx);
 
 private:
-    bool isAncestorOrSelf(const SceneObject* object) const;
+    // Calls `step` on this object and its descendants, parents before
+    // children and children in order; a false step leaves out the object's
+    // children.
+    template <class Step>
+    void walkSubtree(Step step);
+
+    // Whether `object` is this object or one of its descendants.
+    bool holds(const SceneObject* object) const;
 
     std::string name_;
     Matrix world_ = matrixIdentity();

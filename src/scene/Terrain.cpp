@@ -251,8 +251,8 @@ void Terrain::drawVisibleBlocks(gpu::Device& device) const {
     flush();
 }
 
-void Terrain::render(FrameContext& ctx) {
-    if (hidden() || !visible()) return;
+bool Terrain::drawOwn(FrameContext& ctx) {
+    if (hidden() || !visible()) return false;
     if (renderCallback()) {
         renderCallback()(*this, ctx);
     } else if (vertexBuffer_ && indexBuffer_ && ctx.pass == (material_->blendMode() == BLEND_OPAQUE ? 0 : 1)) {
@@ -271,7 +271,7 @@ void Terrain::render(FrameContext& ctx) {
             if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 1);
         }
     }
-    renderChildren(ctx);
+    return true;
 }
 
 }  // namespace kelmar

@@ -35,10 +35,6 @@ public:
     Terrain();
 
     std::uint32_t kind() const override { return KIND_TERRAIN; }
-    // Nothing (children neither) when hidden or culled; else the callback, or
-    // the field in the pass of its material (0 opaque, 1 blended); then the
-    // children.
-    void render(FrameContext& ctx) override;
 
     void setStride(float stride) { stride_ = stride; }
     void setTile(float tile) { tile_ = tile; }
@@ -71,6 +67,11 @@ public:
     // same triangles pointing at them.
     VertexBuffer* vertexBuffer() const { return vertexBuffer_.get(); }
     IndexBuffer* indexBuffer() const { return indexBuffer_.get(); }
+
+protected:
+    // Nothing (children neither) when hidden or culled; else the callback, or
+    // the field in the pass of its material (0 opaque, 1 blended).
+    bool drawOwn(FrameContext& ctx) override;
 
 private:
     // Cells whose triangles lie together in the index buffer, with a sphere

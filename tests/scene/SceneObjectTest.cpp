@@ -44,8 +44,7 @@ Ref<Channel> rampChannel(float a, float b) {
 }
 
 void computeWorld(SceneObject& object, const Matrix& parent = matrixIdentity()) {
-    FrameContext ctx;
-    object.computeWorld(ctx, parent);
+    object.computeWorld(parent);
 }
 
 TEST(SceneObjectTransform, EulerFormIsScaleRotateTranslateAndIgnoresThePivot) {
@@ -173,6 +172,44 @@ TEST(SceneObjectHierarchy, ReparentingMovesTheObjectAndLoopsAreRefused) {
         orphan->setParent(shortLived.get());
     }
     EXPECT_EQ(orphan->parent(), nullptr);
+}
+
+// A file may chain objects a hundred thousand deep, listing parents before
+// children or after them: joining, every per-frame walk and the release of
+// the chain must neither take time growing with the square of the depth nor
+// use a stack frame per level.
+TEST(SceneObjectHierarchy, AChainAHundredThousandDeepIsBuiltWalkedAndReleasedInEitherOrder) {
+    constexpr std::size_t kDepth = 100000;
+    for (const bool parentsFirst : {true, false}) {
+        SCOPED_TRACE(parentsFirst ? "parents first" : "children first");
+        std::vector<Ref<SceneNull>> chain;
+        for (std::size_t i = 0; i < kDepth; ++i) {
+            chain.push_back(makeRef<SceneNull>());
+            chain.back()->setPosition({1, 0, 0});
+        }
+        bool joined = true;
+        for (std::size_t k = 1; k < kDepth; ++k) {
+            const std::size_t i = parentsFirst ? k : kDepth - k;
+            joined = chain[i]->setParent(chain[i - 1].get()) && joined;
+        }
+        EXPECT_TRUE(joined);
+        EXPECT_FALSE(chain.front()->setParent(chain.back().get()));  // would close a loop
+
+        FrameContext ctx;
+        chain.front()->animate(ctx);
+        chain.front()->computeWorld(matrixIdentity());
+        EXPECT_FLOAT_EQ(chain.back()->worldPosition().x, static_cast<float>(kDepth));
+        std::size_t drawn = 0;
+        for (const Ref<SceneNull>& node : chain) node->setRenderCallback([&drawn](SceneObject&, FrameContext&) { ++drawn; });
+        chain[kDepth / 2]->setHidden(true);  // leaves out the rest of the chain
+        chain.front()->render(ctx);
+        EXPECT_EQ(drawn, kDepth / 2);
+
+        // The root goes last, holding the only reference to the whole chain.
+        Ref<SceneNull> root = chain.front();
+        chain.clear();
+        root = nullptr;
+    }
 }
 
 TEST(SceneObjectAnimation, ChannelsSetTheValuesAtTheFrameTime) {

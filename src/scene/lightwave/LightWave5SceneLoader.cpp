@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "base/Text.h"
+#include "base/FirstByName.h"
 #include "scene/SceneNull.h"
 #include "scene/lightwave/EnvelopeChannels.h"
 #include "base/LoadProblems.h"
@@ -44,7 +44,9 @@ Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* 
     const LightWave5Scene& d = *scene_;
     LoadProblems problems(path_);
     auto scene = makeRef<Scene>();
-    std::vector<Ref<SceneMesh>> loadedMeshes;
+    SceneObjectFiles objectFiles(path_, fileSystem, *scene, textures, params);
+    // The first mesh built from each object file.
+    FirstByName<Ref<SceneMesh>> loadedMeshes;
 
     for (const LightWave5Item& item : d.items) {
         Ref<SceneObject> object;
@@ -52,16 +54,13 @@ Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* 
         if (item.kind == LW5_OBJECT || item.kind == LW5_NULL) {
             if (item.kind == LW5_OBJECT) {
                 Ref<SceneMesh> mesh;
-                for (const Ref<SceneMesh>& earlier : loadedMeshes)
-                    if (equalsIgnoreCase(earlier->sourceName(), item.fileName)) {
-                        mesh = earlier->clone();
-                        break;
-                    }
-                if (!mesh) {
-                    mesh = loadSceneObjectMesh(item.fileName, 0, path_, fileSystem, scene.get(), textures, params);
+                if (const Ref<SceneMesh>* first = loadedMeshes.find(item.fileName)) {
+                    mesh = (*first)->clone();
+                } else {
+                    mesh = objectFiles.mesh(item.fileName, 0);
                     if (!mesh) return nullptr;
                     mesh->setSourceName(item.fileName);
-                    loadedMeshes.push_back(mesh);
+                    loadedMeshes.add(item.fileName, mesh);
                 }
                 mesh->setPivot(Vec3{item.pivot[0], item.pivot[1], item.pivot[2]});
                 scene->addMesh(mesh);

@@ -30,6 +30,7 @@ Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* 
     LoadProblems problems(path_);
     auto scene = makeRef<Scene>();
     std::vector<Ref<SceneObject>> built(d.items.size());
+    SceneObjectFiles objectFiles(path_, fileSystem, *scene, textures, params);
 
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         const LightWave6Item& item = d.items[i];
@@ -39,8 +40,7 @@ Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* 
             scene->addNull(null);
             object = null;
         } else if (item.kind == LW6_OBJECT) {
-            Ref<SceneMesh> mesh =
-                loadSceneObjectMesh(item.fileName, item.layer - 1, path_, fileSystem, scene.get(), textures, params);
+            Ref<SceneMesh> mesh = objectFiles.mesh(item.fileName, item.layer - 1);
             if (!mesh) continue;
             mesh->setSourceName(item.fileName);
             scene->addMesh(mesh);

@@ -3,33 +3,45 @@
 #include <cstdio>
 #include <cstring>
 
-#include "scene/lightwave/LightWave5ObjectLoader.h"
-#include "scene/lightwave/LightWave6ObjectLoader.h"
+#include "base/PrintableName.h"
 #include "scene/MediaPaths.h"
 
 namespace kelmar {
 
-Ref<SceneMesh> loadSceneObjectMesh(std::string_view fileName, int layerIndex, std::string_view scenePath,
-                                   FileSystem* fileSystem, Scene* scene, TextureManager* textures,
-                                   const TextureLoadParams& params) {
-    for (const std::string& path : candidatePaths(fileName, scenePath)) {
-        FileBytes bytes = readWholeFile(fileSystem, path);
+SceneObjectFiles::SceneObjectFiles(std::string_view scenePath, FileSystem* fileSystem, Scene& scene,
+                                   TextureManager* textures, const TextureLoadParams& params)
+    : scenePath_(scenePath), fileSystem_(fileSystem), scene_(scene), textures_(textures), params_(params) {}
+
+SceneObjectFiles::ObjectFile SceneObjectFiles::load(const std::string& fileName) const {
+    ObjectFile file;
+    for (const std::string& path : candidatePaths(fileName, scenePath_)) {
+        FileBytes bytes = readWholeFile(fileSystem_, path);
         if (!bytes) continue;
         const bool lwob = bytes.size >= 12 && std::memcmp(bytes.data.get() + 8, "LWOB", 4) == 0;
         if (lwob) {
             auto loader = makeRef<LightWave5ObjectLoader>();
-            if (loader->loadBytes(bytes.data.get(), bytes.size, path))
-                return loader->buildMesh(fileSystem, scene, textures, params);
+            if (loader->loadBytes(bytes.data.get(), bytes.size, path)) file.lwob = loader;
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
-            if (loader->loadBytes(bytes.data.get(), bytes.size, path))
-                return loader->buildMesh(layerIndex, fileSystem, scene, textures, params);
+            if (loader->loadBytes(bytes.data.get(), bytes.size, path)) file.lwo2 = loader;
         }
-        return nullptr;
+        return file;
     }
-    std::fprintf(stderr, "%.*s: object file %.*s not found\n", static_cast<int>(scenePath.size()), scenePath.data(),
-                 static_cast<int>(fileName.size()), fileName.data());
-    return nullptr;
+    std::fprintf(stderr, "%s: object file %s not found\n", printableName(scenePath_).c_str(),
+                 printableName(fileName).c_str());
+    return file;
+}
+
+Ref<SceneMesh> SceneObjectFiles::mesh(const std::string& fileName, int layerIndex) {
+    auto found = files_.find(fileName);
+    if (found == files_.end()) found = files_.emplace(fileName, load(fileName)).first;
+    ObjectFile& file = found->second;
+    if (file.layersWithoutMesh.count(layerIndex) != 0) return nullptr;
+    Ref<SceneMesh> mesh = file.lwob   ? file.lwob->buildMesh(fileSystem_, &scene_, textures_, params_)
+                          : file.lwo2 ? file.lwo2->buildMesh(layerIndex, fileSystem_, &scene_, textures_, params_)
+                                      : nullptr;
+    if (!mesh) file.layersWithoutMesh.insert(layerIndex);
+    return mesh;
 }
 
 void setMotionChannels(SceneObject& object, const std::vector<Ref<Channel>>& channels) {

@@ -9,7 +9,7 @@
 
 #include "base/LoadProblems.h"
 #include "scene/studio3ds/ChunkCursor.h"
-#include "scene/studio3ds/FirstByName.h"
+#include "base/FirstByName.h"
 #include "scene/studio3ds/Studio3DSScene.h"
 
 namespace kelmar {

@@ -9,7 +9,7 @@
 #include "scene/StudioTrackChannels.h"
 #include "base/LoadProblems.h"
 #include "scene/MediaPaths.h"
-#include "scene/studio3ds/FirstByName.h"
+#include "base/FirstByName.h"
 #include "scene/studio3ds/NodeHierarchy.h"
 #include "scene/studio3ds/Studio3DSGeometry.h"
 #include "scene/studio3ds/Studio3DSReader.h"

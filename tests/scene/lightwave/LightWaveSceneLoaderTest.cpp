@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/SuiteDisplayTest.h"
@@ -166,6 +167,59 @@ TEST_F(LightWaveSceneLoader, LightWave5InstancesShareGeometryAndMissingObjectsFa
     testing::internal::CaptureStderr();
     EXPECT_FALSE(buildLightWave5(dir / "broken.lws"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("nowhere.lwo not found"), std::string::npos);
+}
+
+// A scene may place one object file many times: it is read once, each item
+// still gets a mesh of its own, and what is wrong with a file or a layer is
+// said once, not once per item.
+TEST_F(LightWaveSceneLoader, AnObjectFileNamedByManyItemsIsReadOnceAndItsProblemsSaidOnce) {
+    test::TempDir dir;
+    test::writeFileBytes(dir / "cube.lwo", cubeObject());
+    std::string text = "LWSC\n3\n\n";
+    for (int i = 0; i < 3; ++i)
+        text += "LoadObjectLayer 1 cube.lwo\nLoadObjectLayer 1 missing.lwo\nLoadObjectLayer 2 cube.lwo\n";
+    test::writeFileText(dir / "scene.lws", text);
+    testing::internal::CaptureStderr();
+    Ref<Scene> scene = buildLightWave6(dir / "scene.lws");
+    const std::string messages = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 2) << messages;
+    EXPECT_NE(messages.find("missing.lwo not found"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("no layer 2"), std::string::npos) << messages;
+    ASSERT_EQ(scene->meshes().size(), 3u);
+    EXPECT_NE(scene->meshes()[0]->vertexBuffer(), scene->meshes()[1]->vertexBuffer());
+    EXPECT_NE(scene->meshes()[1]->vertexBuffer(), scene->meshes()[2]->vertexBuffer());
+    EXPECT_EQ(scene->materials().size(), 1u);
+}
+
+// Parent references of LightWave 5 scenes are plain item numbers, so a file
+// can chain its items a hundred thousand deep, parents first or last.
+TEST_F(LightWaveSceneLoader, AChainAHundredThousandDeepBuildsAndDraws) {
+    constexpr int kDepth = 100000;
+    for (const bool parentsFirst : {true, false}) {
+        SCOPED_TRACE(parentsFirst ? "parents first" : "parents last");
+        std::string text = "LWSC\n1\n\n";
+        for (int item = 1; item <= kDepth; ++item) {
+            text += "AddNullObject link\n";
+            if (parentsFirst && item > 1) text += "ParentObject " + std::to_string(item - 1) + "\n";
+            if (!parentsFirst && item < kDepth) text += "ParentObject " + std::to_string(item + 1) + "\n";
+            text += "\n";
+        }
+        text += "ShowCamera\n\n";
+        test::TempDir dir;
+        test::writeFileText(dir / "chain.lws", text);
+        Ref<Scene> scene = buildLightWave5(dir / "chain.lws");
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(scene->objectCount(), static_cast<std::size_t>(kDepth) + 1);
+        EXPECT_EQ(scene->roots().size(), 2u);  // the chain and the camera
+        const SceneObject* deepest = scene->objectAt(parentsFirst ? kDepth - 1 : 0);
+        int depth = 0;
+        for (const SceneObject* o = deepest; o->parent(); o = o->parent()) ++depth;
+        EXPECT_EQ(depth, kDepth - 1);
+        FrameContext ctx;
+        scene->render(ctx);
+        EXPECT_EQ(ctx.pass, 2);
+    }
 }
 
 }  // namespace

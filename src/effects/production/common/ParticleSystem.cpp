@@ -72,13 +72,13 @@ void ParticleSystem::initialiseStandard(Particle& particle, Random& random) cons
     particle.colour = emitter_.colourEnds;
 }
 
-void ParticleSystem::render(FrameContext& ctx) {
-    if (hidden()) return;
+bool ParticleSystem::drawOwn(FrameContext& ctx) {
+    if (hidden()) return false;
     if (renderCallback())
         renderCallback()(*this, ctx);
     else if (ctx.pass == 2)
         drawParticles();
-    renderChildren(ctx);
+    return true;
 }
 
 PointVertex* ParticleSystem::lockNextBatch() {

@@ -57,9 +57,6 @@ public:
     static constexpr std::uint32_t kBatchSize = 500;      // vertices per lock and draw
 
     std::uint32_t kind() const override { return KIND_PARTICLE_SYSTEM; }
-    // Unless hidden: the render callback when set, else in pass 2 the
-    // particles; then the children.
-    void render(FrameContext& ctx) override;
 
     // Replaces the particles with `count` new ones (position, motion and
     // colour cleared, alpha 1; lifetime and age are left to initParticle)
@@ -85,6 +82,9 @@ public:
     std::uint32_t ringOffset() const { return ringOffset_; }
 
 protected:
+    // Unless hidden: the render callback when set, else in pass 2 the
+    // particles.
+    bool drawOwn(FrameContext& ctx) override;
     // Runs once per frame while the scene animates: the particles' update.
     void animateOwn(FrameContext& ctx) override { updateParticles(ctx); }
     // All particles for one frame; by default the generic emitter update.

@@ -11,10 +11,10 @@ namespace {
 using gpu::RenderState;
 
 // The mesh at `scale`, placed under its parent as the scene placed it.
-void placeAt(SceneMesh& mesh, FrameContext& ctx, float scale, Graphics& graphics) {
+void placeAt(SceneMesh& mesh, float scale, Graphics& graphics) {
     mesh.setScale(Vec3{scale, scale, scale});
     const SceneObject* parent = mesh.parent();
-    mesh.computeWorld(ctx, parent ? parent->world() : matrixIdentity());
+    mesh.computeWorld(parent ? parent->world() : matrixIdentity());
     graphics.setWorldTransform(mesh.world());
 }
 
@@ -25,7 +25,7 @@ void drawParts(const SceneMesh& mesh) {
     }
 }
 
-void drawOutlined(SceneMesh& mesh, FrameContext& ctx, const OutlineStyle& style) {
+void drawOutlined(SceneMesh& mesh, const OutlineStyle& style) {
     Graphics* graphics = Graphics::instance();
     gpu::Device* device = graphics ? graphics->device() : nullptr;
     if (!device || mesh.partCount() == 0) return;
@@ -47,7 +47,7 @@ void drawOutlined(SceneMesh& mesh, FrameContext& ctx, const OutlineStyle& style)
     const Ref<gpu::Texture> envTexture = first ? first->envTexture() : nullptr;
     const std::int32_t blendMode = first ? first->blendMode() : BLEND_OPAQUE;
     if (first) first->setBlendMode(BLEND_OPAQUE);
-    placeAt(mesh, ctx, style.bodyScale, *graphics);
+    placeAt(mesh, style.bodyScale, *graphics);
     drawParts(mesh);
 
     // The larger copy, untextured and darkening, only where nothing is marked.
@@ -58,7 +58,7 @@ void drawOutlined(SceneMesh& mesh, FrameContext& ctx, const OutlineStyle& style)
         first->setBaseTexture(nullptr);
         first->setEnvTexture(nullptr);
         first->setBlendMode(BLEND_DARKEN);
-        placeAt(mesh, ctx, style.outlineScale, *graphics);
+        placeAt(mesh, style.outlineScale, *graphics);
         drawParts(mesh);
         // Other meshes may draw with this material too.
         first->setBaseTexture(baseTexture);
@@ -76,7 +76,7 @@ void drawOutlined(SceneMesh& mesh, FrameContext& ctx, const OutlineStyle& style)
 RenderCallback stencilOutline(const OutlineStyle& style) {
     return [style](SceneObject& object, FrameContext& ctx) {
         if (ctx.pass != 0 || object.kind() != KIND_MESH) return;
-        drawOutlined(static_cast<SceneMesh&>(object), ctx, style);
+        drawOutlined(static_cast<SceneMesh&>(object), style);
     };
 }
 

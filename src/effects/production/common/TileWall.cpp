@@ -77,10 +77,9 @@ void TileWall::draw(Engine& engine, const Matrix& world) {
     device->setRenderState(RenderState::ZWriteEnable, 0);
     device->setVertexFormat(kMeshVertexFormat);
 
-    FrameContext context;
     const Matrix identity = matrixIdentity();
-    camera_->computeWorld(context, identity);
-    target_->computeWorld(context, identity);
+    camera_->computeWorld(identity);
+    target_->computeWorld(identity);
     engine.setPerspective(camera_->nearPlane(), camera_->farPlane(), camera_->fov(), camera_->aspect());
     engine.setViewTransform(camera_->world());
     material_->apply(identity);

@@ -38,8 +38,7 @@ void LightRay::render(const FrameContext& context) {
 
     graphics.pushState();
     graphics.beginScene();
-    FrameContext cameraContext = context;
-    camera_->computeWorld(cameraContext, matrixIdentity());
+    camera_->computeWorld(matrixIdentity());
     graphics.setPerspective(camera_->nearPlane(), camera_->farPlane(), camera_->fov(), camera_->aspect());
     graphics.setViewTransform(camera_->world());
 
