@@ -22,10 +22,15 @@ public:
     // Notes one occurrence of `problem`, a short description of what was
     // dropped or cut ("polygon refers to a missing point (dropped)").
     void note(std::string_view problem);
+    // Notes one occurrence of the kind `problem`, said as `wording` (which
+    // names the chunk, picture... concerned) when it is the first of its
+    // kind; later ones are only counted.
+    void note(std::string_view problem, std::string_view wording);
     bool empty() const { return pending_.empty(); }
 
     // Writes one line per kind of problem: "<file>: <problem>" with the count
-    // when it happened more than once.
+    // when it happened more than once, or "<file>: <wording>" followed by
+    // "(and N more like it)".
     void flush();
 
     // Where reports go: standard error unless set (fuzzing silences them).
@@ -34,6 +39,7 @@ public:
 private:
     struct Entry {
         std::string problem;
+        std::string wording;
         std::size_t count;
     };
     std::string fileName_;

@@ -21,29 +21,29 @@ void report(std::string_view fileName, std::string_view problem) {
                  problem.data());
 }
 
-// Reads and decodes a picture file; reports and gives none on any failure.
-std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view fileName) {
+// Reads and decodes a picture file; none on any failure, with why in `problem`.
+std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view fileName, std::string& problem) {
     const ImageFormat format = imageFormatOf(fileName);
     if (format == ImageFormat::Unknown) {
-        report(fileName, "not a picture kind the engine reads (.jpg or .tga)");
+        problem = "not a picture kind the engine reads (.jpg or .tga)";
         return std::nullopt;
     }
     const std::string name(fileName);
     Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();
     if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
-        report(fileName, "cannot open the picture: " + stream->problem());
+        problem = "cannot open the picture: " + stream->problem();
         return std::nullopt;
     }
     std::uint32_t size = 0;
     const HeapBlock bytes = stream->loadAll(size);
     stream = nullptr;
     if (!bytes) {
-        report(fileName, "cannot read the picture (or it is empty)");
+        problem = "cannot read the picture (or it is empty)";
         return std::nullopt;
     }
     DecodeResult decoded = decodeImage(format, {bytes.get(), size});
     if (!decoded.ok()) {
-        report(fileName, decoded.error);
+        problem = decoded.error;
         return std::nullopt;
     }
     return std::move(decoded.picture);
@@ -55,21 +55,36 @@ TextureManager::TextureManager(gpu::Device& device) : device_(&device) {}
 
 Ref<gpu::Texture> TextureManager::loadTexture(FileSystem* fileSystem, std::string_view fileName,
                                               const TextureLoadParams& params) {
-    if (gpu::Texture* cached = findTexture(fileName)) return cached;
+    std::string problem;
+    Ref<gpu::Texture> texture = loadTextureQuietly(fileSystem, fileName, params, problem);
+    if (!texture) report(fileName, problem);
+    return texture;
+}
 
-    const std::optional<PixelBlock> picture = readPicture(fileSystem, fileName);
-    return picture ? addPicture(fileName, *picture, params) : nullptr;
+Ref<gpu::Texture> TextureManager::loadTextureQuietly(FileSystem* fileSystem, std::string_view fileName,
+                                                     const TextureLoadParams& params, std::string& problem) {
+    if (gpu::Texture* cached = findTexture(fileName)) return cached;
+    const std::optional<PixelBlock> picture = readPicture(fileSystem, fileName, problem);
+    return picture ? makeTexture(fileName, *picture, params, problem) : nullptr;
 }
 
 Ref<gpu::Texture> TextureManager::addPicture(std::string_view fileName, const PixelBlock& picture,
                                              const TextureLoadParams& params) {
+    std::string problem;
+    Ref<gpu::Texture> texture = makeTexture(fileName, picture, params, problem);
+    if (!texture) report(fileName, problem);
+    return texture;
+}
+
+Ref<gpu::Texture> TextureManager::makeTexture(std::string_view fileName, const PixelBlock& picture,
+                                              const TextureLoadParams& params, std::string& problem) {
     Ref<gpu::Texture> texture = createTexture(picture.width, picture.height, params);
     Ref<gpu::Surface> top = texture ? texture->getSurfaceLevel(0) : nullptr;
     const gpu::Rect source{0, 0, static_cast<std::int32_t>(picture.width), static_cast<std::int32_t>(picture.height)};
     if (!top || !gpu::loadSurfaceFromMemory(*top, nullptr, picture.pixels.data(), gpu::Format::X8R8G8B8,
                                             picture.width * 4, &source, params.filter, 0)) {
-        report(fileName, "the device cannot make a texture of " + std::to_string(picture.width) + "x" +
-                             std::to_string(picture.height));
+        problem = "the device cannot make a texture of " + std::to_string(picture.width) + "x" +
+                  std::to_string(picture.height);
         return nullptr;
     }
     top = nullptr;
@@ -79,7 +94,10 @@ Ref<gpu::Texture> TextureManager::addPicture(std::string_view fileName, const Pi
 }
 
 std::optional<PixelBlock> TextureManager::loadPixels(FileSystem* fileSystem, std::string_view fileName) {
-    return readPicture(fileSystem, fileName);
+    std::string problem;
+    std::optional<PixelBlock> picture = readPicture(fileSystem, fileName, problem);
+    if (!picture) report(fileName, problem);
+    return picture;
 }
 
 gpu::Texture* TextureManager::findTexture(std::string_view fileName) const {

@@ -66,6 +66,11 @@ public:
     // or the device cannot make the texture; one line on stderr says which.
     Ref<gpu::Texture> loadTexture(FileSystem* fileSystem, std::string_view fileName,
                                   const TextureLoadParams& params = TextureLoadParams::single());
+    // The same, saying nothing: why there is no texture goes to `problem`,
+    // for a caller that reports its own way (a model file's problems once
+    // per kind).
+    Ref<gpu::Texture> loadTextureQuietly(FileSystem* fileSystem, std::string_view fileName,
+                                         const TextureLoadParams& params, std::string& problem);
 
     // A picture decoded earlier (as by loadPixels) made into the texture of
     // `fileName` and cached; null, with one line, when the device cannot.
@@ -87,6 +92,10 @@ public:
     Ref<gpu::Texture> createTexture(std::uint32_t width, std::uint32_t height, const TextureLoadParams& params);
 
 private:
+    // addPicture, saying nothing: why there is no texture goes to `problem`.
+    Ref<gpu::Texture> makeTexture(std::string_view fileName, const PixelBlock& picture,
+                                  const TextureLoadParams& params, std::string& problem);
+
     Ref<gpu::Device> device_;
     std::vector<TextureEntry> entries_;
 };

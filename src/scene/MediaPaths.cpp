@@ -53,10 +53,16 @@ std::vector<std::string> candidatePaths(std::string_view name, std::string_view 
 }
 
 Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, FileSystem* fileSystem,
-                                   TextureManager* textures, const TextureLoadParams& params) {
+                                   TextureManager* textures, const TextureLoadParams& params,
+                                   LoadProblems& problems) {
     if (!textures || imageName.empty()) return nullptr;
-    for (const std::string& path : candidatePaths(imageName, ownerPath))
-        if (Ref<gpu::Texture> texture = textures->loadTexture(fileSystem, path, params)) return texture;
+    std::string wording = "picture " + printableName(imageName) + " cannot be loaded (drawn without it)";
+    for (const std::string& path : candidatePaths(imageName, ownerPath)) {
+        std::string problem;
+        if (Ref<gpu::Texture> texture = textures->loadTextureQuietly(fileSystem, path, params, problem)) return texture;
+        wording += "; " + printableName(path) + ": " + problem;
+    }
+    problems.note("picture cannot be loaded (drawn without it)", wording);
     return nullptr;
 }
 

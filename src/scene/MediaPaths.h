@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/LoadProblems.h"
 #include "gfx/TextureManager.h"
 #include "io/Stream.h"
 
@@ -30,9 +31,11 @@ std::vector<std::string> candidatePaths(std::string_view name, std::string_view 
 
 // The first texture found for an image name written in a model file at
 // `ownerPath`, looked for at its candidatePaths. None without a texture
-// manager or when none is found.
+// manager or when none is found, noted among the model file's `problems`
+// (one kind, whichever picture and however many places were tried).
 Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, FileSystem* fileSystem,
-                                   TextureManager* textures, const TextureLoadParams& params);
+                                   TextureManager* textures, const TextureLoadParams& params,
+                                   LoadProblems& problems);
 
 // The whole file at `path`, through the file system (or from disk without
 // one). Empty `data` when it cannot be read, with why in `problem`.

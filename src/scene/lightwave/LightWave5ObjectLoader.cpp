@@ -8,7 +8,8 @@
 namespace kelmar {
 
 Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, FileSystem* fileSystem,
-                                                   TextureManager* textures, const TextureLoadParams& params) const {
+                                                   TextureManager* textures, const TextureLoadParams& params,
+                                                   LoadProblems& problems) const {
     auto m = makeRef<Material>();
     m->setName(s.name);
     // Colours are on a 0..255 scale and divided by 256.
@@ -26,7 +27,7 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, F
     m->setCullMode((s.flags & SURFACE_DOUBLE_SIDED) ? 1 : 3);
     const auto image = [&](int slot) -> Ref<gpu::Texture> {
         const LightWave5Texture* t = s.texture(slot);
-        return t ? loadModelTexture(t->imageName, path_, fileSystem, textures, params) : nullptr;
+        return t ? loadModelTexture(t->imageName, path_, fileSystem, textures, params, problems) : nullptr;
     };
     m->setBaseTexture(image(s.colourTexture).get());
     m->setEnvTexture(image(s.reflectionTexture).get());
@@ -40,8 +41,9 @@ Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* 
     if (!textures && scene) textures = scene->textureManager();
 
     LoaderMaterials materials(scene);
+    LoadProblems problems(path_);
     for (const LightWave5Surface& s : object_->surfaces)
-        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params).get());
+        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params, problems).get());
 
     const auto& surfaces = object_->surfaces;
     std::vector<LwobSurfacePlan> plan(surfaces.size());

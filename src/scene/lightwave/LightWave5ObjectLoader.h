@@ -20,7 +20,7 @@ public:
 
 private:
     Ref<Material> materialFrom(const LightWave5Surface& surface, FileSystem* fileSystem, TextureManager* textures,
-                               const TextureLoadParams& params) const;
+                               const TextureLoadParams& params, LoadProblems& problems) const;
 };
 
 }  // namespace kelmar

@@ -12,14 +12,15 @@ namespace kelmar {
 
 Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surface, std::uint32_t channel,
                                                      FileSystem* fileSystem, TextureManager* textures,
-                                                     const TextureLoadParams& params) const {
+                                                     const TextureLoadParams& params, LoadProblems& problems) const {
     const TextureBlock* block = surface.imageBlock(channel);
     const ImageClip* clip = block ? object_->resolvedClip(block->image) : nullptr;
-    return clip ? loadModelTexture(clip->fileName, path_, fileSystem, textures, params) : nullptr;
+    return clip ? loadModelTexture(clip->fileName, path_, fileSystem, textures, params, problems) : nullptr;
 }
 
 Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileSystem* fileSystem,
-                                                   TextureManager* textures, const TextureLoadParams& params) const {
+                                                   TextureManager* textures, const TextureLoadParams& params,
+                                                   LoadProblems& problems) const {
     auto m = makeRef<Material>();
     m->setName(s.name);
     // Colour times each factor, alpha (1) included.
@@ -31,8 +32,8 @@ Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileS
     m->setCullMode(s.sides <= 1 ? 3 : 1);
     m->setSmooth(s.smoothingAngle >= 0.0f);
     m->setBlendMode(s.additiveTransparency >= 0.1f ? BLEND_ADD : BLEND_OPAQUE);
-    m->setBaseTexture(blockImage(s, iffId("COLR"), fileSystem, textures, params).get());
-    m->setEnvTexture(blockImage(s, iffId("REFL"), fileSystem, textures, params).get());
+    m->setBaseTexture(blockImage(s, iffId("COLR"), fileSystem, textures, params, problems).get());
+    m->setEnvTexture(blockImage(s, iffId("REFL"), fileSystem, textures, params, problems).get());
     return m;
 }
 
@@ -50,8 +51,9 @@ Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fil
     // Materials: a surface whose name already has one (in the scene, or in
     // this mesh without a scene) uses that one.
     LoaderMaterials materials(scene);
+    LoadProblems problems(path_);
     for (const ObjectSurface& s : object_->surfaces)
-        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params).get());
+        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params, problems).get());
 
     std::vector<Lwo2SurfacePlan> plan(object_->surfaces.size());
     std::vector<Material*> surfaceMaterials(object_->surfaces.size(), nullptr);

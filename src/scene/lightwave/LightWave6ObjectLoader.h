@@ -22,9 +22,10 @@ public:
 
 private:
     Ref<Material> materialFrom(const ObjectSurface& surface, FileSystem* fileSystem, TextureManager* textures,
-                               const TextureLoadParams& params) const;
+                               const TextureLoadParams& params, LoadProblems& problems) const;
     Ref<gpu::Texture> blockImage(const ObjectSurface& surface, std::uint32_t channel, FileSystem* fileSystem,
-                                 TextureManager* textures, const TextureLoadParams& params) const;
+                                 TextureManager* textures, const TextureLoadParams& params,
+                                 LoadProblems& problems) const;
 };
 
 }  // namespace kelmar

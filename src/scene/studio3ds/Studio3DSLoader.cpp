@@ -111,7 +111,7 @@ private:
     }
 
     Ref<gpu::Texture> image(const std::optional<MaterialMap>& map) {
-        return map ? loadModelTexture(map->name, path_, fileSystem_, textures_, params_) : nullptr;
+        return map ? loadModelTexture(map->name, path_, fileSystem_, textures_, params_, problems_) : nullptr;
     }
 
     void addMaterials() {

@@ -40,17 +40,18 @@ void ChunkReader::noteBroken(ChunkStatus status, const Chunk& chunk) {
         note("bytes after the last chunk do not form a chunk (ignored)");
         return;
     }
-    char problem[128];
-    std::snprintf(problem, sizeof problem, "chunk %04X claims %s (dropped with the rest of its parent)", chunk.id,
-                  chunk.length < 6 ? "fewer bytes than its own header" : "more bytes than its parent holds");
-    note(problem);
+    const char* claim = chunk.length < 6 ? "fewer bytes than its own header" : "more bytes than its parent holds";
+    char problem[96], wording[96];
+    std::snprintf(problem, sizeof problem, "chunk claims %s (dropped with the rest of its parent)", claim);
+    std::snprintf(wording, sizeof wording, "chunk %04X claims %s (dropped with the rest of its parent)", chunk.id, claim);
+    problems_.note(problem, wording);
 }
 
 bool ChunkReader::complete(const Chunk& chunk) {
     if (!chunk.data.shortOfData()) return true;
-    char problem[80];
-    std::snprintf(problem, sizeof problem, "chunk %04X is shorter than its values (dropped)", chunk.id);
-    note(problem);
+    char wording[64];
+    std::snprintf(wording, sizeof wording, "chunk %04X is shorter than its values (dropped)", chunk.id);
+    problems_.note("chunk is shorter than its values (dropped)", wording);
     return false;
 }
 

@@ -463,7 +463,7 @@ TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
         {"3ds", "CameraRollAnim.3ds", "30", true, {"1 mesh(es)"}, {}, false},
         {"3ds", "TargetCameraAnim.3ds", "30", true, {"1 mesh(es)"}, {}, false},
         {"3ds", "cube_with_diffuse_texture.3DS", "30", true, {"TEST.PNG", "1 mesh(es)"}, {"no camera"}, false},
-        {"3ds", "test1.3ds", "30", true, {"IMAGE1.JPG", "CWALL02.JPG", "IMAGE2.JPG"}, {"no camera"}, false},
+        {"3ds", "test1.3ds", "30", true, {"IMAGE1.JPG cannot be loaded"}, {"no camera"}, false},  // and two more pictures
     };
     const auto expectLines = [](const std::string& problems, const std::vector<const char*>& named) {
         EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), static_cast<std::ptrdiff_t>(named.size()))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -165,6 +166,47 @@ TEST_F(Studio3DSBuild, AChainNestedDeeperThanAnyModelIsCut) {
     EXPECT_EQ(scene->roots()[1].get(), scene->objectAt(257));
     EXPECT_EQ(scene->objectAt(256)->parent(), scene->objectAt(255));
     animate(*scene, 0);
+}
+
+// A damaged file names different chunks and pictures, but says each kind of
+// problem once, in a line naming the file: here four missing pictures (each
+// looked for in two places), two cut chunks and two faces naming missing
+// vertices make three lines.
+TEST_F(Studio3DSBuild, ADamagedFileSaysEachKindOfProblemOnceNamingTheFile) {
+    std::vector<Studio3DSChunk> chunks;
+    for (const char* picture : {"gone.tga", "g\x01ne.tga", "maps\\lost.jpg", "C:\\x.tga"}) {
+        test::Material3ds m(std::string("M") + picture);
+        m.texture = picture;
+        chunks.push_back(test::material(m));
+    }
+    for (std::uint16_t list : {0x4110, 0x4140})
+        chunks.push_back(Studio3DSChunk(0x4000).str("Cut").add(
+            Studio3DSChunk(0x4100).add(Studio3DSChunk(list).u16(1).vec(1, 2, 3).claimLength(500))));
+    chunks.push_back(meshObject("Holes", triangle(), {{0, 1, 9}, {0, 9, 2}, {2, 1, 0}}));
+    const std::vector<std::uint8_t> bytes = studio3DSFile(chunks);
+    Ref<TextureManager> textures = graphics_->createTextureManager();
+
+    testing::internal::CaptureStderr();
+    auto loader = makeRef<Studio3DSLoader>();
+    loader->loadBytes(bytes.data(), bytes.size(), scenePath(), nullptr);
+    Ref<Scene> scene = loader->build(nullptr, textures.get(), TextureLoadParams::single());
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->meshes().size(), 1u);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+    const std::string file = scenePath() + ": ";
+    for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1)
+        EXPECT_EQ(said.compare(at, file.size(), file), 0) << said.substr(at);
+    EXPECT_NE(said.find(": chunk 4110 claims more bytes than its parent holds (dropped with the rest of its parent) "
+                        "(and 1 more like it)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(": picture gone.tga cannot be loaded (drawn without it); gone.tga: cannot open the picture"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("(and 3 more like it)\n"), std::string::npos) << said;
+    EXPECT_NE(said.find(": face refers to a missing vertex (dropped) (2 times)\n"), std::string::npos) << said;
 }
 
 TEST_F(Studio3DSBuild, TracksMoveTurnAndRollInTheScenesAxes) {

@@ -94,7 +94,7 @@ struct SkinnedModel::Loader {
             mesh->textures.push_back(m.textureFile.empty()
                                          ? nullptr
                                          : loadModelTexture(m.textureFile, fileName, fileSystem, textures,
-                                                            TextureLoadParams::single()));
+                                                            TextureLoadParams::single(), problems));
         }
         if (mesh->materials.empty()) {
             mesh->materials.push_back(defaultMaterial());
