@@ -69,9 +69,9 @@ TEST(DistortGrid, RippleCoordinatesFollowTheFormula) {
     ASSERT_TRUE(grid.create(nullptr, 80, 60));
     for (const auto& c : cases) {
         grid.ripple(c.angle);
-        const MeshVertex& vertex = grid.vertices()[static_cast<std::size_t>(c.row) * 80 + c.column];
-        EXPECT_NEAR(vertex.u0, c.u, 2e-5f) << c.what;
-        EXPECT_NEAR(vertex.v0, c.v, 2e-5f) << c.what;
+        const DistortVertex& vertex = grid.vertices()[static_cast<std::size_t>(c.row) * 80 + c.column];
+        EXPECT_NEAR(vertex.u, c.u, 2e-5f) << c.what;
+        EXPECT_NEAR(vertex.v, c.v, 2e-5f) << c.what;
         EXPECT_EQ(vertex.x, static_cast<float>(c.column)) << c.what;
         EXPECT_EQ(vertex.y, static_cast<float>(c.row)) << c.what;
     }
@@ -111,8 +111,8 @@ TEST_F(ImageDistortTest, TheAngleIsSpeedTimesLocalTimePlusOffset) {
         const auto got = distort().grid().vertices();
         ASSERT_EQ(got.size(), expected.vertices().size());
         for (std::size_t k = 0; k < got.size(); ++k) {
-            ASSERT_EQ(got[k].u0, expected.vertices()[k].u0) << c.what << ", vertex " << k;
-            ASSERT_EQ(got[k].v0, expected.vertices()[k].v0) << c.what << ", vertex " << k;
+            ASSERT_EQ(got[k].u, expected.vertices()[k].u) << c.what << ", vertex " << k;
+            ASSERT_EQ(got[k].v, expected.vertices()[k].v) << c.what << ", vertex " << k;
         }
     }
 }

@@ -36,7 +36,7 @@ bool DistortGrid::create(Graphics* graphics, int columns, int rows) {
             const float u = static_cast<float>(j) / static_cast<float>(columns);
             const float v = 1.0f - static_cast<float>(i) / static_cast<float>(rows);
             vertices_[static_cast<std::size_t>(i) * columns + j] =
-                MeshVertex{static_cast<float>(j), static_cast<float>(i), 0, 0, 0, 0, 0xFFFFFFFFu, u, v, u, v};
+                DistortVertex{static_cast<float>(j), static_cast<float>(i), 0, u, v};
         }
     }
 
@@ -48,7 +48,7 @@ bool DistortGrid::create(Graphics* graphics, int columns, int rows) {
     Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
     void* data = nullptr;
     if (!indices || !vertices || !indices->create(cells * 6, gpu::usage::WriteOnly) ||
-        !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kMeshVertexFormat,
+        !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kDistortVertexFormat,
                           gpu::usage::Dynamic | gpu::usage::WriteOnly) ||
         !indices->lock(0, 0, &data, gpu::lock::Discard))
         return true;
@@ -87,9 +87,9 @@ void DistortGrid::ripple(float angle) {
             // Rings 64 grid units apart.
             const auto s = static_cast<float>(std::sin(static_cast<double>(dist) * std::numbers::pi * 0.03125));
             const float cc = static_cast<float>(j) / (columns - 1.0f) - 0.5f;
-            MeshVertex& vertex = vertices_[static_cast<std::size_t>(i) * columns_ + j];
-            vertex.u0 = s * cc - s * rr + 0.5f;
-            vertex.v0 = s * cc + s * rr + 0.5f;
+            DistortVertex& vertex = vertices_[static_cast<std::size_t>(i) * columns_ + j];
+            vertex.u = s * cc - s * rr + 0.5f;
+            vertex.v = s * cc + s * rr + 0.5f;
         }
     }
     upload();
@@ -98,18 +98,18 @@ void DistortGrid::ripple(float angle) {
 void DistortGrid::upload() {
     void* data = nullptr;
     if (!vertexBuffer_ || !vertexBuffer_->lock(0, 0, &data, gpu::lock::Discard)) return;
-    std::memcpy(data, vertices_.data(), vertices_.size() * sizeof(MeshVertex));
+    std::memcpy(data, vertices_.data(), vertices_.size() * sizeof(DistortVertex));
     vertexBuffer_->unlock();
 }
 
 void DistortGrid::draw(Graphics& graphics) const {
     if (!material_ || vertices_.empty() || !vertexBuffer_ || !indexBuffer_) return;
-    OverlayScope overlay(graphics, *material_, gpu::shade::Gouraud, kMeshVertexFormat);
+    OverlayScope overlay(graphics, *material_, gpu::shade::Gouraud, kDistortVertexFormat);
     if (!overlay.active()) return;
     overlay.setCamera(kEye, kTarget, kFov);
     graphics.setWorldTransform(matrixIdentity());
     gpu::Device& device = *graphics.device();
-    device.setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
+    device.setStreamSource(0, vertexBuffer_->buffer(), sizeof(DistortVertex));
     device.setIndices(indexBuffer_->buffer(), 0);
     device.drawIndexedPrimitive(gpu::PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(vertices_.size()), 0,
                                 indexBuffer_->indexCount() / 3);

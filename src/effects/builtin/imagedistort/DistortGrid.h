@@ -1,6 +1,6 @@
 #pragma once
 // The screen-filling grid imagedistort maps its picture onto: columns x rows
-// mesh vertices at (column, row, 0), seen head-on from a fixed camera, whose
+// points at (column, row, 0), seen head-on from a fixed camera, whose
 // texture coordinates a radial sine ripple moves every frame. All its cells
 // are drawn in one call from a device index buffer made once and a vertex
 // buffer refilled each frame.
@@ -14,22 +14,33 @@
 #include "gfx/IndexBuffer.h"
 #include "gfx/VertexBuffer.h"
 #include "scene/Material.h"
-#include "scene/MeshVertex.h"
+#include "platform/gpu/VertexFormat.h"
 
 namespace kelmar {
 
 class Graphics;
 
+// A grid point as the device reads it: where it is and where it samples the
+// picture. Lighting is off and the picture is modulated by white, so the
+// mesh vertex's normal, colour and second coordinates would only be read
+// and thrown away, per vertex and, for the colour, per pixel.
+struct DistortVertex {
+    float x, y, z;
+    float u, v;
+};
+constexpr std::uint32_t kDistortVertexFormat = gpu::fvf::Xyz | gpu::fvf::Tex1;
+static_assert(sizeof(DistortVertex) == 20, "the device reads 20-byte grid vertices");
+
 class DistortGrid {
 public:
-    // Lays out the vertices (white, texture coordinates (column / columns,
-    // 1 - row / rows)) and, when `graphics` has a device, the device buffers.
+    // Lays out the vertices (texture coordinates (column / columns, 1 - row /
+    // rows)) and, when `graphics` has a device, the device buffers.
     // False, leaving the grid empty, below 2 x 2 (no cell to draw) or beyond
     // what 16-bit indices reach.
     bool create(Graphics* graphics, int columns, int rows);
     void setMaterial(Ref<Material> material) { material_ = std::move(material); }
 
-    // The ripple at animation angle `angle` (radians): every vertex's first
+    // The ripple at animation angle `angle` (radians): every vertex's
     // texture coordinates, also sent to the device.
     void ripple(float angle);
     // Nothing without a material, vertices or device buffers.
@@ -38,7 +49,7 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     // Row-major: vertex (row i, column j) at i x columns + j.
-    std::span<const MeshVertex> vertices() const { return vertices_; }
+    std::span<const DistortVertex> vertices() const { return vertices_; }
     Material* material() const { return material_.get(); }
 
 private:
@@ -46,7 +57,7 @@ private:
 
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<MeshVertex> vertices_;
+    std::vector<DistortVertex> vertices_;
     Ref<Material> material_;
     Ref<VertexBuffer> vertexBuffer_;
     Ref<IndexBuffer> indexBuffer_;
