@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "effects/EngineFixture.h"
 #include "effects/builtin/imagedistort/ImageDistort.h"
@@ -135,6 +137,20 @@ TEST_F(ImageDistortTest, OpaqueAndAdditiveOverGreyInOneDrawCall) {
         distort().renderFrame(0.0f);
         EXPECT_EQ(engine_->device()->stats().drawCalls - callsBefore, 1u) << "the whole grid is one call";
     }
+}
+
+TEST_F(ImageDistortTest, TheGridCoversEveryPixelOfTheScreen) {
+    // Cells at the screen's edge are drawn after the others and cells wholly
+    // off it not at all: none of the screen may be left grey.
+    load(R"(<property imagefile="solid.tga"/>)");
+    drawAt(1.0f);
+    const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+    std::size_t grey = 0;
+    for (std::uint32_t colour : screen) {
+        const Rgb c = test::rgbOf(colour);
+        if (std::abs(c.r - 200) > 1 || std::abs(c.g - 100) > 1 || std::abs(c.b - 50) > 1) ++grey;
+    }
+    EXPECT_EQ(grey, 0u) << "pixels not showing the picture";
 }
 
 TEST_F(ImageDistortTest, PixelsShowThePictureWhereTheRippleMovedIt) {

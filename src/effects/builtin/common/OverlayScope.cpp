@@ -11,6 +11,7 @@ namespace {
 constexpr float kAspect = 1.3333f;
 constexpr float kNear = 0.1f;
 constexpr float kFar = 1000.0f;
+constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 }  // namespace
 
 OverlayScope::OverlayScope(Graphics& graphics, const Material& material, std::uint32_t shadeMode,
@@ -33,8 +34,12 @@ OverlayScope::~OverlayScope() {
 }
 
 void OverlayScope::setCamera(const Vec3& eye, const Vec3& target, float fovRadians) {
-    graphics_.setViewTransform(matrixLookAtLH(eye, target, Vec3{0.0f, 1.0f, 0.0f}));
+    graphics_.setViewTransform(matrixLookAtLH(eye, target, kUp));
     graphics_.setPerspective(kNear, kFar, fovRadians, kAspect);
+}
+
+Matrix OverlayScope::cameraMatrix(const Vec3& eye, const Vec3& target, float fovRadians) {
+    return matrixLookAtLH(eye, target, kUp) * matrixPerspectiveFovLH(fovRadians, kAspect, kNear, kFar);
 }
 
 }  // namespace kelmar

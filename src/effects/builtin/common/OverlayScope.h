@@ -29,6 +29,9 @@ public:
     // A left-handed look-at from eye to target (up +y) and a perspective of
     // vertical field of view fovRadians on a 4:3 screen.
     void setCamera(const Vec3& eye, const Vec3& target, float fovRadians);
+    // What that camera makes of world positions: view x projection, to clip
+    // space.
+    static Matrix cameraMatrix(const Vec3& eye, const Vec3& target, float fovRadians);
 
 private:
     Graphics& graphics_;

@@ -1,5 +1,6 @@
 #include "effects/builtin/imagedistort/DistortGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -41,34 +42,56 @@ bool DistortGrid::create(Graphics* graphics, int columns, int rows) {
     }
 
     if (!graphics || !graphics->device()) return true;
-    // Cell (i, j) is the fan (i, j), (i, j + 1), (i + 1, j + 1), (i + 1, j):
-    // two triangles sharing the first corner.
-    const std::uint32_t cells = static_cast<std::uint32_t>((columns - 1) * (rows - 1));
+    const std::vector<std::uint16_t> order = cellOrder();
     Ref<IndexBuffer> indices = graphics->createIndexBuffer();
     Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
     void* data = nullptr;
-    if (!indices || !vertices || !indices->create(cells * 6, gpu::usage::WriteOnly) ||
+    if (!indices || !vertices || !indices->create(static_cast<std::uint32_t>(order.size()), gpu::usage::WriteOnly) ||
         !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kDistortVertexFormat,
                           gpu::usage::Dynamic | gpu::usage::WriteOnly) ||
         !indices->lock(0, 0, &data, gpu::lock::Discard))
         return true;
-    auto* out = static_cast<std::uint16_t*>(data);
-    for (int i = 0; i + 1 < rows; ++i) {
-        for (int j = 0; j + 1 < columns; ++j) {
-            const auto a = static_cast<std::uint16_t>(i * columns + j);
-            const auto b = static_cast<std::uint16_t>(a + 1);
-            const auto c = static_cast<std::uint16_t>(b + columns);
-            const auto d = static_cast<std::uint16_t>(a + columns);
-            const std::uint16_t cell[6] = {a, b, c, a, c, d};
-            std::memcpy(out, cell, sizeof cell);
-            out += 6;
-        }
-    }
+    std::memcpy(data, order.data(), order.size() * sizeof(std::uint16_t));
     indices->unlock();
     indexBuffer_ = indices;
     vertexBuffer_ = vertices;
     upload();
     return true;
+}
+
+// The camera sees the grid's middle; a margin of 2% of the screen on each
+// side keeps the pixel-centre offset and rounding out of the question.
+std::vector<std::uint16_t> DistortGrid::cellOrder() const {
+    constexpr float kInside = 0.98f, kOutside = 1.02f;
+    const Matrix camera = OverlayScope::cameraMatrix(kEye, kTarget, kFov);
+    // Per grid point: off which sides of the screen it lies (bits left,
+    // right, bottom, top), and whether it is well inside.
+    std::vector<std::uint8_t> off(vertices_.size());
+    std::vector<bool> inside(vertices_.size());
+    for (std::size_t k = 0; k < vertices_.size(); ++k) {
+        const Vec4 clip = vec3Transform(Vec3{vertices_[k].x, vertices_[k].y, vertices_[k].z}, camera);
+        const float w = std::max(clip.w, 0.0f);
+        off[k] = static_cast<std::uint8_t>((clip.x < -kOutside * w ? 1 : 0) | (clip.x > kOutside * w ? 2 : 0) |
+                                           (clip.y < -kOutside * w ? 4 : 0) | (clip.y > kOutside * w ? 8 : 0));
+        inside[k] = clip.w > 0.0f && std::abs(clip.x) <= kInside * w && std::abs(clip.y) <= kInside * w;
+    }
+    // Cell (i, j) is the fan (i, j), (i, j + 1), (i + 1, j + 1), (i + 1, j):
+    // two triangles sharing the first corner.
+    std::vector<std::uint16_t> onScreen, acrossTheEdge;
+    for (int i = 0; i + 1 < rows_; ++i) {
+        for (int j = 0; j + 1 < columns_; ++j) {
+            const auto a = static_cast<std::uint16_t>(i * columns_ + j);
+            const auto b = static_cast<std::uint16_t>(a + 1);
+            const auto c = static_cast<std::uint16_t>(b + columns_);
+            const auto d = static_cast<std::uint16_t>(a + columns_);
+            if (off[a] & off[b] & off[c] & off[d]) continue;
+            std::vector<std::uint16_t>& to =
+                inside[a] && inside[b] && inside[c] && inside[d] ? onScreen : acrossTheEdge;
+            to.insert(to.end(), {a, b, c, a, c, d});
+        }
+    }
+    onScreen.insert(onScreen.end(), acrossTheEdge.begin(), acrossTheEdge.end());
+    return onScreen;
 }
 
 void DistortGrid::ripple(float angle) {

@@ -53,6 +53,12 @@ public:
     Material* material() const { return material_.get(); }
 
 private:
+    // The device's indices: the cells wholly on the screen first, then those
+    // across its edge; cells wholly off it are left out. Mesa sends a batch
+    // of triangles through its slower clipping path whenever one corner in
+    // it lies off the screen, so the edge cells go together at the end. The
+    // cells never overlap, so the order leaves the picture as it is.
+    std::vector<std::uint16_t> cellOrder() const;
     void upload();
 
     int columns_ = 0;
