@@ -1,6 +1,6 @@
 // How building and drawing a scene file grow with its number of objects, for
 // N = 1,000, 10,000 and 100,000 (time per object should stay flat):
-//   SceneFileLoad/N    read the scene text and build the scene: a LightWave 6
+//   SceneFileLoad/N    build the scene from its text and release it: a LightWave 6
 //                      scene of N/10 nulls on a grid, each with nine copies of
 //                      one small object file hanging from it;
 //   SceneFileFrame/N   one frame of that scene: animate, place, draw;
