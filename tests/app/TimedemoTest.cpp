@@ -77,12 +77,13 @@ TEST(Timedemo, ReportsEveryEffectOverTheFramesItIsDrawnIn) {
         EXPECT_GT(e.meanMs, 0.0) << id;
         // With this few frames the 95th percentile is the slowest frame.
         EXPECT_GE(e.p95Ms, e.meanMs) << id;
-        // fps is 1000 / meanMs, within the rounding of both to their digits.
-        EXPECT_NEAR(e.meanMs * e.fps / 1000.0, 1.0, 0.0005 / e.meanMs + 0.05 / e.fps) << id;
+        // fps is 1000 / meanMs, within the rounding of both to their digits
+        // (measured against the smallest time that prints as meanMs).
+        EXPECT_NEAR(e.meanMs * e.fps / 1000.0, 1.0, 0.0005 / (e.meanMs - 0.0005) + 0.05 / e.fps) << id;
         // The processor time is the process's own (the driver's threads
         // too), so it can be above or below the wall time, never zero.
         ASSERT_GT(e.cpuMs, 0.0) << id;
-        EXPECT_NEAR(e.cpuMs * e.cpuFps / 1000.0, 1.0, 0.0005 / e.cpuMs + 0.05 / e.cpuFps) << id;
+        EXPECT_NEAR(e.cpuMs * e.cpuFps / 1000.0, 1.0, 0.0005 / (e.cpuMs - 0.0005) + 0.05 / e.cpuFps) << id;
     }
 }
 
