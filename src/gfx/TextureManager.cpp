@@ -34,14 +34,14 @@ std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view f
         problem = "cannot open the picture: " + stream->problem();
         return std::nullopt;
     }
-    std::uint32_t size = 0;
-    const HeapBlock bytes = stream->loadAll(size);
+    std::vector<std::uint8_t> bytes;
+    const bool read = stream->readWhole(bytes);
     stream = nullptr;
-    if (!bytes) {
+    if (!read || bytes.empty()) {
         problem = "cannot read the picture (or it is empty)";
         return std::nullopt;
     }
-    DecodeResult decoded = decodeImage(format, {bytes.get(), size});
+    DecodeResult decoded = decodeImage(format, {bytes.data(), bytes.size()});
     if (!decoded.ok()) {
         problem = decoded.error;
         return std::nullopt;

@@ -186,4 +186,19 @@ HeapBlock FileStream::loadAll(std::uint32_t& outSize) {
     return block;
 }
 
+bool FileStream::readWhole(std::vector<std::uint8_t>& out) {
+    if (archive_) return archive_->takeEntry(out);
+    out.clear();
+    const std::int32_t total = size();
+    if (total < 0) return false;
+    out.resize(static_cast<std::uint32_t>(total));
+    if (total == 0) return true;
+    seek(0, SeekBegin);
+    if (read(out.data(), static_cast<std::uint32_t>(total)) != total) {
+        out = {};
+        return false;
+    }
+    return true;
+}
+
 }  // namespace kelmar

@@ -8,6 +8,7 @@
 #include "io/Stream.h"
 
 #include <string>
+#include <vector>
 
 namespace kelmar {
 
@@ -40,6 +41,11 @@ public:
     std::int32_t tell() override;
     std::int32_t seek(std::int32_t offset, std::int32_t origin) override;
     HeapBlock loadAll(std::uint32_t& outSize) override;
+    // The whole file into `out` with no second copy in memory: an archive
+    // entry's unpacked bytes are handed over (closing the entry), a disk file
+    // is read straight into `out`. False (and `out` empty) when it cannot be
+    // read; an empty file gives true and nothing.
+    bool readWhole(std::vector<std::uint8_t>& out);
 
 private:
     bool openOnDisk(const char* path, std::uint32_t mode);

@@ -93,17 +93,22 @@ bool MediaArchive::openEntry(const char* name) {
     if (!entryProblem_.empty()) return false;
 
     extractor_.setStartOffset(startOffset_);
-    std::uint32_t extracted = 0;
-    HeapBlock data =
-        extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, extracted, entryProblem_);
-    if (!data) return false;
+    if (!extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, entryBytes_,
+                            entryProblem_))
+        return false;
     auto stream = makeRef<MemoryStream>();
-    if (!stream->attachBlock(std::move(data), extracted)) return false;
+    if (!stream->attachBlock(entryBytes_.data(), static_cast<std::uint32_t>(entryBytes_.size()))) {
+        entryBytes_.clear();
+        return false;
+    }
     currentEntry_ = stream;
     return true;
 }
 
-void MediaArchive::closeEntry() { currentEntry_ = nullptr; }
+void MediaArchive::closeEntry() {
+    currentEntry_ = nullptr;  // before the bytes it serves
+    entryBytes_ = {};
+}
 
 std::int32_t MediaArchive::size() { return currentEntry_ ? currentEntry_->size() : -1; }
 bool MediaArchive::atEnd() { return currentEntry_ ? currentEntry_->atEnd() : true; }
@@ -119,6 +124,14 @@ std::int32_t MediaArchive::seek(std::int32_t offset, std::int32_t origin) {
 }
 HeapBlock MediaArchive::loadAll(std::uint32_t& outSize) {
     return currentEntry_ ? currentEntry_->loadAll(outSize) : nullptr;
+}
+bool MediaArchive::takeEntry(std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!currentEntry_) return false;
+    currentEntry_ = nullptr;  // it serves the bytes handed over
+    out = std::move(entryBytes_);
+    entryBytes_ = {};
+    return true;
 }
 
 }  // namespace kelmar

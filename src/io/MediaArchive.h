@@ -3,8 +3,8 @@
 // (normally appended to the executable). The listing is read once, at open;
 // openEntry extracts one entry whole into memory, where archive-bound
 // FileStreams read it. There is one current entry per archive, shared by all
-// streams bound to it: finish with one (open, loadAll, release) before
-// opening the next.
+// streams bound to it: finish with one (open, loadAll or takeEntry, release)
+// before opening the next.
 
 #include "io/MemoryStream.h"
 #include "io/rar/ArchiveEntryInfo.h"
@@ -51,6 +51,9 @@ public:
     std::int32_t tell();
     std::int32_t seek(std::int32_t offset, std::int32_t origin);
     HeapBlock loadAll(std::uint32_t& outSize);
+    // Hands the current entry's bytes over to `out` whole, without a copy,
+    // and closes the entry. False (and `out` empty) without one.
+    bool takeEntry(std::vector<std::uint8_t>& out);
 
     // The listing as the extraction component reported it, in archive order.
     const std::vector<ArchiveEntryInfo>& listing() const { return listing_; }
@@ -62,6 +65,7 @@ private:
     std::uint32_t startOffset_ = 0;
     std::int32_t fileEntryCount_ = 0;
     std::vector<ArchiveEntryInfo> listing_;
+    std::vector<std::uint8_t> entryBytes_;  // the current entry, served by currentEntry_
     Ref<MemoryStream> currentEntry_;
     std::string entryProblem_;
     RarExtractor extractor_;

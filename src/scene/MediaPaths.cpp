@@ -73,8 +73,7 @@ FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path) {
         bytes.problem = stream->problem();
         return bytes;
     }
-    bytes.data = stream->loadAll(bytes.size);
-    if (!bytes.data) bytes.problem = "empty or cannot be read";
+    if (!stream->readWhole(bytes.data) || bytes.data.empty()) bytes.problem = "empty or cannot be read";
     stream->close();
     return bytes;
 }

@@ -40,11 +40,10 @@ Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view 
 // The whole file at `path`, through the file system (or from disk without
 // one). Empty `data` when it cannot be read, with why in `problem`.
 struct FileBytes {
-    HeapBlock data;
-    std::uint32_t size = 0;
+    std::vector<std::uint8_t> data;
     std::string problem;
-    explicit operator bool() const { return data != nullptr; }
-    std::string_view text() const { return {reinterpret_cast<const char*>(data.get()), size}; }
+    explicit operator bool() const { return !data.empty(); }
+    std::string_view text() const { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
 };
 FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);
 // The same, saying "<path>: cannot read the <what> file" on standard error

@@ -58,17 +58,8 @@ bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& 
         problem = stream->problem();
         return false;
     }
-    // Read straight into the caller's buffer: one copy of the file in memory.
-    const std::int32_t size = stream->size();
-    if (size < 0) {
-        problem = "cannot be read";
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size == 0) return true;
-    stream->seek(0, SeekBegin);
-    if (stream->read(bytes.data(), static_cast<std::uint32_t>(size)) != size) {
-        bytes.clear();
+    // One copy of the file in memory: the caller's buffer.
+    if (!stream->readWhole(bytes)) {
         problem = "cannot be read";
         return false;
     }

@@ -99,6 +99,26 @@ TEST_F(MediaArchiveTest, NoFallbackToDisk) {
     EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "disk");
 }
 
+TEST_F(MediaArchiveTest, ReadingAnEntryWholeHandsItOverAndClosesIt) {
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
+    Ref<FileStream> stream = fs->createStream();
+    ASSERT_TRUE(stream->open("media/zelmo.xml", OpenExisting | AccessRead));
+    std::uint8_t first[3];
+    ASSERT_EQ(stream->read(first, 3), 3);  // the whole entry whatever has been read
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(stream->readWhole(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<demo/>");
+    // The entry went with its bytes: nothing is left to read or hand over.
+    EXPECT_EQ(stream->size(), -1);
+    EXPECT_FALSE(stream->readWhole(bytes));
+    EXPECT_TRUE(bytes.empty());
+    // It can be opened again.
+    ASSERT_TRUE(stream->open("media/zelmo.xml", OpenExisting | AccessRead));
+    ASSERT_TRUE(stream->readWhole(bytes));
+    EXPECT_EQ(bytes.size(), 7u);
+}
+
 TEST_F(MediaArchiveTest, FailedOpenLeavesNoCurrentEntry) {
     auto media = makeRef<MediaArchive>();
     ASSERT_TRUE(media->open(archive.c_str(), nullptr, 0));

@@ -119,6 +119,26 @@ TEST_F(FileStreamTest, ReadsAWholeFile) {
     EXPECT_TRUE(stream->atEnd());
 }
 
+TEST_F(FileStreamTest, ReadWholeFillsTheBufferFromTheStartWhereverTheStreamIs) {
+    const struct {
+        const char* content;
+        long skipped;
+    } cases[] = {{"hello, stream", 0}, {"hello, stream", 7}, {"", 0}};
+    for (const auto& c : cases) {
+        test::writeFileText(dir / "a.txt", c.content);
+        auto stream = makeRef<FileStream>();
+        ASSERT_TRUE(stream->open((dir / "a.txt").c_str(), OpenExisting | AccessRead));
+        stream->seek(static_cast<std::int32_t>(c.skipped), SeekBegin);
+        std::vector<std::uint8_t> bytes{1, 2, 3};  // replaced, not appended to
+        EXPECT_TRUE(stream->readWhole(bytes)) << c.content;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.content);
+    }
+    auto closed = makeRef<FileStream>();
+    std::vector<std::uint8_t> bytes{1};
+    EXPECT_FALSE(closed->readWhole(bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(FileStreamTest, ZeroCountAndClosedStreamGiveMinusOne) {
     test::writeFileText(dir / "a.txt", "abc");
     auto stream = makeRef<FileStream>();

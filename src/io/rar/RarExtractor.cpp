@@ -31,40 +31,38 @@ std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPat
     return result;
 }
 
-HeapBlock RarExtractor::extract(std::string_view name, const std::string& containerPath, const char* password,
-                                std::uint32_t& outSize, std::string& problem) const {
-    outSize = 0;
+bool RarExtractor::extract(std::string_view name, const std::string& containerPath, const char* password,
+                          std::vector<std::uint8_t>& out, std::string& problem) const {
+    out.clear();
     problem.clear();
     // The last line said is the one that stopped the extraction.
     RarArchive archive([&problem](const std::string& line) { problem = line; });
-    if (!open(archive, containerPath)) return nullptr;
+    if (!open(archive, containerPath)) return false;
     const std::size_t index = archive.find(name);
     if (index == std::string::npos) {
         archive.report(std::string(name), "not in the archive");
-        return nullptr;
+        return false;
     }
     const ArchiveEntryInfo& info = archive.entries()[index].info;
     if (info.unpackedSize > kMaxEntrySize) {
         archive.report(info.name, "too large to load");
-        return nullptr;
+        return false;
     }
-    const auto size = static_cast<std::uint32_t>(info.unpackedSize);
-    HeapBlock block;
-    std::uint32_t filled = 0;
+    const auto size = static_cast<std::size_t>(info.unpackedSize);
     const bool ok = archive.extract(index, password, [&](const std::uint8_t* data, std::size_t count) {
-        if (count > size - filled) return false;  // never more than the header promised
-        // Allocated only once the entry's header has passed the archive's checks.
-        if (!block) block.reset(new std::uint8_t[size]);
-        std::memcpy(block.get() + filled, data, count);
-        filled += static_cast<std::uint32_t>(count);
+        if (count > size - out.size()) return false;  // never more than the header promised
+        // Reserved only once the entry's header has passed the archive's checks.
+        if (out.capacity() < size) out.reserve(size);
+        out.insert(out.end(), data, data + count);
         return true;
     });
-    if (!ok || filled != size || size == 0) {
+    if (!ok || out.size() != size || size == 0) {
         if (ok) problem = containerPath + ": " + printableName(info.name) + (size == 0 ? ": empty" : ": cannot be extracted whole");
-        return nullptr;
+        out.clear();
+        out.shrink_to_fit();
+        return false;
     }
-    outSize = size;
-    return block;
+    return true;
 }
 
 }  // namespace kelmar

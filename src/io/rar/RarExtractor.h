@@ -1,6 +1,6 @@
 #pragma once
 // The media archive's extraction component: a start offset, a listing and
-// the extraction of one named entry into a heap block. Each call reads the
+// the extraction of one named entry into memory. Each call reads the
 // container's headers afresh; only where the archive was found is kept, so
 // an archive appended to a program is searched for once.
 
@@ -28,11 +28,12 @@ public:
     std::vector<ArchiveEntryInfo> list(const std::string& containerPath, std::string* damage = nullptr) const;
 
     // The unpacked data of the first file entry named `name` (letter case
-    // ignored, '/' and '\' alike), checked against its CRC-32; null (and size
-    // 0) when it cannot be extracted whole or is empty. Why it failed goes to
-    // `problem`, not to the diagnostics: the caller decides who says it.
-    HeapBlock extract(std::string_view name, const std::string& containerPath, const char* password,
-                      std::uint32_t& outSize, std::string& problem) const;
+    // ignored, '/' and '\' alike) into `out`, checked against its CRC-32;
+    // false (and `out` empty) when it cannot be extracted whole or is empty.
+    // Why it failed goes to `problem`, not to the diagnostics: the caller
+    // decides who says it.
+    bool extract(std::string_view name, const std::string& containerPath, const char* password,
+                 std::vector<std::uint8_t>& out, std::string& problem) const;
 
 private:
     // Opens the container, starting where the archive was found last time

@@ -53,7 +53,7 @@ public:
         object_ = nullptr;
         path_ = path;
         const FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
-        return bytes && loadBytes(bytes.data.get(), bytes.size, path);
+        return bytes && loadBytes(bytes.data.data(), bytes.data.size(), path);
     }
     // The same for the file's bytes already read.
     bool loadBytes(const std::uint8_t* data, std::uint32_t size, std::string_view path) {

@@ -17,13 +17,13 @@ SceneObjectFiles::ObjectFile SceneObjectFiles::load(const std::string& fileName)
     for (const std::string& path : candidatePaths(fileName, scenePath_)) {
         FileBytes bytes = readWholeFile(fileSystem_, path);
         if (!bytes) continue;
-        const bool lwob = bytes.size >= 12 && std::memcmp(bytes.data.get() + 8, "LWOB", 4) == 0;
+        const bool lwob = bytes.data.size() >= 12 && std::memcmp(bytes.data.data() + 8, "LWOB", 4) == 0;
         if (lwob) {
             auto loader = makeRef<LightWave5ObjectLoader>();
-            if (loader->loadBytes(bytes.data.get(), bytes.size, path)) file.lwob = loader;
+            if (loader->loadBytes(bytes.data.data(), bytes.data.size(), path)) file.lwob = loader;
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
-            if (loader->loadBytes(bytes.data.get(), bytes.size, path)) file.lwo2 = loader;
+            if (loader->loadBytes(bytes.data.data(), bytes.data.size(), path)) file.lwo2 = loader;
         }
         return file;
     }

@@ -25,7 +25,7 @@ bool Studio3DSLoader::load(FileSystem* fileSystem, std::string_view path) {
     }
     FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "3D Studio");
     if (!bytes) return false;
-    loadBytes(bytes.data.get(), bytes.size, path, stdout);
+    loadBytes(bytes.data.data(), bytes.data.size(), path, stdout);
     return true;
 }
 

@@ -220,7 +220,7 @@ bool SkinnedModel::load(FileSystem* fileSystem, TextureManager* textures, std::s
     }
     const FileBytes bytes = readWholeFileOrSay(fileSystem, std::string(fileName), "model");
     if (!bytes) return true;
-    return loadBytes(bytes.data.get(), bytes.size, fileName, fileSystem, textures);
+    return loadBytes(bytes.data.data(), bytes.data.size(), fileName, fileSystem, textures);
 }
 
 bool SkinnedModel::loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName,
