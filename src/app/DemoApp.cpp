@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
-#include <optional>
 
 #include "app/ExecutablePath.h"
 #include "app/PlayerEffects.h"
@@ -30,7 +28,6 @@ constexpr float kWheelSteps = 250.0f;
 // Where the loading bar starts and how long it grows, on the virtual screen.
 constexpr float kBarLeft = 62.0f;
 constexpr float kBarWidth = 512.0f;
-constexpr const char* kLoadingPicture = "media/loading.jpg";
 // The loading screen is redrawn no more often than this.
 constexpr std::chrono::steady_clock::duration kLoadingFrameInterval =
     std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 30.0));
@@ -102,16 +99,10 @@ bool DemoApp::initDemo() {
     // does not wait for it.
     Settings engineSettings = settings_;
     engineSettings.musicFile.clear();
-    // The loading picture is read and decoded while the display opens: with
-    // software drawing, opening it is most of the wait for the first frame.
-    std::future<std::optional<PixelBlock>> picture = std::async(
-        std::launch::async, [files = fileSystem()] { return TextureManager::loadPixels(files, kLoadingPicture); });
-    const bool opened = initEngine(&engineSettings);
+    if (!initEngine(&engineSettings)) return false;
     // Productions made for this player may leave the picture out; the bar
     // then shows on black (the loader has said the picture is missing).
-    if (const std::optional<PixelBlock> pixels = picture.get(); opened && pixels)
-        loadingPicture_ = textureManager()->addPicture(kLoadingPicture, *pixels);
-    if (!opened) return false;
+    loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
     drawLoadingScreen(kBarLeft);
     SoundtrackLoader soundtrack;
     soundtrack.start(*this, musicPlayer(), settings_.musicFile);

@@ -68,14 +68,6 @@ Ref<gpu::Texture> TextureManager::loadTextureQuietly(FileSystem* fileSystem, std
     return picture ? makeTexture(fileName, *picture, params, problem) : nullptr;
 }
 
-Ref<gpu::Texture> TextureManager::addPicture(std::string_view fileName, const PixelBlock& picture,
-                                             const TextureLoadParams& params) {
-    std::string problem;
-    Ref<gpu::Texture> texture = makeTexture(fileName, picture, params, problem);
-    if (!texture) report(fileName, problem);
-    return texture;
-}
-
 Ref<gpu::Texture> TextureManager::makeTexture(std::string_view fileName, const PixelBlock& picture,
                                               const TextureLoadParams& params, std::string& problem) {
     Ref<gpu::Texture> texture = createTexture(picture.width, picture.height, params);

@@ -72,14 +72,8 @@ public:
     Ref<gpu::Texture> loadTextureQuietly(FileSystem* fileSystem, std::string_view fileName,
                                          const TextureLoadParams& params, std::string& problem);
 
-    // A picture decoded earlier (as by loadPixels) made into the texture of
-    // `fileName` and cached; null, with one line, when the device cannot.
-    Ref<gpu::Texture> addPicture(std::string_view fileName, const PixelBlock& picture,
-                                 const TextureLoadParams& params = TextureLoadParams::single());
-
-    // The decoded picture alone: nothing is cached and no texture is made,
-    // so no device is needed (a picture can be decoded while one opens).
-    static std::optional<PixelBlock> loadPixels(FileSystem* fileSystem, std::string_view fileName);
+    // The decoded picture alone: nothing is cached and no texture is made.
+    std::optional<PixelBlock> loadPixels(FileSystem* fileSystem, std::string_view fileName);
 
     // The first entry's texture whose name equals `fileName` ignoring case;
     // slash and backslash are different characters here.
