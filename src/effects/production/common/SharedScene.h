@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "effects/kit/SharedByInstances.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -15,5 +16,10 @@ inline std::shared_ptr<Scene> shareScene(Ref<Scene> scene) {
     if (!raw) return nullptr;
     return std::shared_ptr<Scene>(raw, [held = std::move(scene)](Scene*) mutable { held = nullptr; });
 }
+
+// The state shared by the instances of an effect that all draw one scene.
+struct SharedSceneState {
+    SharedByInstances<Scene> scene;
+};
 
 }  // namespace kelmar

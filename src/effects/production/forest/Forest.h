@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "effects/kit/Effect.h"
-#include "effects/kit/SharedByInstances.h"
+#include "effects/production/common/SharedScene.h"
 #include "effects/production/common/SceneRenderStep.h"
 #include "scene/Scene.h"
 
@@ -31,9 +31,7 @@ public:
     // Where the falling particles start from once shown.
     static constexpr Vec3 kParticlePlace{0.0f, 4.0f, 0.0f};
 
-    struct Shared {
-        SharedByInstances<Scene> scene;
-    };
+    using Shared = SharedSceneState;
 
     using Effect::Effect;
 

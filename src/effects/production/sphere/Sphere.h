@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "effects/kit/Effect.h"
-#include "effects/kit/SharedByInstances.h"
+#include "effects/production/common/SharedScene.h"
 #include "effects/production/common/SphereScene.h"
 
 namespace kelmar {
@@ -17,9 +17,7 @@ public:
     static constexpr const char* kName = "sphere";
     static constexpr auto kProperties = kSphereSceneProperties;
 
-    struct Shared {
-        SharedByInstances<Scene> scene;
-    };
+    using Shared = SharedSceneState;
 
     using Effect::Effect;
 
