@@ -1,6 +1,9 @@
 // Culling, shading, texture-stage operations and texture coordinate
 // processing of the fixed-function pipeline.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "DeviceFixture.h"
 #include "platform/gpu/VertexFormat.h"
@@ -205,6 +208,57 @@ TEST_F(PipelineTest, GeneratedCoordinatesAddressTheTexture) {
 
 namespace kelmar::test {
 namespace {
+
+// Geometry drawn from memory goes through streams that take fresh, larger
+// storage as they fill; draws queued before each change must keep theirs.
+TEST_F(PipelineTest, DrawsFromMemoryKeepTheirGeometryWhileTheStreamsGrow) {
+    using namespace gpu;
+    selectDiffuse();
+    device_->setRenderState(RenderState::CullMode, cull::None);
+    device_->setVertexFormat(fvf::XyzRhw | fvf::Diffuse);
+    // Each draw paints one 8 x 8 square; vertices after its two triangles
+    // are degenerate padding that makes the draw `bytes` long.
+    struct Square {
+        int x, y;
+        std::size_t bytes;
+        bool indexed;
+    };
+    const Square squares[] = {
+        {8, 8, 40'000, false},     {24, 8, 150'000, false},   {40, 8, 200'000, true},  {56, 8, 300'000, false},
+        {72, 8, 700'000, true},    {88, 8, 1'500'000, false}, {104, 8, 3'000'000, true},
+        {120, 8, 5'000'000, false},  // more than a stream ever holds
+        {136, 8, 5'000'000, true},   {152, 8, 100, false},      {168, 8, 100, true},
+    };
+    for (std::size_t i = 0; i < std::size(squares); ++i) {
+        const Square& sq = squares[i];
+        const Color color = 0xFF000000u | static_cast<Color>((i + 1) * 0x151A1F);
+        const auto x = static_cast<float>(sq.x), y = static_cast<float>(sq.y);
+        std::vector<ScreenVertex> v(std::max<std::size_t>(6, sq.bytes / sizeof(ScreenVertex) / 3 * 3));
+        for (ScreenVertex& padding : v) padding = {x, y, 0, 1, color};
+        const ScreenVertex corners[4] = {{x, y, 0, 1, color}, {x + 8, y, 0, 1, color}, {x + 8, y + 8, 0, 1, color},
+                                         {x, y + 8, 0, 1, color}};
+        const auto triangles = static_cast<std::uint32_t>(v.size() / 3);
+        if (sq.indexed) {
+            // Four real vertices, and indices as long as the padding.
+            std::vector<std::uint32_t> indices(v.size(), 0);
+            const std::uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+            std::copy(std::begin(quad), std::end(quad), indices.begin());
+            device_->drawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, triangles, indices.data(),
+                                            Format::Index32, corners, sizeof(ScreenVertex));
+        } else {
+            const ScreenVertex quad[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+            std::copy(std::begin(quad), std::end(quad), v.begin());
+            device_->drawPrimitiveUP(PrimitiveType::TriangleList, triangles, v.data(), sizeof(ScreenVertex));
+        }
+    }
+    for (std::size_t i = 0; i < std::size(squares); ++i) {
+        const Color color = 0xFF000000u | static_cast<Color>((i + 1) * 0x151A1F);
+        const Rgba expected{static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                            static_cast<int>(color & 0xFF)};
+        expectNear(pixel(squares[i].x + 4, squares[i].y + 4), expected, 0, ("square " + std::to_string(i)).c_str());
+        expectNear(pixel(squares[i].x + 4, squares[i].y + 12), {0, 0, 0}, 0, "below the squares");
+    }
+}
 
 TEST_F(PipelineTest, CreatingATargetBetweenDrawsKeepsTheDrawingState) {
     using namespace gpu;

@@ -92,6 +92,22 @@ TEST(ArchiveSearch, EachArchiveIsFoundAfterTheOneBeforeAndTheLastIsRead) {
     }
 }
 
+TEST(ArchiveSearch, AMarkerIsFoundWhereverItFallsAgainstTheReadChunks) {
+    test::TempDir dir;
+    const Bytes a = archiveOf(dir, "a.rar", "first");
+    // The search reads in chunks of a power of two: put the marker across and
+    // beside such boundaries.
+    for (const std::size_t start : {std::size_t{65533}, std::size_t{65536}, std::size_t{131070}, std::size_t{1048573},
+                                    std::size_t{1048576}}) {
+        const Bytes container = joined({test::pseudoRandomBytes(start, 3), a});
+        const MemorySource source(container.data(), container.size());
+        const std::vector<ArchiveSpan> found = findArchives(source);
+        ASSERT_EQ(found.size(), 1u) << start;
+        EXPECT_EQ(found[0].start, start);
+        EXPECT_EQ(found[0].end, start + a.size());
+    }
+}
+
 // A 64-bit little-endian ELF file: its header, then `body` as one section,
 // then the section table (an empty entry and that section's).
 Bytes elfProgram(const Bytes& body, std::uint64_t claimedSectionSize) {

@@ -9,13 +9,16 @@ namespace kelmar {
 
 namespace {
 
-constexpr std::size_t kSearchChunk = 1 << 20;
+// An appended archive usually starts where the search does: a small chunk
+// keeps that common case from reading and zeroing a large buffer.
+constexpr std::size_t kSearchChunk = 64 << 10;
 constexpr std::string_view kMarkerPrefix{"Rar!\x1a\x07", 6};  // shared by both marker blocks
 
 // The first offset at or after `from` where an archive starts (a marker block
 // followed by a main header whose checksum holds), or the source's size.
 std::uint64_t nextArchive(const ByteSource& source, std::uint64_t from, RarFormat& format) {
-    std::vector<std::uint8_t> chunk(kSearchChunk + kMarkerPrefix.size());
+    const std::uint64_t left = from < source.size() ? source.size() - from : 0;
+    std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(kSearchChunk, left) + kMarkerPrefix.size());
     for (std::uint64_t base = from; base < source.size(); base += kSearchChunk) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), source.size() - base));
         if (!source.readAt(base, chunk.data(), count)) break;

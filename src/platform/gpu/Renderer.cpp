@@ -21,7 +21,9 @@ namespace {
 // that an edge on a pixel centre falls on the side the top-left fill rule
 // gives, whatever tie rule the GL rasteriser has.
 constexpr float kPixelCentreOffset = 0.5f - 1.0f / 128.0f;
-constexpr std::size_t kStreamBytes = 4u << 20;
+// The streams start small and double up to the limit as a show fills them.
+constexpr std::size_t kFirstStreamBytes = 256u << 10;
+constexpr std::size_t kStreamBytesLimit = 4u << 20;
 
 void colorToFloats(Color c, float out[4]) {
     out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
@@ -146,8 +148,8 @@ Renderer::~Renderer() {
     for (auto& [key, program] : programs_) glDeleteProgram(program->name);
     for (auto& [key, sampler] : samplers_) glDeleteSamplers(1, &sampler);
     for (auto& [key, fbo] : framebuffers_) glDeleteFramebuffers(1, &fbo);
-    glDeleteBuffers(1, &streamVbo_);
-    glDeleteBuffers(1, &streamIbo_);
+    glDeleteBuffers(1, &vertexStream_.buffer);
+    glDeleteBuffers(1, &indexStream_.buffer);
     glDeleteVertexArrays(1, &vao_);
 }
 
@@ -159,13 +161,11 @@ bool Renderer::initialise() {
     }
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
-    glGenBuffers(1, &streamVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
-    glGenBuffers(1, &streamIbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
-    boundIndexBuffer_ = streamIbo_;
+    glGenBuffers(1, &vertexStream_.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexStream_.buffer);
+    glGenBuffers(1, &indexStream_.buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexStream_.buffer);
+    boundIndexBuffer_ = indexStream_.buffer;
     // Flat shading takes the colour of a triangle's first vertex.
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glEnable(GL_PROGRAM_POINT_SIZE);
@@ -556,30 +556,31 @@ void appendUnsynchronised(GLenum target, std::uintptr_t offset, const void* data
 
 }  // namespace
 
+bool Renderer::reserveStream(Stream& stream, std::uint32_t target, std::size_t bytes) {
+    if (stream.used + bytes <= stream.capacity) return false;
+    // Orphan the storage: draws already queued keep the old contents.
+    stream.capacity = stream.capacity == 0 ? kFirstStreamBytes : std::min(stream.capacity * 2, kStreamBytesLimit);
+    stream.capacity = std::max(stream.capacity, bytes);
+    glBufferData(target, static_cast<GLsizeiptr>(stream.capacity), nullptr, GL_STREAM_DRAW);
+    stream.used = 0;
+    return true;
+}
+
 std::uintptr_t Renderer::streamVertices(const void* data, std::size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    if (streamVboUsed_ + bytes > kStreamBytes || bytes > kStreamBytes) {
-        // Orphan the storage: draws already queued keep the old contents.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(kStreamBytes, bytes)), nullptr, GL_STREAM_DRAW);
-        streamVboUsed_ = 0;
-        attributes_ = {};
-    }
-    const std::uintptr_t offset = streamVboUsed_;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexStream_.buffer);
+    if (reserveStream(vertexStream_, GL_ARRAY_BUFFER, bytes)) attributes_ = {};
+    const std::uintptr_t offset = vertexStream_.used;
     appendUnsynchronised(GL_ARRAY_BUFFER, offset, data, bytes);
-    streamVboUsed_ += (bytes + 15) & ~std::size_t{15};
+    vertexStream_.used += (bytes + 15) & ~std::size_t{15};
     return offset;
 }
 
 std::uintptr_t Renderer::streamIndices(const void* data, std::size_t bytes) {
-    bindIndexBuffer(streamIbo_);
-    if (streamIboUsed_ + bytes > kStreamBytes || bytes > kStreamBytes) {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max(kStreamBytes, bytes)), nullptr,
-                     GL_STREAM_DRAW);
-        streamIboUsed_ = 0;
-    }
-    const std::uintptr_t offset = streamIboUsed_;
+    bindIndexBuffer(indexStream_.buffer);
+    reserveStream(indexStream_, GL_ELEMENT_ARRAY_BUFFER, bytes);
+    const std::uintptr_t offset = indexStream_.used;
     appendUnsynchronised(GL_ELEMENT_ARRAY_BUFFER, offset, data, bytes);
-    streamIboUsed_ += (bytes + 15) & ~std::size_t{15};
+    indexStream_.used += (bytes + 15) & ~std::size_t{15};
     return offset;
 }
 
@@ -615,7 +616,7 @@ bool Renderer::drawFromMemory(const DeviceState& state, PrimitiveType type, cons
                               std::uint32_t stride, std::uint32_t vertexCount) {
     if (!prepare(state, type)) return false;
     const std::uintptr_t offset = streamVertices(vertices, static_cast<std::size_t>(vertexCount) * stride);
-    bindVertices(state.vertexFormat, {streamVbo_, offset, stride});
+    bindVertices(state.vertexFormat, {vertexStream_.buffer, offset, stride});
     glDrawArrays(glPrimitive(type), 0, static_cast<GLsizei>(vertexCount));
     return true;
 }
@@ -629,7 +630,7 @@ bool Renderer::drawIndexedFromMemory(const DeviceState& state, PrimitiveType typ
     const auto* first = static_cast<const std::uint8_t*>(vertices) + static_cast<std::size_t>(minIndex) * stride;
     const std::uintptr_t vertexOffset = streamVertices(first, static_cast<std::size_t>(vertexCount) * stride);
     const std::uintptr_t indexOffset = streamIndices(indices, indexCount * indexSize);
-    bindVertices(state.vertexFormat, {streamVbo_, vertexOffset, stride});
+    bindVertices(state.vertexFormat, {vertexStream_.buffer, vertexOffset, stride});
     glDrawElementsBaseVertex(glPrimitive(type), static_cast<GLsizei>(indexCount), glIndexType(indexSize),
                              reinterpret_cast<const void*>(indexOffset), -static_cast<GLint>(minIndex));
     return true;

@@ -150,8 +150,17 @@ private:
     std::uint32_t boundFramebuffer_ = 0xFFFFFFFF;
 
     std::uint32_t vao_ = 0;
-    std::uint32_t streamVbo_ = 0, streamIbo_ = 0;
-    std::size_t streamVboUsed_ = 0, streamIboUsed_ = 0;
+    // Geometry drawn from memory is appended to a stream; when it is full,
+    // fresh storage is taken, twice as large up to a limit, so a show that
+    // streams little does not pay for a large buffer at start-up.
+    struct Stream {
+        std::uint32_t buffer = 0;
+        std::size_t used = 0, capacity = 0;
+    };
+    // Where `bytes` go in `stream` (bound to `target`); true when the stream
+    // took fresh storage.
+    static bool reserveStream(Stream& stream, std::uint32_t target, std::size_t bytes);
+    Stream vertexStream_, indexStream_;
     std::uint32_t boundIndexBuffer_ = 0;
     struct AttributeBinding {
         std::uint32_t buffer = 0, format = 0, stride = 0;
