@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "app/ProductionSettings.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
+#include "app/setup/SetupDialogModule.h"
+#include "support/TestSupport.h"
 #include "support/Xvfb.h"
 
 namespace kelmar {
@@ -53,6 +59,19 @@ TEST(SetupDialog, WithoutADisplayServerTheDemoRunsWithItsSettings) {
             std::exit(r == SetupResult::Unavailable && s.soundDriver == 0 ? 3 : 4);
         },
         ::testing::ExitedWithCode(3), "cannot be shown");
+}
+
+TEST(SetupDialogModule, AModuleThatCannotBeLoadedIsSaidInOneLineNamingIt) {
+    test::TempDir dir;
+    test::writeFileText(dir / "not-a-module.so", "just text");
+    for (const std::filesystem::path& file : {dir / "missing.so", dir / "not-a-module.so"}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadSetupDialogModule(file), nullptr) << file;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(file.string()), std::string::npos) << said;
+        EXPECT_NE(said.find("running with the current settings"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
 }
 
 class SetupDialogOnScreen : public ::testing::Test {
