@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint8_t kMethodStore = '0';
 constexpr std::uint8_t kMethodBest = '5';
 constexpr std::uint16_t kSplitFlags = 0x0003;
-constexpr std::size_t kCopyChunk = 1 << 20;  // a multiple of the cipher block
+constexpr std::size_t kCopyChunk = 1 << 20;
 // No RAR 1.5/2.0 code expands one packed byte to more than about 2100 bytes;
 // a header claiming more is damaged.
 constexpr std::uint64_t kMaxExpansion = 4096;
@@ -233,7 +233,9 @@ bool RarArchive::unstore(const RarEntry& entry, const char* password, const Byte
     EntryReader reader(*source_, entry, password);
     CheckedSink checked {sink};
     const ByteSink out = checked.wrapper();
-    std::vector<std::uint8_t> buffer(kCopyChunk);
+    // No larger than the entry: most are far smaller than the chunk, and a
+    // new buffer is zeroed page by page.
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, entry.info.unpackedSize)));
     std::uint64_t left = entry.info.unpackedSize;
     while (left > 0) {
         const std::size_t got = reader.read(buffer.data(), buffer.size());

@@ -60,32 +60,31 @@ std::uint32_t sampleBox(const Picture& p, float x0, float y0, float x1, float y1
     return result;
 }
 
-// Scales `source` to width x height with the filter.
-Picture scaled(const Picture& source, std::uint32_t width, std::uint32_t height, std::uint32_t filterType) {
-    Picture out;
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height);
-    if (source.width == width && source.height == height) {
-        out.pixels = source.pixels;
-        return out;
-    }
+// Scales `source` to the locked rectangle's size with the filter, writing
+// each pixel OR `setBits` straight into the rectangle's rows.
+void scaleInto(const Picture& source, std::uint32_t width, std::uint32_t height, std::uint32_t filterType,
+               const LockedRect& destination, std::uint32_t setBits) {
     const float sx = static_cast<float>(source.width) / static_cast<float>(width);
     const float sy = static_cast<float>(source.height) / static_cast<float>(height);
-    for (std::uint32_t y = 0; y < height; ++y)
+    const bool same = source.width == width && source.height == height;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(destination.bits) +
+                                                     static_cast<std::size_t>(y) * destination.pitch);
         for (std::uint32_t x = 0; x < width; ++x) {
             std::uint32_t c;
             const float cx = (static_cast<float>(x) + 0.5f) * sx, cy = (static_cast<float>(y) + 0.5f) * sy;
-            if (filterType == filter::None || filterType == filter::Point)
+            if (same)
+                c = source.pixels[static_cast<std::size_t>(y) * width + x];
+            else if (filterType == filter::None || filterType == filter::Point)
                 c = source.at(static_cast<std::int64_t>(cx), static_cast<std::int64_t>(cy));
             else if (sx > 1.0f || sy > 1.0f)
                 c = sampleBox(source, static_cast<float>(x) * sx, static_cast<float>(y) * sy,
                               static_cast<float>(x + 1) * sx, static_cast<float>(y + 1) * sy);
             else
                 c = sampleLinear(source, cx, cy);
-            out.pixels[static_cast<std::size_t>(y) * width + x] = c;
+            row[x] = c | setBits;
         }
-    return out;
+    }
 }
 
 }  // namespace
@@ -130,18 +129,11 @@ bool loadSurfaceFromMemory(Surface& destination, const Rect* destRect, const voi
     Rect target = destRect ? *destRect : Rect{0, 0, static_cast<std::int32_t>(d.width), static_cast<std::int32_t>(d.height)};
     if (target.right <= target.left || target.bottom <= target.top) return false;
     std::uint32_t type = filterFlags == filter::Default ? filter::Triangle : (filterFlags & filter::TypeMask);
-    const Picture fitted = scaled(picture, static_cast<std::uint32_t>(target.right - target.left),
-                                  static_cast<std::uint32_t>(target.bottom - target.top), type);
     LockedRect locked;
     if (!destination.lockRect(locked, &target, 0)) return false;
     const bool opaque = d.format == Format::X8R8G8B8;
-    for (std::uint32_t y = 0; y < fitted.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + static_cast<std::size_t>(y) * locked.pitch);
-        for (std::uint32_t x = 0; x < fitted.width; ++x) {
-            const std::uint32_t c = fitted.pixels[static_cast<std::size_t>(y) * fitted.width + x];
-            row[x] = opaque ? (c | 0xFF000000u) : c;
-        }
-    }
+    scaleInto(picture, static_cast<std::uint32_t>(target.right - target.left),
+              static_cast<std::uint32_t>(target.bottom - target.top), type, locked, opaque ? 0xFF000000u : 0u);
     return destination.unlockRect();
 }
 
@@ -164,11 +156,8 @@ bool filterTexture(Texture& texture, std::uint32_t sourceLevel, std::uint32_t fi
                         static_cast<const std::uint8_t*>(locked.bits) + static_cast<std::size_t>(y) * locked.pitch,
                         above.width * 4);
         texture.unlockRect(level - 1);
-        const Picture smaller = scaled(picture, below.width, below.height, type);
         if (!texture.lockRect(level, locked, nullptr, 0)) return false;
-        for (std::uint32_t y = 0; y < below.height; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(locked.bits) + static_cast<std::size_t>(y) * locked.pitch,
-                        &smaller.pixels[static_cast<std::size_t>(y) * below.width], below.width * 4);
+        scaleInto(picture, below.width, below.height, type, locked, 0u);
         texture.unlockRect(level);
     }
     return true;
