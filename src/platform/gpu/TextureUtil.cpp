@@ -60,8 +60,8 @@ std::uint32_t sampleBox(const Picture& p, float x0, float y0, float x1, float y1
     return result;
 }
 
-// Scales `source` to the locked rectangle's size with the filter, writing
-// each pixel OR `setBits` straight into the rectangle's rows.
+// Scales `source` to width x height with the filter, writing each pixel OR
+// `setBits` straight into the rows of the locked rectangle.
 void scaleInto(const Picture& source, std::uint32_t width, std::uint32_t height, std::uint32_t filterType,
                const LockedRect& destination, std::uint32_t setBits) {
     const float sx = static_cast<float>(source.width) / static_cast<float>(width);
