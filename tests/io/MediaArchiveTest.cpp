@@ -131,6 +131,28 @@ TEST_F(MediaArchiveTest, FailedOpenLeavesNoCurrentEntry) {
     EXPECT_FALSE(media->loadAll(size));
 }
 
+TEST_F(MediaArchiveTest, EachReadOfTheOpenArchiveSaysOnlyItsOwnProblem) {
+    // The archive stays open between reads: a failure must not colour the
+    // reads after it, nor a success hide the next failure.
+    RarEntryHeader damaged = storedHeader("media\\bad.xml", "bad");
+    damaged.fileChecksum ^= 1;
+    const std::filesystem::path file = test::writeArchive(
+        dir / "mixed.bin", {{storedHeader("media\\a.xml", "a"), Bytes{'a'}},
+                            {damaged, Bytes{'b', 'a', 'd'}},
+                            {storedHeader("media\\c.xml", "c"), Bytes{'c'}}});
+    auto fs = makeRef<FileSystem>();
+    ASSERT_TRUE(fs->openArchive(file.c_str(), nullptr, 0));
+    const std::string failed = "<no open: " + file.string() + ": media\\bad.xml: CRC mismatch (wrong password or damaged data)>";
+    const struct {
+        const char* name;
+        std::string read;
+    } reads[] = {
+        {"media/a.xml", "a"}, {"media/bad.xml", failed}, {"media/c.xml", "c"},
+        {"media/a.xml", "a"}, {"media/bad.xml", failed},
+    };
+    for (const auto& r : reads) EXPECT_EQ(loadThrough(*fs, r.name), r.read) << r.name;
+}
+
 TEST_F(MediaArchiveTest, ReopeningWithTheSameSettingsKeepsTheListedArchive) {
     auto fs = makeRef<FileSystem>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));

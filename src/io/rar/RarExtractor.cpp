@@ -31,13 +31,33 @@ std::vector<ArchiveEntryInfo> RarExtractor::list(const std::string& containerPat
     return result;
 }
 
+RarArchive* RarExtractor::archiveFor(const std::string& containerPath) const {
+    if (openArchive_ && openIn_ == containerPath && openFrom_ == startOffset_) return openArchive_.get();
+    openArchive_ = nullptr;
+    // The last line said is the one that stopped the extraction.
+    auto archive = std::make_unique<RarArchive>([this](const std::string& line) {
+        if (problem_) *problem_ = line;
+    });
+    if (!open(*archive, containerPath)) return nullptr;
+    openArchive_ = std::move(archive);
+    openIn_ = containerPath;
+    openFrom_ = startOffset_;
+    return openArchive_.get();
+}
+
 bool RarExtractor::extract(std::string_view name, const std::string& containerPath, const char* password,
                           std::vector<std::uint8_t>& out, std::string& problem) const {
     out.clear();
     problem.clear();
-    // The last line said is the one that stopped the extraction.
-    RarArchive archive([&problem](const std::string& line) { problem = line; });
-    if (!open(archive, containerPath)) return false;
+    // The open archive reports into this extraction's problem until it ends.
+    problem_ = &problem;
+    struct Ending {
+        std::string*& problem;
+        ~Ending() { problem = nullptr; }
+    } ending{problem_};
+    RarArchive* found = archiveFor(containerPath);
+    if (!found) return false;
+    RarArchive& archive = *found;
     const std::size_t index = archive.find(name);
     if (index == std::string::npos) {
         archive.report(std::string(name), "not in the archive");

@@ -1,13 +1,17 @@
 #pragma once
 // The media archive's extraction component: a start offset, a listing and
-// the extraction of one named entry into memory. Each call reads the
-// container's headers afresh; only where the archive was found is kept, so
-// an archive appended to a program is searched for once.
+// the extraction of one named entry into memory. Where the archive was found
+// is kept, so an archive appended to a program is searched for once, and the
+// archive extractions read is kept open with its headers read, so a show's
+// hundred files do not read them a hundred times (and a solid archive's
+// entries, read in order, go on from the one before instead of unpacking
+// the stream again from its start).
 
 #include "io/Stream.h"
 #include "io/rar/ArchiveEntryInfo.h"
 #include "io/rar/RarArchive.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +22,10 @@ class RarExtractor {
 public:
     explicit RarExtractor(RarArchive::Diagnostics diagnostics = RarArchive::reportToStandardError)
         : diagnostics_(std::move(diagnostics)) {}
+    // The open archive reports into the extraction under way through this
+    // object: it stays where it is.
+    RarExtractor(const RarExtractor&) = delete;
+    RarExtractor& operator=(const RarExtractor&) = delete;
 
     // Where the archive's marker block is expected in the container.
     void setStartOffset(std::uint64_t offset) { startOffset_ = offset; }
@@ -40,8 +48,18 @@ private:
     // for the same container and start offset (a search costs a full read).
     bool open(RarArchive& archive, const std::string& containerPath) const;
 
+    // The archive extractions read, open for `containerPath` from the start
+    // offset; null when there is none yet or it was opened for another.
+    RarArchive* archiveFor(const std::string& containerPath) const;
+
     RarArchive::Diagnostics diagnostics_;
     std::uint64_t startOffset_ = 0;
+    mutable std::unique_ptr<RarArchive> openArchive_;
+    mutable std::string openIn_;
+    mutable std::uint64_t openFrom_ = 0;
+    // Where the open archive's reports go: the problem of the extraction
+    // under way.
+    mutable std::string* problem_ = nullptr;
     mutable std::string foundIn_;
     mutable std::uint64_t foundFrom_ = 0;
     mutable std::uint64_t foundAt_ = 0;
