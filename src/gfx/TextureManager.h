@@ -86,7 +86,8 @@ public:
     Ref<gpu::Texture> createTexture(std::uint32_t width, std::uint32_t height, const TextureLoadParams& params);
 
 private:
-    // addPicture, saying nothing: why there is no texture goes to `problem`.
+    // A decoded picture made into the texture of `fileName` and cached;
+    // null, with why in `problem`, when the device cannot make it.
     Ref<gpu::Texture> makeTexture(std::string_view fileName, const PixelBlock& picture,
                                   const TextureLoadParams& params, std::string& problem);
 

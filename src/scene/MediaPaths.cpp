@@ -56,13 +56,14 @@ Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view 
                                    TextureManager* textures, const TextureLoadParams& params,
                                    LoadProblems& problems) {
     if (!textures || imageName.empty()) return nullptr;
-    std::string wording = "picture " + printableName(imageName) + " cannot be loaded (drawn without it)";
+    std::string tried;  // where it was looked for and why it failed there
     for (const std::string& path : candidatePaths(imageName, ownerPath)) {
         std::string problem;
         if (Ref<gpu::Texture> texture = textures->loadTextureQuietly(fileSystem, path, params, problem)) return texture;
-        wording += "; " + printableName(path) + ": " + problem;
+        tried += "; " + printableName(path) + ": " + problem;
     }
-    problems.note("picture cannot be loaded (drawn without it)", wording);
+    problems.note("picture cannot be loaded (drawn without it)",
+                  "picture " + printableName(imageName) + " cannot be loaded (drawn without it)" + tried);
     return nullptr;
 }
 
