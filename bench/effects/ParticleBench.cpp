@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 #include "gfx/Graphics.h"
 #include "scene/Scene.h"
 

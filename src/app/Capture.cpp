@@ -8,7 +8,7 @@
 #include "app/DemoApp.h"
 #include "app/FrameFolder.h"
 #include "app/HeadlessRun.h"
-#include "app/PngWriter.h"
+#include "gfx/image/PngWriter.h"
 #include "app/ProgressBar.h"
 #include "app/StopSignals.h"
 #include "app/VideoEncoder.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/PngWriter.h"
+#include "gfx/image/PngWriter.h"
 
 namespace kelmar {
 

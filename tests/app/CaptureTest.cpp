@@ -15,7 +15,7 @@
 
 #include "app/FrameFolder.h"
 #include "app/KelmarRun.h"
-#include "app/PngReader.h"
+#include "gfx/image/PngReader.h"
 #include "io/rar/RarWriter.h"
 #include "platform/audio/WavEncoder.h"
 

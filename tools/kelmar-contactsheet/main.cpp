@@ -10,8 +10,8 @@
 
 #include "ContactSheet.h"
 #include "app/FrameFolder.h"
-#include "app/PngReader.h"
-#include "app/PngWriter.h"
+#include "gfx/image/PngReader.h"
+#include "gfx/image/PngWriter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "effects/EngineFixture.h"
 #include "effects/production/arena/Arena.h"
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 #include "effects/production/forest/Forest.h"
 #include "gfx/image/Jpeg.h"
 #include "gfx/image/Tga.h"

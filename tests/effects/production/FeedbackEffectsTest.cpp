@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "effects/EngineFixture.h"
-#include "effects/production/common/Blob.h"
-#include "effects/production/common/FeedbackFrame.h"
+#include "effects/parts/Blob.h"
+#include "effects/parts/FeedbackFrame.h"
 #include "gfx/RenderTargetScope.h"
 #include "effects/production/fireball/Fireball.h"
 #include "effects/production/metaball/Metaball.h"

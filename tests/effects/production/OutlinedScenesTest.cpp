@@ -14,8 +14,8 @@
 
 #include "effects/EngineFixture.h"
 #include "effects/production/blobb/Blobb.h"
-#include "effects/production/common/MeshWobble.h"
-#include "effects/production/common/StencilOutline.h"
+#include "effects/parts/MeshWobble.h"
+#include "effects/parts/StencilOutline.h"
 #include "effects/production/groundscene/GroundScene.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"

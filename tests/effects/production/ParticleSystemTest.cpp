@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 #include "scene/Scene.h"
 #include "support/SuiteDisplayTest.h"
 

@@ -6,8 +6,8 @@
 
 #include "ContactSheet.h"
 #include "app/FrameFolder.h"
-#include "app/PngReader.h"
-#include "app/PngWriter.h"
+#include "gfx/image/PngReader.h"
+#include "gfx/image/PngWriter.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::contactsheet {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "effects/builtin/common/OverlayScope.h"
+#include "effects/parts/OverlayScope.h"
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 

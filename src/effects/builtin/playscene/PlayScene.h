@@ -6,7 +6,7 @@
 // LightWave 5 and 3D Studio scenes are keyed in frames: a speed of the frame
 // rate plays them as made.
 
-#include "effects/builtin/common/SceneSettings.h"
+#include "effects/parts/SceneSettings.h"
 #include "effects/kit/Effect.h"
 #include "scene/Scene.h"
 

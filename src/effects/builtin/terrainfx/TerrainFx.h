@@ -8,7 +8,7 @@
 // the camera, the terrain's scale and the fog follow the properties after
 // that.
 
-#include "effects/builtin/common/SkyboxFaces.h"
+#include "effects/parts/SkyboxFaces.h"
 #include "effects/kit/Effect.h"
 #include "scene/Scene.h"
 #include "scene/Terrain.h"

@@ -6,7 +6,7 @@
 
 #include "base/LoadProblems.h"
 #include "base/Text.h"
-#include "effects/builtin/common/OverlayScope.h"
+#include "effects/parts/OverlayScope.h"
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
 

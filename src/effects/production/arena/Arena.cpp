@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "effects/production/arena/RingParticles.h"
-#include "effects/production/common/SceneParticles.h"
+#include "effects/parts/SceneParticles.h"
 #include "gfx/TextureManager.h"
 #include "platform/math/Angles.h"
 #include "scene/Fog.h"

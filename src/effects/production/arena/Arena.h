@@ -9,7 +9,7 @@
 
 #include "effects/kit/Effect.h"
 #include "effects/kit/SharedByInstances.h"
-#include "effects/production/common/SceneRenderStep.h"
+#include "effects/parts/SceneRenderStep.h"
 #include "effects/production/common/SkinnedModel.h"
 #include "scene/Scene.h"
 

@@ -4,7 +4,7 @@
 // height, motion and lifetime from the emitter's ranges.
 
 #include "base/Random.h"
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 
 namespace kelmar {
 

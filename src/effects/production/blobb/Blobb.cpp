@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "effects/production/common/StencilOutline.h"
+#include "effects/parts/StencilOutline.h"
 
 namespace kelmar {
 

@@ -6,8 +6,8 @@
 // so they pool around the blob; its fifth light sits just under it.
 
 #include "effects/kit/Effect.h"
-#include "effects/production/common/MeshWobble.h"
-#include "effects/production/common/SceneRenderStep.h"
+#include "effects/parts/MeshWobble.h"
+#include "effects/parts/SceneRenderStep.h"
 #include "scene/Scene.h"
 
 namespace kelmar {

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "base/Random.h"
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 
 namespace kelmar {
 

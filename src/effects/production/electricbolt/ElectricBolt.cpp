@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "effects/production/common/SceneParticles.h"
+#include "effects/parts/SceneParticles.h"
 #include "effects/production/electricbolt/Bolt.h"
 #include "scene/SceneFiles.h"
 

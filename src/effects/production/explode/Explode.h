@@ -9,7 +9,7 @@
 
 #include "effects/kit/Effect.h"
 #include "effects/kit/SharedByInstances.h"
-#include "effects/production/common/TileWall.h"
+#include "effects/parts/TileWall.h"
 
 namespace kelmar {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "effects/production/common/FeedbackFrame.h"
+#include "effects/parts/FeedbackFrame.h"
 
 namespace kelmar {
 

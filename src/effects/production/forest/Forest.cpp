@@ -1,7 +1,7 @@
 #include "effects/production/forest/Forest.h"
 
-#include "effects/production/common/SceneParticles.h"
-#include "effects/production/common/SharedScene.h"
+#include "effects/parts/SceneParticles.h"
+#include "effects/parts/SharedScene.h"
 #include "gfx/TextureManager.h"
 #include "platform/math/Angles.h"
 #include "scene/Fog.h"

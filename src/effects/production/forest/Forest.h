@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "effects/kit/Effect.h"
-#include "effects/production/common/SharedScene.h"
-#include "effects/production/common/SceneRenderStep.h"
+#include "effects/parts/SharedScene.h"
+#include "effects/parts/SceneRenderStep.h"
 #include "scene/Scene.h"
 
 namespace kelmar {

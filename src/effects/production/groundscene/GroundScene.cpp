@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "effects/production/common/StencilOutline.h"
+#include "effects/parts/StencilOutline.h"
 #include "scene/lightwave/LightWaveScene.h"
 
 namespace kelmar {

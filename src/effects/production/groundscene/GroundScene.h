@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "effects/builtin/common/SceneSettings.h"
+#include "effects/parts/SceneSettings.h"
 #include "effects/kit/Effect.h"
-#include "effects/production/common/MeshWobble.h"
-#include "effects/production/common/SceneRenderStep.h"
+#include "effects/parts/MeshWobble.h"
+#include "effects/parts/SceneRenderStep.h"
 #include "scene/Scene.h"
 
 namespace kelmar {

@@ -10,7 +10,7 @@
 
 #include "effects/kit/Effect.h"
 #include "effects/kit/SharedByInstances.h"
-#include "effects/production/common/TileWall.h"
+#include "effects/parts/TileWall.h"
 
 namespace kelmar {
 

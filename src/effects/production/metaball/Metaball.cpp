@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "effects/production/common/FeedbackFrame.h"
+#include "effects/parts/FeedbackFrame.h"
 
 namespace kelmar {
 

@@ -4,7 +4,7 @@
 // the same blob motion: two instances in one frame move it twice as fast.
 
 #include "effects/kit/Effect.h"
-#include "effects/production/common/Blob.h"
+#include "effects/parts/Blob.h"
 
 namespace kelmar {
 

@@ -4,7 +4,7 @@
 // from the centre, with two framed picture-in-picture windows of the result.
 
 #include "effects/kit/Effect.h"
-#include "effects/production/common/Blob.h"
+#include "effects/parts/Blob.h"
 
 namespace kelmar {
 

@@ -1,6 +1,6 @@
 #include "effects/production/sphere/Sphere.h"
 
-#include "effects/production/common/SharedScene.h"
+#include "effects/parts/SharedScene.h"
 
 namespace kelmar {
 

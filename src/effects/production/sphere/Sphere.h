@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "effects/kit/Effect.h"
-#include "effects/production/common/SharedScene.h"
-#include "effects/production/common/SphereScene.h"
+#include "effects/parts/SharedScene.h"
+#include "effects/parts/SphereScene.h"
 
 namespace kelmar {
 

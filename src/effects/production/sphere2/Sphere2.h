@@ -6,7 +6,7 @@
 #include <array>
 
 #include "effects/kit/Effect.h"
-#include "effects/production/common/SphereScene.h"
+#include "effects/parts/SphereScene.h"
 #include "effects/production/sphere2/Swirl.h"
 #include "scene/Material.h"
 

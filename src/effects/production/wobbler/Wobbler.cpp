@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effects/production/common/MeshWobble.h"
+#include "effects/parts/MeshWobble.h"
 
 namespace kelmar {
 

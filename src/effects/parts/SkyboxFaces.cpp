@@ -1,4 +1,4 @@
-#include "effects/builtin/common/SkyboxFaces.h"
+#include "effects/parts/SkyboxFaces.h"
 
 #include "gfx/TextureManager.h"
 #include "timeline/Engine.h"

@@ -1,4 +1,4 @@
-#include "effects/production/common/TileWall.h"
+#include "effects/parts/TileWall.h"
 
 #include "gfx/TextureManager.h"
 #include "timeline/Engine.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "effects/builtin/common/SkyboxFaces.h"
+#include "effects/parts/SkyboxFaces.h"
 #include "effects/kit/PropertyHandle.h"
 #include "gfx/TextureManager.h"
 #include "scene/Scene.h"

@@ -1,4 +1,4 @@
-#include "app/PngWriter.h"
+#include "gfx/image/PngWriter.h"
 
 #include <png.h>
 #include <zlib.h>

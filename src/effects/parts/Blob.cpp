@@ -1,4 +1,4 @@
-#include "effects/production/common/Blob.h"
+#include "effects/parts/Blob.h"
 
 #include <cmath>
 #include <numbers>

@@ -3,7 +3,7 @@
 // and particles born the standard way from the engine's random sequence.
 
 #include "base/Random.h"
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 #include "platform/gpu/Texture.h"
 #include "scene/Material.h"
 

@@ -1,4 +1,4 @@
-#include "effects/production/common/FeedbackFrame.h"
+#include "effects/parts/FeedbackFrame.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "effects/builtin/common/SceneSettings.h"
+#include "effects/parts/SceneSettings.h"
 
 #include <utility>
 

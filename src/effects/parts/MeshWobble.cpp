@@ -1,4 +1,4 @@
-#include "effects/production/common/MeshWobble.h"
+#include "effects/parts/MeshWobble.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "effects/production/common/SceneRenderStep.h"
+#include "effects/parts/SceneRenderStep.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "effects/production/common/ParticleSystem.h"
+#include "effects/parts/ParticleSystem.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "effects/builtin/common/OverlayScope.h"
+#include "effects/parts/OverlayScope.h"
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"

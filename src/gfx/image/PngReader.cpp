@@ -1,4 +1,4 @@
-#include "app/PngReader.h"
+#include "gfx/image/PngReader.h"
 
 #include <png.h>
 

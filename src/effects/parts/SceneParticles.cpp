@@ -1,4 +1,4 @@
-#include "effects/production/common/SceneParticles.h"
+#include "effects/parts/SceneParticles.h"
 
 #include <utility>
 

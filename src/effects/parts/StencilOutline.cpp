@@ -1,4 +1,4 @@
-#include "effects/production/common/StencilOutline.h"
+#include "effects/parts/StencilOutline.h"
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"

@@ -1,4 +1,4 @@
-#include "effects/production/common/SphereScene.h"
+#include "effects/parts/SphereScene.h"
 
 #include <algorithm>
 #include <cstdio>

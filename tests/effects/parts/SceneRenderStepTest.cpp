@@ -9,7 +9,7 @@
 
 #include "effects/EngineFixture.h"
 #include "effects/kit/Effect.h"
-#include "effects/production/common/SceneRenderStep.h"
+#include "effects/parts/SceneRenderStep.h"
 
 namespace kelmar {
 namespace {
