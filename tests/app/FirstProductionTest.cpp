@@ -121,7 +121,8 @@ protected:
 
     // Checks that `box` holds the ink of a text line added in `ink` over
     // what `under` gives for each screen pixel, and that a band around it
-    // holds none: the text is there, where the script puts it.
+    // holds none: the text is there, where the script puts it. A line holds
+    // some thousands of such pixels; `minimumInk` is about half of them.
     static void expectText(const PixelBlock& frame, const Box& box, Rgb ink, const std::function<Rgb(int, int)>& under,
                            int minimumInk) {
         constexpr int kMargin = 16;
@@ -184,13 +185,14 @@ TEST_F(FirstProduction, TheTitleOverTheSkyPicture) {
     expectPicture(frame, sky, 0, 0, {{320, 264}, {60, 460}, {600, 450}, {40, 30}, {600, 300}}, [](Rgb c) { return c; });
     expectText(frame, textBox("FIRST PRODUCTION", 2.6, 0.03), scriptColour(1, 0.95, 0.8),
                [&](int x, int y) { return rgbOf(sky.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))); },
-               400);
+               1800);
 }
 
 TEST_F(FirstProduction, TheBadgeAndItsLine) {
-    // At 9 s the badge has spun in: media/badge.tga added 1:1 at 192,96 over
-    // the clear colour 0.05,0.05,0.12; "MADE WITH KELMAR" at y -3.4, scale
-    // 0.025, in 0.6,0.9,1.
+    // At 9 s the badge has spun in: media/badge.tga added 1:1 over the
+    // clear colour 0.05,0.05,0.12 into destrect 192,128,448,384 (y up from
+    // the screen's foot), so its top-left pixel is row 96, column 192 of the
+    // frame; "MADE WITH KELMAR" at y -3.4, scale 0.025, in 0.6,0.9,1.
     const PixelBlock frame = frameAt(9.0);
     const Rgb background = rgbOf(frame.at(20, 20));
     EXPECT_TRUE(near(background, scriptColour(0.05, 0.05, 0.12), 1)) << text(background);
@@ -200,7 +202,7 @@ TEST_F(FirstProduction, TheBadgeAndItsLine) {
     expectPicture(frame, badge, 192, 96, {{128, 128}, {128, 60}, {128, 33}, {10, 10}, {120, 190}},
                   [&](Rgb c) { return added(background, c); });
     expectText(frame, textBox("MADE WITH KELMAR", -3.4, 0.025), scriptColour(0.6, 0.9, 1),
-               [&](int, int) { return background; }, 300);
+               [&](int, int) { return background; }, 1100);
 }
 
 TEST_F(FirstProduction, TheRippleAndTheEnd) {
@@ -236,7 +238,7 @@ TEST_F(FirstProduction, TheRippleAndTheEnd) {
     EXPECT_GT(onRings, pixels * 99 / 100);
     EXPECT_GT(nearMagenta, pixels / 10);
     EXPECT_GT(nearCyan, pixels / 10);
-    expectText(frame, end, {255, 255, 255}, [](int, int) { return Rgb{}; }, 300);
+    expectText(frame, end, {255, 255, 255}, [](int, int) { return Rgb{}; }, 1700);
 }
 
 // The example without its volume effect: the music is silent, and the player
