@@ -68,12 +68,16 @@ set(CPACK_PACKAGE_NAME kelmar)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time demo player with a built-in show")
-set(CPACK_PACKAGE_DESCRIPTION "kelmar plays a real-time demo: a script places effects on layers over time, \
-with 3D scenes, models, pictures and music read from an encrypted archive. The program carries a show of its \
-own and plays it full screen with sound, on a graphics card or on Mesa's software renderer.
-It also renders a show headless into PNG frames, a WAV soundtrack or a video, and times every effect. \
-kelmar-pack lists, extracts, creates and appends media archives; kelmar-inspect summarises a media file as \
-the engine reads it.")
+# Lines as the package shows them: each under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "kelmar plays a real-time demo: a script places effects on layers over
+time, with 3D scenes, models, pictures and music read from an encrypted
+archive. The program carries a show of its own and plays it full screen
+with sound, on a graphics card or on Mesa's software renderer.
+
+It also renders a show headless into PNG frames, a WAV soundtrack or a
+video, and times every effect. kelmar-pack lists, extracts, creates and
+appends media archives; kelmar-inspect summarises a media file as the
+engine reads it.")
 set(KELMAR_PACKAGE_MAINTAINER "kelmar maintainers <maintainers@users.noreply.c-seed-ad2eba10.example>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${KELMAR_PACKAGE_MAINTAINER})
