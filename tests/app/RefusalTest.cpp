@@ -58,6 +58,21 @@ TEST(Refusal, OptionsThatWouldDoNothingOrFailLateStopBeforeAnythingIsDrawn) {
     }
 }
 
+// The setup dialog asked for with no display server: it says it cannot be
+// shown, and the player stops as it does without a display (it used to
+// crash listing the displays).
+TEST(Refusal, TheSetupDialogWithoutADisplayIsSaidAndThePlayerStops) {
+    TempDir work;
+    const fs::path show = work / "show";
+    fs::create_directories(show / "media");
+    writeFileText(show / "media/zelmo.xml", R"(<demo length="10"/>)");
+    const ProgramRun run = runKelmarIn(work, {"-u", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+                                       {"-setup", "--media-dir", show.string(), "--music", ""});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("the setup dialog cannot be shown (no display server)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
 // --help, and --version with the version the package carries, answer on
 // standard output with exit code 0.
 TEST(Refusal, ToolsAnswerHelpAndVersionOnStandardOutputWithExitCodeZero) {
