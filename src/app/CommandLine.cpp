@@ -86,6 +86,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.showSetup = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--list-effects") {
             out.listEffects = true;
         } else if (arg == "--window") {
@@ -232,6 +234,7 @@ const char* usageText() {
            "  --list-effects          every registered effect with its properties\n"
            "                          (name, type, components, default)\n"
            "  --help                  this text\n"
+           "  --version               the player's version\n"
            "While playing: F1/F2 seek back/forward, F3 or the middle button pause,\n"
            "F4 screenshot, mouse buttons and wheel seek, any other key quits.\n";
 }

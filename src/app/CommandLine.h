@@ -36,6 +36,7 @@ struct CaptureOptions {
 struct CommandLine {
     bool showSetup = false;  // "-setup" or "-s", any letter case
     bool help = false;
+    bool version = false;  // --version: print the version and stop
     bool listEffects = false;  // --list-effects: print the effect table and stop
     std::optional<bool> fullscreen;
     bool noSound = false;

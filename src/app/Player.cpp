@@ -12,6 +12,7 @@
 #include "app/PlayerEffects.h"
 #include "app/ProductionSettings.h"
 #include "app/Timedemo.h"
+#include "KelmarVersion.h"
 #include "timeline/Engine.h"
 
 namespace kelmar {
@@ -62,6 +63,10 @@ int runPlayer(const std::vector<std::string>& args) {
     }
     if (cl.help) {
         std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("kelmar %s\n", kVersion);
         return 0;
     }
     if (cl.listEffects) {

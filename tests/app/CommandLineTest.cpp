@@ -42,6 +42,8 @@ TEST(CommandLine, LongOptions) {
     EXPECT_FALSE(c.capture.has_value());
     EXPECT_FALSE(c.listEffects);
     EXPECT_TRUE(parse({"--list-effects"}).listEffects);
+    EXPECT_FALSE(c.version);
+    EXPECT_TRUE(parse({"--version"}).version);
 
     const CommandLine capture =
         parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "1920x1080"});
