@@ -145,6 +145,7 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
+    downsampler_.reset();
     for (auto& [key, program] : programs_) glDeleteProgram(program->name);
     for (auto& [key, sampler] : samplers_) glDeleteSamplers(1, &sampler);
     for (auto& [key, fbo] : framebuffers_) glDeleteFramebuffers(1, &fbo);
@@ -174,6 +175,13 @@ bool Renderer::initialise() {
     glDisable(GL_DITHER);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint samples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    maxSamples_ = static_cast<std::uint32_t>(std::max(samples, 1));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    softwareRasteriser_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("swrast") != std::string::npos;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -295,7 +303,10 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
         const Viewport& vp = state.viewport;
         const float w = static_cast<float>(std::max<std::uint32_t>(vp.width, 1));
         const float h = static_cast<float>(std::max<std::uint32_t>(vp.height, 1));
-        glUniform2f(p.pixelOffset, 2.0f * kPixelCentreOffset / w, 2.0f * kPixelCentreOffset / h);
+        // Drawn f times larger, a picture's pixel centre lies (f - 1) / 2
+        // pixels further in than the centre of the block's first pixel.
+        const float offset = kPixelCentreOffset + 0.5f * static_cast<float>(target_.supersample - 1);
+        glUniform2f(p.pixelOffset, 2.0f * offset / w, 2.0f * offset / h);
         glUniform4f(p.viewportRect, static_cast<float>(vp.x), static_cast<float>(vp.y), w, h);
         catchUp(p.uploaded, changes_, StateGroup::Viewport);
         // The point scale uses the viewport height.
