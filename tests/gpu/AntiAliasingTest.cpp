@@ -67,8 +67,8 @@ TEST_F(AntiAliasingTest, ARotatedQuadHasGreyEdgesOnlyWhenAntiAliased) {
         corners[i][1] = static_cast<float>(a[i][0] * std::sin(turn) + a[i][1] * std::cos(turn));
     }
     const double area = 64.0 * 64.0;
-    // The quad's perimeter crosses about 4 x 64 x (cos 30 + sin 30) = 350
-    // pixels; most of them are partly covered.
+    // The quad's edges cross about 4 x 64 x (cos 30 + sin 30) = 350 pixels;
+    // with a few samples each, about half of them or more are partly covered.
     const struct {
         const char* what;
         std::uint32_t samples, supersample;
@@ -95,7 +95,7 @@ TEST_F(AntiAliasingTest, ARotatedQuadHasGreyEdgesOnlyWhenAntiAliased) {
             covered += c.linearMean ? linearLight(rgb.r) : rgb.r / 255.0;
         }
         if (c.smooth)
-            EXPECT_GT(grey, 250);
+            EXPECT_GT(grey, 150);
         else
             EXPECT_EQ(grey, 0);
         // However the edges are drawn, the light adds up to the quad's area.
@@ -114,17 +114,18 @@ TEST_F(AntiAliasingTest, SupersamplingAveragesLightAndKeepsFlatColoursExact) {
         ASSERT_TRUE(device_->clear(clearflag::Target, 0xFF336699, 1.0f, 0));
         for (std::uint32_t p : picture()) ASSERT_EQ(p & 0xFFFFFF, 0x336699u);
 
-        // A vertical edge 0.1 pixel right of the centre of column 64: the
-        // drawn columns of that pixel left of the edge are lit, the others
-        // not (1 of 2, 2 of 3), and the pixel shows their mean light.
+        // A vertical edge 0.1 pixel right of the centre of column 64. The
+        // columns drawn for pixel 64 have their centres at 64, 64 + 1/f,
+        // ...: only the first is left of the edge and lit, and the pixel
+        // shows the mean light of its columns.
         ASSERT_TRUE(device_->clear(clearflag::Target, 0xFF000000, 1.0f, 0));
         const float edge = static_cast<float>(64.1 / kSide * 2.0 - 1.0);
         drawQuad({{-1.0f, -1.0f}, {edge, -1.0f}, {edge, 1.0f}, {-1.0f, 1.0f}});
         const std::vector<std::uint32_t> pixels = picture();
-        const int lit = factor == 2 ? 1 : 2;
-        const int expected = srgbValue(static_cast<double>(lit) / factor);  // 188 and 218, not 128 and 170
+        const int expected = srgbValue(1.0 / factor);  // 188 and 156, not 128 and 85
         for (int row : {0, 40, 127}) {
             const std::uint32_t* r = &pixels[static_cast<std::size_t>(row) * kSide];
+            EXPECT_EQ(rgbOf(r[0]).r, 255) << "row " << row;  // border pixels are covered whole
             EXPECT_EQ(rgbOf(r[63]).r, 255) << "row " << row;
             EXPECT_NEAR(rgbOf(r[64]).r, expected, 1) << "row " << row;
             EXPECT_EQ(rgbOf(r[65]).r, 0) << "row " << row;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/gpu/Renderer.h"
+#include "platform/gpu/ResolvedPicture.h"
 #include "platform/window/Window.h"
 
 namespace kelmar::gpu {
@@ -86,6 +87,7 @@ bool Device::initialise() {
     if (!renderer_->initialise()) return false;
     if (params_.backBufferWidth == 0 || params_.backBufferHeight == 0) return false;
     if (params_.backBufferFormat == Format::Unknown) params_.backBufferFormat = Format::X8R8G8B8;
+    picture_ = std::make_unique<ResolvedPicture>();
     chooseAntiAliasing();
     AntiAliasing& aa = params_.antiAliasing;
     // Drawn at the supersampled size, with the samples chosen.
@@ -96,7 +98,7 @@ bool Device::initialise() {
     frontBuffer_ = makeRenderbufferSurface(Surface::Kind::BackBuffer, params_.backBufferWidth, params_.backBufferHeight,
                                            params_.backBufferFormat);
     if (!backBuffer_ || !frontBuffer_ ||
-        !picture_.create(*renderer_, aa, params_.backBufferWidth, params_.backBufferHeight)) {
+        !picture_->create(*renderer_, aa, params_.backBufferWidth, params_.backBufferHeight)) {
         if (aa.supersample > 1)
             std::fprintf(stderr, "gpu: the driver cannot draw a %ux%u back buffer (%u times %ux%u)\n", width, height,
                          aa.supersample, params_.backBufferWidth, params_.backBufferHeight);
@@ -140,7 +142,7 @@ void Device::shutdown() {
         if (*s) (*s)->glRenderbuffer_ = 0;
         *s = nullptr;
     }
-    if (renderer_) picture_.release(*renderer_);
+    if (renderer_ && picture_) picture_->release(*renderer_);
     renderer_.reset();
     shutDown_ = true;
 }
@@ -171,7 +173,7 @@ bool Device::present() {
     if (shutDown_) return false;
     // Keep the picture shown as the front buffer, then show it.
     const auto front = Renderer::targetOf(frontBuffer_.get(), nullptr);
-    renderer_->blitLetterboxed(picture_.picture(*renderer_, Renderer::targetOf(backBuffer_.get(), nullptr)), front);
+    renderer_->blitLetterboxed(picture_->picture(*renderer_, Renderer::targetOf(backBuffer_.get(), nullptr)), front);
     platform::Window* window = params_.deviceWindow;
     if (window && !window->closed()) {
         renderer_->blitLetterboxed(front, Renderer::window(static_cast<std::uint32_t>(window->drawableWidth()),
@@ -459,9 +461,7 @@ bool Device::setRenderTarget(Surface* renderTarget, Surface* depthStencil) {
         return false;
     renderTarget_ = renderTarget;
     depthStencil_ = depthStencil;
-    Renderer::TargetBinding target = Renderer::targetOf(renderTarget, depthStencil);
-    if (renderTarget == backBuffer_.get()) target.supersample = params_.antiAliasing.supersample;
-    renderer_->setTarget(target);
+    renderer_->setTarget(Renderer::targetOf(renderTarget, depthStencil));
     state_.viewport = {0, 0, renderTarget->desc().width, renderTarget->desc().height, 0.0f, 1.0f};
     renderer_->changed({StateGroup::Viewport, StateGroup::FixedState});
     return true;
@@ -483,7 +483,7 @@ bool Device::readBackBuffer(void* out, std::uint32_t pitch) {
     if (shutDown_ || !backBuffer_ || !out) return false;
     const std::uint32_t width = params_.backBufferWidth, height = params_.backBufferHeight;
     if (pitch < width * 4) return false;
-    renderer_->readPixels(picture_.picture(*renderer_, Renderer::targetOf(backBuffer_.get(), nullptr)), 0, 0,
+    renderer_->readPixels(picture_->picture(*renderer_, Renderer::targetOf(backBuffer_.get(), nullptr)), 0, 0,
                           static_cast<int>(width), static_cast<int>(height), out, static_cast<int>(pitch));
     return true;
 }

@@ -24,7 +24,6 @@
 #include "platform/gpu/Driver.h"
 #include "platform/gpu/GpuBuffers.h"
 #include "platform/gpu/GpuTypes.h"
-#include "platform/gpu/ResolvedPicture.h"
 #include "platform/gpu/Surface.h"
 #include "platform/gpu/Texture.h"
 #include "platform/math/Matrix.h"
@@ -36,6 +35,7 @@ class Window;
 namespace kelmar::gpu {
 
 class Renderer;
+class ResolvedPicture;
 
 // Counters of the work the device did, for benchmarks and tests.
 struct DeviceStats {
@@ -168,7 +168,7 @@ private:
     Ref<Surface> autoDepthStencil_;
     Ref<Surface> renderTarget_;
     Ref<Surface> depthStencil_;
-    ResolvedPicture picture_;
+    std::unique_ptr<ResolvedPicture> picture_;  // what present and read-back show
     bool inScene_ = false;
     bool shutDown_ = false;
 };

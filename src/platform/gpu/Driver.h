@@ -58,7 +58,9 @@ struct AntiAliasing {
     std::uint32_t samples = 1;
     // 2 or 3: the back buffer is that many times wider and higher and is
     // reduced to the picture's size, each pixel the mean light of the
-    // factor x factor pixels drawn for it.
+    // factor x factor pixels drawn for it. The drawing is that of a screen
+    // so many times larger: a picture that covers the screen still covers
+    // its border pixels whole, as it does drawn at the picture's size.
     std::uint32_t supersample = 1;
 };
 

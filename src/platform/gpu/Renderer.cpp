@@ -303,10 +303,7 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
         const Viewport& vp = state.viewport;
         const float w = static_cast<float>(std::max<std::uint32_t>(vp.width, 1));
         const float h = static_cast<float>(std::max<std::uint32_t>(vp.height, 1));
-        // Drawn f times larger, a picture's pixel centre lies (f - 1) / 2
-        // pixels further in than the centre of the block's first pixel.
-        const float offset = kPixelCentreOffset + 0.5f * static_cast<float>(target_.supersample - 1);
-        glUniform2f(p.pixelOffset, 2.0f * offset / w, 2.0f * offset / h);
+        glUniform2f(p.pixelOffset, 2.0f * kPixelCentreOffset / w, 2.0f * kPixelCentreOffset / h);
         glUniform4f(p.viewportRect, static_cast<float>(vp.x), static_cast<float>(vp.y), w, h);
         catchUp(p.uploaded, changes_, StateGroup::Viewport);
         // The point scale uses the viewport height.

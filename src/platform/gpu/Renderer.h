@@ -44,10 +44,6 @@ public:
         std::uint32_t glDepthRenderbuffer = 0;
         bool hasStencil = false;
         std::uint32_t width = 0, height = 0;
-        // A supersampled back buffer's factor: its pixels are placed so that
-        // each block of factor x factor shares the centre of the picture's
-        // pixel it becomes.
-        std::uint32_t supersample = 1;
     };
     // The binding of a colour surface (back buffer or texture level) and a
     // depth-stencil surface, either of which may be null.
