@@ -48,6 +48,8 @@ struct CommandLine {
     std::optional<std::string> script;
     std::optional<std::string> music;
     std::optional<float> start;
+    std::optional<int> multisample;  // --msaa: 1, 2, 4 or 8 samples per pixel
+    std::optional<int> supersample;  // --supersample: 1, 2 or 3 (headless runs only)
     std::optional<CaptureOptions> capture;
     std::optional<FrameSpan> timedemo;
 };

@@ -33,6 +33,8 @@ void applyCommandLine(const CommandLine& cl, Settings& s) {
     if (cl.script) s.scriptFile = *cl.script;
     if (cl.music) s.musicFile = *cl.music;
     if (cl.start) s.startTime = *cl.start;
+    if (cl.multisample) s.multisample = *cl.multisample;
+    if (cl.supersample) s.supersample = *cl.supersample;
     if (const char* password = std::getenv("KELMAR_PASSWORD")) s.archivePassword = password;
     if (cl.password) s.archivePassword = *cl.password;
 
