@@ -12,7 +12,7 @@
 #include <cmath>
 #include <random>
 
-#include "app/PngWriter.h"
+#include "gfx/image/PngWriter.h"
 #include "app/Yuv420.h"
 
 namespace {

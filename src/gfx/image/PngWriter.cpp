@@ -7,7 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "app/RunLengthDeflate.h"
+#include "gfx/image/RunLengthDeflate.h"
 
 namespace kelmar {
 

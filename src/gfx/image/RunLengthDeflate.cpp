@@ -1,4 +1,4 @@
-#include "app/RunLengthDeflate.h"
+#include "gfx/image/RunLengthDeflate.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "app/PngReader.h"
-#include "app/PngWriter.h"
+#include "gfx/image/PngReader.h"
+#include "gfx/image/PngWriter.h"
 
 namespace kelmar {
 namespace {
