@@ -67,32 +67,34 @@ std::string orbitScene() {
     LightWaveScene scene;
     scene.lastFrame = static_cast<int>(kLength * scene.framesPerSecond);
     scene.ambientIntensity = {0.35f, {}};
-    // The knot turns twice about its upright axis and tips a little.
+    // The knot turns twice about its upright axis and tips a little (the
+    // scene's angles are radians).
+    const float turn = 2.0f * static_cast<float>(kPi);
     LightWaveSceneObject knot{.file = "media/orbit_knot.lwo"};
     knot.motion = LightWaveMotion{}
                       .key(0.0f, {}, {0.0f, 0.0f, 0.0f})
-                      .key(kLength / 2, {}, {360.0f, 20.0f, 0.0f})
-                      .key(kLength, {}, {720.0f, 0.0f, 0.0f});
+                      .key(kLength / 2, {}, {turn, 0.35f, 0.0f})
+                      .key(kLength, {}, {2.0f * turn, 0.0f, 0.0f});
     scene.objects.push_back(knot);
     // The tori stand round it in a ring, each rolling on its own phase.
     for (int i = 0; i < kTori; ++i) {
         const float a = 2.0f * static_cast<float>(kPi) * static_cast<float>(i) / kTori;
         const Vec3 at{3.6f * std::sin(a), 0.4f * std::sin(3.0f * a), 3.6f * std::cos(a)};
-        const float heading = a * 180.0f / static_cast<float>(kPi);
+        const float bank = turn / kTori * static_cast<float>(i);
         LightWaveSceneObject ring{.file = "media/orbit_ring.lwo"};
         ring.motion = LightWaveMotion{}
-                          .key(0.0f, at, {heading, 0.0f, 45.0f * static_cast<float>(i)})
-                          .key(kLength, at, {heading, 0.0f, 45.0f * static_cast<float>(i) + 540.0f});
+                          .key(0.0f, at, {a, 0.0f, bank})
+                          .key(kLength, at, {a, 0.0f, bank + 1.5f * turn});
         scene.objects.push_back(ring);
     }
     LightWaveLight sun;
     sun.colour = {1.0f, 0.9f, 0.75f};
-    sun.motion = LightWaveMotion::at({}, {-40.0f, 35.0f, 0.0f});
+    sun.motion = LightWaveMotion::at({}, {-0.7f, 0.6f, 0.0f});
     scene.lights.push_back(sun);
     LightWaveLight fill;
     fill.colour = {0.45f, 0.5f, 1.0f};
     fill.intensity = {0.6f, {}};
-    fill.motion = LightWaveMotion::at({}, {150.0f, -20.0f, 0.0f});
+    fill.motion = LightWaveMotion::at({}, {2.6f, -0.35f, 0.0f});
     scene.lights.push_back(fill);
     // Once round, rising from the ring's height to look down into it.
     LightWaveCamera camera;
