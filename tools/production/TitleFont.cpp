@@ -79,11 +79,11 @@ std::string titleEffects(std::string_view text, double start, double end, double
     const std::string fadeOut = scriptSeconds(std::max(0.0, end - start - 1.0));
     const std::string c(colour);
     const std::string position = R"(
-    <property position="0,)" + scriptSeconds(y) + R"(,0"><keyframe channels="3">
+    <property position="0,)" + scriptSeconds(y) + R"(,0"><keyframe channels="3" pre="1">
       <key time="0" interp="3" channel="9,)" + scriptSeconds(y) + R"(,0"/>
       <key time="1" interp="3" channel="0,)" + scriptSeconds(y) + R"(,0"/>
     </keyframe></property>
-    <property rotation="0,0,0"><keyframe channels="3">
+    <property rotation="0,0,0"><keyframe channels="3" pre="1">
       <key time="0" interp="3" channel="0,-1.2,0"/>
       <key time="1" interp="3" channel="0,0,0"/>
     </keyframe></property>)";
@@ -91,12 +91,14 @@ std::string titleEffects(std::string_view text, double start, double end, double
     <property fontscript=")" + font + R"("/>
     <property text=")" + std::string(text) + R"("/>
     <property scale="0.03,0.03,0.03"/>)" + position;
-    // The trail runs only while the line sweeps in.
+    // The trail runs only while the line sweeps in: a few dim copies close
+    // behind it, which stay where the sweep began until it moves (the keys
+    // hold their first value before their first time) and end with it.
     return R"(
-  <effect id="textwriter" start=")" + scriptSeconds(start) + R"(" end=")" + scriptSeconds(start + 1.5) + R"(">)" + common + R"(
-    <property color=")" + c + R"(,1"/>
-    <property blur="8"/>
-    <property blurtimedist="0.5"/>
+  <effect id="textwriter" start=")" + scriptSeconds(start) + R"(" end=")" + scriptSeconds(start + 1.0) + R"(">)" + common + R"(
+    <property color=")" + c + R"(,0.35"/>
+    <property blur="5"/>
+    <property blurtimedist="0.2"/>
   </effect>
   <effect id="textwriter" start=")" + scriptSeconds(start) + R"(" end=")" + scriptSeconds(end) + R"(">)" + common + R"(
     <property color=")" + c + R"(,1"><keyframe channels="4">

@@ -17,6 +17,7 @@
 #include "mediawriters/Shapes.h"
 #include "mediawriters/Studio3DSWriter.h"
 #include "mediawriters/XFileWriter.h"
+#include "platform/math/Angles.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/SuiteDisplayTest.h"

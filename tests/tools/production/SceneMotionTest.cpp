@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "MediaFolder.h"
+#include "platform/math/Angles.h"
 #include "scene/lightwave/LightWaveScene.h"
 #include "segments/Segments.h"
 #include "support/TestSupport.h"

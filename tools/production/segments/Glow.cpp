@@ -148,9 +148,9 @@ Segment glow() {
     return {
         .name = "glow",
         .length = 9 * kBar,
-        .music = {.chords = {kAMinor, kGMajor, kFMajor, kEMajor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
+        .music = {.chords = {kAMinor, kGMajor, kFMajor, kEMajor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .lead = 1.0, .level = 1.1},
         .writeMedia = [](MediaFolder& media) {
-            return media.writeTga("flare.tga", flarePicture()) && media.writeTga("tarnwick.tga", logoPicture()) &&
+            return writeTransitionMedia(media) && media.writeTga("flare.tga", flarePicture()) && media.writeTga("tarnwick.tga", logoPicture()) &&
                    media.writeJpeg("end_particle.jpg", boltSpritePicture()) &&
                    media.writeTga("end_plasma.tga", plasmaBallPicture()) &&
                    media.writeBytes("end_ball.lwo", ballObject()) && media.writeBytes("end_ring.lwo", ringObject()) &&
@@ -173,7 +173,7 @@ Segment glow() {
 </layer>)" + fadeThrough("1,0.9,0.7", 5.5, 1.0) + R"(
 <layer start="6" end="11.5">
   <effect id="electricbolt" start="0" end="5.5"/>
-</layer>)" + fadeThrough("0,0,0", 11.0, 1.0) + R"(
+</layer>
 <layer start="11.5" end="18">
   <effect id="lightray" start="0" end="6.5">
     <property texture="media/rays.jpg"/>
@@ -200,7 +200,9 @@ Segment glow() {
     <property sizemin="0.3"/>
     <property sizemax="1.6"/>
   </effect>
-</layer>)" + fadeScreen("0,0,0", 0.0, 1.0, 17.0, 1.0) + "\n";
+</layer>
+<!-- a bar wipes from the lightning to the rays, drawn last to cover both -->)" +
+                   wipeThrough("0.05,0.08,0.2", WipeFrom::right, 11.0, 1.0) + fadeScreen("0,0,0", 0.0, 1.0, 17.0, 1.0) + "\n";
         },
     };
 }

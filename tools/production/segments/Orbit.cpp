@@ -117,7 +117,7 @@ Segment orbit() {
     return {
         .name = "orbit",
         .length = kLength,
-        .music = {.chords = {kFMajor, kCMajor, kGMajor, kAMinor}, .pad = 0.9, .drums = Drums::halfTime, .arpeggio = 0.4, .bells = 0.4},
+        .music = {.chords = {kFMajor, kCMajor, kGMajor, kAMinor}, .pad = 0.9, .drums = Drums::halfTime, .arpeggio = 0.4, .bells = 0.4, .lead = 0.8, .level = 0.55},
         .writeMedia = [](MediaFolder& media) {
             return writeTitleFont(media) && media.writeJpeg("orbit_sky.jpg", backdropPicture()) &&
                    media.writeTga("orbit_ring.tga", ringPicture()) &&
@@ -132,6 +132,9 @@ Segment orbit() {
   <effect id="image" start="0" end="20">
     <property filename="media/orbit_sky.jpg"/>
     <property color="1,1,1,1"/>
+    <!-- half a texel in from the top and bottom: the picture repeats, and
+         filtering at its very edge would blend in the warm haze of the other -->
+    <property uvcoord="0,0.002,1,0.998"/>
   </effect>
   <effect id="playscene" start="0" end="20">
     <property filename="media/orbit.lws"/>

@@ -67,9 +67,9 @@ Segment trails() {
     return {
         .name = "trails",
         .length = 8 * kBar,
-        .music = {.pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
+        .music = {.pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .lead = 1.0, .level = 1.1},
         .writeMedia = [](MediaFolder& media) {
-            return media.writeTga("molten.tga", moltenPicture()) && media.writeTga("tunnel.tga", tunnelPicture()) &&
+            return writeTransitionMedia(media) && media.writeTga("molten.tga", moltenPicture()) && media.writeTga("tunnel.tga", tunnelPicture()) &&
                    media.writeBytes("fireball.lwo", knotObject()) && media.writeText("fireball.lws", fireballScene());
         },
         .layers = [] {
@@ -93,7 +93,7 @@ Segment trails() {
   </effect>
   <effect id="fireball" start="12.5" end="16"><property speed="2"/></effect>
   <effect id="viewport" start="15.9" end="16.1"><property zoom="0"/></effect>
-</layer>)" + fadeThrough("1,1,1", 4.0, 1.0, 0.8) + fadeThrough("0,0,0", 8.0, 1.0) +
+</layer>)" + fadeThrough("1,1,1", 4.0, 1.0, 0.8) + wipeThrough("0.02,0.02,0.05", WipeFrom::top, 8.0, 1.0) +
                    fadeThrough("1,0.8,0.5", 12.0, 1.0) + fadeScreen("0,0,0", 0.0, 1.0, 15.0, 1.0) + "\n";
         },
     };

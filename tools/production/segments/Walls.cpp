@@ -51,7 +51,7 @@ Segment walls() {
     return {
         .name = "walls",
         .length = 6 * kBar,
-        .music = {.chords = {kFMajor, kGMajor, kAMinor, kAMinor}, .pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
+        .music = {.chords = {kFMajor, kGMajor, kAMinor, kAMinor}, .pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .lead = 1.0, .level = 1.1},
         .writeMedia = [](MediaFolder& media) {
             return media.writeTga("blobbback.tga", blobbBackPicture()) &&
                    media.writeTga("sphereback.tga", sphereBackPicture());
@@ -71,8 +71,8 @@ Segment walls() {
     </property>
     <property zoom="1">
       <keyframe channels="1">
-        <key time="0" interp="3" channel="1.05"/>
-        <key time="6.5" interp="3" channel="0.95"/>
+        <key time="0" interp="3" channel="0.93"/>
+        <key time="6.5" interp="3" channel="0.86"/>
         <key time="12" interp="3" channel="1.4"/>
       </keyframe>
     </property>
@@ -89,13 +89,15 @@ Segment walls() {
     <property rotation="0,0,0">
       <keyframe channels="3">
         <key time="0" interp="3" channel="0,0,0"/>
-        <key time="5" interp="3" channel="0,0,12"/>
+        <key time="5" interp="3" channel="0,0,10"/>
       </keyframe>
     </property>
+    <!-- zoom scales the camera's distance: below 1 the wall overfills the
+         screen, enough that its corners stay outside while it rolls -->
     <property zoom="1">
       <keyframe channels="1">
-        <key time="0" interp="3" channel="1"/>
-        <key time="5" interp="3" channel="0.9"/>
+        <key time="0" interp="3" channel="0.8"/>
+        <key time="5" interp="3" channel="0.74"/>
       </keyframe>
     </property>
   </effect>
