@@ -132,7 +132,7 @@ public:
             if (previousChord_ && in < 1.0) v += (1.0 - in) * voice(*previousChord_, t, side);
             return v;
         };
-        const double padGain = padLevel_.follow(0.04 * music.pad) * (0.7 + 0.3 * sine(p.inBar / kBar / 2));
+        const double padGain = padLevel_.follow(0.05 * music.pad) * (0.7 + 0.3 * sine(p.inBar / kBar / 2));
         const double padLeft = padGain * sustained(padVoice, -1.0), padRight = padGain * sustained(padVoice, 1.0);
         double bass = heldBassLevel_.follow(music.bass == Bass::held ? 0.07 : 0.0) * sustained(heldBassVoice, 0.0);
         if (music.bass == Bass::pulsing) bass += pulsingBass(p, t);
@@ -153,10 +153,10 @@ public:
             gain *= std::clamp((end - t) / kDyingAway, 0.0, 1.0);
         }
         const double centre = bass + kick + snare;
-        const double left = gain * (centre + padLeft + arp * (arpLeft ? 0.9 : 0.3) + hat * 0.5 + bell * 0.6 +
-                                    dryLead * 0.9 + echoLeft + riserLeft);
-        const double right = gain * (centre + padRight + arp * (arpLeft ? 0.3 : 0.9) + hat * 0.8 + bell * 0.9 +
-                                     dryLead * 0.7 + echoRight + riserRight);
+        const double left = gain * (centre + padLeft + arp * (arpLeft ? 1.0 : 0.15) + hat * 0.25 + bell * 0.4 +
+                                    dryLead + echoLeft + riserLeft);
+        const double right = gain * (centre + padRight + arp * (arpLeft ? 0.15 : 1.0) + hat * 0.9 + bell * 1.0 +
+                                     dryLead * 0.5 + echoRight + riserRight);
         return {std::tanh(left), std::tanh(right)};
     }
 
@@ -220,8 +220,8 @@ private:
 
     std::pair<double, double> leadEchoes(double dry) {
         const std::size_t delay = echo_.size() / 2;
-        const double right = 0.35 * echo_[(echoAt_ + echo_.size() - delay) % echo_.size()];
-        const double left = 0.2 * echo_[echoAt_];
+        const double right = 0.45 * echo_[(echoAt_ + echo_.size() - delay) % echo_.size()];
+        const double left = 0.25 * echo_[echoAt_];
         echo_[echoAt_] = dry;
         echoAt_ = (echoAt_ + 1) % echo_.size();
         return {left, right};

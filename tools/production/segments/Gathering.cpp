@@ -76,10 +76,10 @@ PixelBlock stonePicture() {
 PixelBlock glowPicture() {
     return paint(64, 64, [](double x, double y, double& r, double& g, double& b) {
         const double d = std::hypot(x + 0.5 / 64 - 0.5, y + 0.5 / 64 - 0.5) * 2.0;
-        const double glow = 0.7 * std::exp(-d * d * 9.0) * (1.0 - smooth(0.55, 0.8, d));
+        const double glow = 0.8 * std::exp(-d * d * 9.0) * (1.0 - smooth(0.55, 0.8, d));
         r = glow;
-        g = glow * 0.8;
-        b = glow * 0.45;
+        g = glow * 0.72;
+        b = glow * 0.3;
     });
 }
 
@@ -140,14 +140,16 @@ std::string arenaScene() {
     sun.motion = LightWaveMotion::at({0, 0, 0}, {0.9f, 0.6f, 0.0f});
     scene.lights.push_back(sun);
     // The camera circles a quarter turn inside the stones, closing in, a
-    // little above the monks' heads.
+    // little above the monks' heads: well inside the ring (the stones stand
+    // at 6) and outside the outer monk's circle (3.2), so nothing passes
+    // through it.
     LightWaveCamera camera;
     camera.zoom = {lightWaveZoomForFov(50.0f), {}};
     camera.target = 4;
     LightWaveMotion orbit;
     for (float t = 0.0f; t <= kArenaSeconds + 0.01f; t += 0.5f) {
         const float a = -kPi / 2 - 0.15f + t / kArenaSeconds * (kPi / 2);
-        const float r = 5.4f - 1.3f * t / kArenaSeconds;
+        const float r = 4.5f - 0.8f * t / kArenaSeconds;
         orbit.key(t, {r * std::cos(a), 2.1f - 0.5f * t / kArenaSeconds, r * std::sin(a)}, {}, {1, 1, 1},
                   LightWaveShape::linear);
     }

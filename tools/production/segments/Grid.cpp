@@ -17,7 +17,7 @@ PixelBlock nebulaPicture() {
         const double centre = std::exp(-(std::pow(x - 0.5, 2.0) + std::pow(y - 0.5, 2.0)) * 5.0);
         const double cyan = std::pow(fractalNoise(x, y, 3, 5, 41), 2.0);
         const double magenta = std::pow(fractalNoise(x, y, 3, 5, 43), 2.0);
-        const double light = 0.35 + 0.65 * centre;
+        const double light = 0.6 + 0.9 * centre;
         r = 0.04 + light * (0.15 * cyan + 0.85 * magenta);
         g = 0.03 + light * (0.7 * cyan + 0.1 * magenta);
         b = 0.12 + light * (0.75 * cyan + 0.6 * magenta);

@@ -45,10 +45,10 @@ PixelBlock ringPicture() {
 
 std::vector<std::uint8_t> knotObject() {
     const LightWaveSurface gold{.name = "Gold",
-                                .colour = {1.0f, 0.62f, 0.12f},
-                                .diffuse = 0.8f,
-                                .luminosity = 0.1f,
-                                .specular = 0.9f,
+                                .colour = {0.95f, 0.55f, 0.1f},
+                                .diffuse = 0.6f,
+                                .luminosity = 0.05f,
+                                .specular = 0.7f,
                                 .glossiness = 0.6f};
     return writeLightWaveObject(lightWaveObject(torusKnot(3, 2, 1.4f, 0.32f, 200, 16), {gold}));
 }
@@ -66,7 +66,9 @@ std::vector<std::uint8_t> ringObject() {
 std::string orbitScene() {
     LightWaveScene scene;
     scene.lastFrame = static_cast<int>(kLength * scene.framesPerSecond);
-    scene.ambientIntensity = {0.35f, {}};
+    // A dim violet ambient light: a bright white one washes the gold out.
+    scene.ambientColour = {0.55f, 0.45f, 0.8f};
+    scene.ambientIntensity = {0.2f, {}};
     // The knot turns twice about its upright axis and tips a little (the
     // scene's angles are radians).
     const float turn = 2.0f * static_cast<float>(kPi);

@@ -53,6 +53,18 @@ PixelBlock grassPicture() {
     });
 }
 
+// The evening sky over the hills: dusky violet overhead, the rosy haze the
+// fog shares at the horizon, long pale clouds between.
+PixelBlock eveningSkyPicture() {
+    return paint(640, 480, [](double x, double y, double& r, double& g, double& b) {
+        const double down = std::clamp(y / 0.5, 0.0, 1.0);
+        const double cloud = std::clamp((fractalNoise(x, y * 3.0, 3, 5, 61) - 0.45) * 3.0, 0.0, 1.0) * (1.0 - down);
+        r = 0.36 + (0.86 - 0.36) * down + 0.35 * cloud;
+        g = 0.3 + (0.62 - 0.3) * down + 0.3 * cloud;
+        b = 0.5 + (0.56 - 0.5) * down + 0.25 * cloud;
+    });
+}
+
 std::vector<std::uint8_t> blobObject() {
     LightWaveSurface skin{.name = "Blob",
                           .colour = {1.0f, 1.0f, 1.0f},
@@ -226,7 +238,8 @@ Segment outlines() {
         .writeMedia = [](MediaFolder& media) {
             bool ok = true;
             for (const RoomSide& side : kRoomSides) ok = ok && media.writeTga(roomPictureName(side), roomPicture(side));
-            return ok && media.writeTga("outlines/blob.tga", blobPicture()) &&
+            return ok && media.writeJpeg("outlines/sky.jpg", eveningSkyPicture()) &&
+                   media.writeTga("outlines/blob.tga", blobPicture()) &&
                    media.writeTga("outlines/grass.tga", grassPicture()) &&
                    media.writeTga("outlines/teal.tga", tealPicture()) &&
                    media.writeBytes("outlines/blob.lwo", blobObject()) &&
@@ -242,6 +255,10 @@ Segment outlines() {
   <effect id="clearscreen" start="0" end="8"><property color="0,0,0,1"/><property clearop="7"/></effect>
   <effect id="clearscreen" start="8" end="16"><property color="0.86,0.62,0.56,1"/><property clearop="7"/></effect>
   <effect id="blobb" start="0" end="8"/>
+  <effect id="image" start="8" end="16">
+    <property filename="media/outlines/sky.jpg"/>
+    <property color="1,1,1,1"/>
+  </effect>
   <effect id="groundscene" start="8" end="16">
     <property filename="media/outlines/ground.lws"/>
     <property uselighting="1"/>

@@ -29,6 +29,18 @@ PixelBlock globePicture() {
     });
 }
 
+// Deep space behind the globe: scattered stars of a few sizes over a faint
+// blue and violet nebula.
+PixelBlock spacePicture() {
+    return paint(640, 480, [](double x, double y, double& r, double& g, double& b) {
+        const double nebula = std::pow(fractalNoise(x, y, 3, 5, 77), 3.0);
+        const double star = std::pow(std::max(0.0, fractalNoise(x, y, 160, 1, 79) - 0.8) / 0.2, 6.0);
+        r = 0.01 + 0.12 * nebula + 0.9 * star;
+        g = 0.01 + 0.05 * nebula + 0.9 * star;
+        b = 0.04 + 0.22 * nebula + star;
+    });
+}
+
 // A soft chrome gradient for the swirl's reflections.
 PixelBlock chromePicture() {
     return paint(128, 128, [](double x, double y, double& r, double& g, double& b) {
@@ -111,12 +123,19 @@ Segment spheres() {
         .length = 7 * kBar,
         .music = {.chords = {kAMinor, kEMinor, kFMajor, kCMajor}, .pad = 0.8, .bass = Bass::pulsing, .drums = Drums::halfTime, .arpeggio = 0.5, .level = 0.6},
         .writeMedia = [](MediaFolder& media) {
-            return media.writeTga("globe.tga", globePicture()) && media.writeTga("chrome.tga", chromePicture()) &&
+            return media.writeJpeg("space.jpg", spacePicture()) && media.writeTga("globe.tga", globePicture()) && media.writeTga("chrome.tga", chromePicture()) &&
                    media.writeBytes("sphere.3ds", sphereScene());
         },
         .layers = [] {
             return R"(
 <layer start="0" end="14">
+  <effect id="image" start="0" end="14">
+    <property filename="media/space.jpg"/>
+    <property color="1,1,1,1"/>
+    <property scale="1.1,1.1,1">
+      <keyframe channels="3"><key time="0" interp="3" channel="1.1,1.1,1"/><key time="14" interp="3" channel="1.25,1.25,1"/></keyframe>
+    </property>
+  </effect>
   <effect id="sphere" start="0" end="7"><property speed="30"/><property fogmin="6"/><property fogmax="14"/><property fogcolor="0.75,0.8,0.9,1"/></effect>
   <effect id="sphere2" start="7" end="14">
     <property swirltexture="media/chrome.tga"/><property speed="6"/><property blend="4"/><property color="1,0.8,0.4,1"/><property fogmin="6"/><property fogmax="14"/><property fogcolor="0.1,0.1,0.2,1"/>
