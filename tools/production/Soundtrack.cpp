@@ -144,7 +144,12 @@ public:
         const double leadGain = leadLevel_.follow(music.lead);
         const double dryLead = leadGain > 1e-4 ? leadGain * lead(p, music) : 0.0;
         const auto [echoLeft, echoRight] = leadEchoes(dryLead);
-        const auto [kick, snare, hat] = drums(p, music);
+        // The drums' noise only partly shared between the sides, so that
+        // snares and hats sound wide while the kick stays in the middle.
+        const double noiseLeft = noise_.next();
+        const double noiseRight = 0.5 * noiseLeft + 0.85 * sideNoise_.next();
+        const auto [kick, snareLeft, hatLeft] = drums(p, music, noiseLeft);
+        const Hits onRight = drums(p, music, noiseRight);
         const auto [riserLeft, riserRight] = buildUp(t);
 
         double gain = level(t, p);
@@ -152,10 +157,10 @@ public:
             const double end = starts_[p.section] + segments_[p.section].length;
             gain *= std::clamp((end - t) / kDyingAway, 0.0, 1.0);
         }
-        const double centre = bass + kick + snare;
-        const double left = gain * (centre + padLeft + arp * (arpLeft ? 1.0 : 0.15) + hat * 0.25 + bell * 0.4 +
+        const double centre = bass + kick;
+        const double left = gain * (centre + snareLeft + padLeft + arp * (arpLeft ? 1.0 : 0.15) + hatLeft * 0.6 + bell * 0.4 +
                                     dryLead + echoLeft + riserLeft);
-        const double right = gain * (centre + padRight + arp * (arpLeft ? 0.15 : 1.0) + hat * 0.9 + bell * 1.0 +
+        const double right = gain * (centre + onRight.snare + padRight + arp * (arpLeft ? 0.15 : 1.0) + onRight.hat * 0.8 + bell * 1.0 +
                                      dryLead * 0.5 + echoRight + riserRight);
         return {std::tanh(left), std::tanh(right)};
     }
@@ -215,13 +220,13 @@ private:
         for (int k = 1; k <= 5; ++k, weight *= 0.75) wave += weight / k * sine(k * leadPhase_);
         const double attack = std::min(1.0, note.since / 0.01);
         const double release = std::clamp((note.length - note.since) / 0.04, 0.0, 1.0);
-        return 0.07 * attack * release * (0.75 + 0.25 * std::exp(-note.since * 4.0)) * wave;
+        return 0.085 * attack * release * (0.75 + 0.25 * std::exp(-note.since * 4.0)) * wave;
     }
 
     std::pair<double, double> leadEchoes(double dry) {
         const std::size_t delay = echo_.size() / 2;
-        const double right = 0.45 * echo_[(echoAt_ + echo_.size() - delay) % echo_.size()];
-        const double left = 0.25 * echo_[echoAt_];
+        const double right = 0.5 * echo_[(echoAt_ + echo_.size() - delay) % echo_.size()];
+        const double left = 0.3 * echo_[echoAt_];
         echo_[echoAt_] = dry;
         echoAt_ = (echoAt_ + 1) % echo_.size();
         return {left, right};
@@ -254,8 +259,8 @@ private:
         double kick = 0.0, snare = 0.0, hat = 0.0;
     };
 
-    Hits drums(const Place& p, const Section& music) {
-        const double noise = noise_.next();
+    // The drums at one moment, their snare and hats from `noise`.
+    Hits drums(const Place& p, const Section& music, double noise) const {
         Hits h;
         const bool lastBeat = p.inSection >= segments_[p.section].length - kBeat;
         const bool nextHasDrums = p.section + 1 < segments_.size() && segments_[p.section + 1].music.drums != Drums::none;
@@ -291,6 +296,7 @@ private:
     Glide padLevel_, heldBassLevel_, leadLevel_;
     Noise noise_;
     Noise riserNoise_{4711};
+    Noise sideNoise_{911};
     double leadPhase_ = 0.0;
     std::vector<double> echo_;  // the dry lead over twice the echo delay
     std::size_t echoAt_ = 0;

@@ -27,6 +27,8 @@ namespace kelmar::media {
 namespace {
 
 // Heading (about y), pitch (about x), bank (about z) in radians, and a place.
+// The engine turns a LightWave item by its pitch, then heading, then bank;
+// the quaternion formats are given that same orientation.
 struct Pose {
     Vec3 headingPitchBank{};
     Vec3 position{};
@@ -37,9 +39,10 @@ struct Pose {
 constexpr Pose kRest{};
 constexpr Pose kLater{{0.4f, -0.2f, 0.1f}, {-2.0f, 0.5f, 4.0f}};
 
-Quaternion orientation(const Pose& p) {
-    return quaternionRotationYawPitchRoll(p.headingPitchBank.x, p.headingPitchBank.y, p.headingPitchBank.z);
+Matrix orientationMatrix(const Pose& p) {
+    return matrixRotationEuler(p.headingPitchBank.y, p.headingPitchBank.x, p.headingPitchBank.z);
 }
+Quaternion orientation(const Pose& p) { return quaternionRotationMatrix(orientationMatrix(p)); }
 
 // The model's world matrix at the middle key (all zero when nothing loaded).
 using WriteAndLoad = std::function<Matrix(const Pose&)>;
@@ -135,7 +138,7 @@ class WriterUnits : public test::SuiteDisplayTest, public ::testing::WithParamIn
 TEST_P(WriterUnits, AModelStandsAndTurnsAsKeyed) {
     const Case& c = GetParam();
     const Matrix world = c.writeAndLoad(c.keyed);
-    const Matrix expected = matrixRotationQuaternion(orientation(c.keyed));
+    const Matrix expected = orientationMatrix(c.keyed);
     const Vec3 at = vec3TransformCoord({0, 0, 0}, world);
     EXPECT_NEAR(at.x, c.keyed.position.x, 1e-3f);
     EXPECT_NEAR(at.y, c.keyed.position.y, 1e-3f);

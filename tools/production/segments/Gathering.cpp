@@ -223,12 +223,12 @@ std::vector<std::uint8_t> forestScene() {
         const float x = r * std::cos(a), z = r * std::sin(a);
         if (std::fabs(x) < 2.2f && z < 3.0f) continue;  // the camera's path
         const float height = 3.5f + 2.5f * next();
-        Mesh trunk = tube(0.18f + 0.08f * next(), -0.3f, height, 8);
+        Mesh trunk = tube(0.18f + 0.08f * next(), -0.3f, height, 12);
         transformMesh(trunk, matrixTranslation(x, 0.0f, z));
         appendMesh(trees, trunk, 0);
         for (int k = 0; k < 3; ++k) {
             const float size = 1.6f - 0.4f * k;
-            Mesh crown = sphere(size, 10, 6);
+            Mesh crown = sphere(size, 16, 10);
             transformMesh(crown, matrixScaling(1.0f, 0.8f, 1.0f) *
                                      matrixTranslation(x, height - 1.0f + 0.9f * k, z));
             appendMesh(trees, crown, 1);
