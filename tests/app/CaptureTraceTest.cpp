@@ -24,7 +24,7 @@ TEST(CaptureTrace, StandardOutputStaysEmptyUnlessTheTraceIsAsked) {
     const auto capture = [&](const std::vector<std::string>& environment, const std::string& folder) {
         return runKelmarIn(work, environment,
                            {"--media-dir", show.string(), "--capture", (work / folder).string(), "--fps", "2",
-                            "--size", "64x48"});
+                            "--size", "160x120"});
     };
 
     const ProgramRun quiet = capture({}, "quiet");

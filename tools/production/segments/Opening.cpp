@@ -29,7 +29,9 @@ PixelBlock plasmaPicture() {
 
 PixelBlock titlePicture() {
     PixelBlock p = paint(512, 256, [](double x, double y, double& r, double& g, double& b) {
-        const double glow = std::exp(-std::pow((y - 0.5) * 4.0, 2.0)) * (0.6 + 0.4 * std::sin(x * kPi));
+        // Dark at every edge: the picture is added over the plasma, and a
+        // lit edge would show its rectangle.
+        const double glow = std::exp(-std::pow((y - 0.5) * 4.0, 2.0)) * std::pow(std::sin(x * kPi), 1.5);
         r = 0.25 * glow;
         g = 0.10 * glow;
         b = 0.45 * glow;

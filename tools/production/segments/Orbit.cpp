@@ -43,13 +43,25 @@ PixelBlock ringPicture() {
     });
 }
 
+// Burnished gold, banded along the knot.
+PixelBlock goldPicture() {
+    return paint(256, 32, [](double x, double y, double& r, double& g, double& b) {
+        const double band = 0.5 + 0.5 * std::sin((x * 16.0 + 0.3 * tileableNoise(x, y, 8, 5)) * 2.0 * kPi);
+        const double shade = 0.65 + 0.35 * band;
+        r = 0.95 * shade;
+        g = 0.6 * shade;
+        b = 0.15 * shade;
+    });
+}
+
 std::vector<std::uint8_t> knotObject() {
     const LightWaveSurface gold{.name = "Gold",
-                                .colour = {0.95f, 0.55f, 0.1f},
-                                .diffuse = 0.6f,
+                                .colour = {1.0f, 1.0f, 1.0f},
+                                .diffuse = 0.8f,
                                 .luminosity = 0.05f,
-                                .specular = 0.7f,
-                                .glossiness = 0.6f};
+                                .specular = 0.25f,
+                                .glossiness = 0.6f,
+                                .colourMap = LightWaveImageMap{.image = "media/orbit_gold.tga"}};
     return writeLightWaveObject(lightWaveObject(torusKnot(3, 2, 1.4f, 0.32f, 200, 16), {gold}));
 }
 
@@ -122,7 +134,7 @@ Segment orbit() {
         .music = {.chords = {kFMajor, kCMajor, kGMajor, kAMinor}, .pad = 0.9, .drums = Drums::halfTime, .arpeggio = 0.4, .bells = 0.4, .lead = 0.8, .level = 0.55},
         .writeMedia = [](MediaFolder& media) {
             return writeTitleFont(media) && media.writeJpeg("orbit_sky.jpg", backdropPicture()) &&
-                   media.writeTga("orbit_ring.tga", ringPicture()) &&
+                   media.writeTga("orbit_ring.tga", ringPicture()) && media.writeTga("orbit_gold.tga", goldPicture()) &&
                    media.writeBytes("orbit_knot.lwo", knotObject()) &&
                    media.writeBytes("orbit_ring.lwo", ringObject()) && media.writeText("orbit.lws", orbitScene());
         },
