@@ -54,144 +54,173 @@ std::string secondsText(float seconds) {
     return text;
 }
 
-bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
-    out = CommandLine{};
+namespace {
+
+// One option on the command line, with the means to take its value (the
+// next argument) and to say what is wrong with it.
+struct Option {
+    const std::string& name;
+    const std::vector<std::string>& args;
+    std::size_t& index;
+    std::string& error;
+
+    bool value(std::string& into) const {
+        if (index + 1 >= args.size()) {
+            error = name + " needs a value";
+            return false;
+        }
+        into = args[++index];
+        return true;
+    }
+    bool bad(const std::string& text) const {
+        error = name + ": not a valid value: " + text;
+        return false;
+    }
+};
+
+enum class Read { NotMine, Done, Failed };
+
+Read done(bool ok) { return ok ? Read::Done : Read::Failed; }
+
+// What the options seen so far ask of a headless run.
+struct HeadlessRequest {
     CaptureOptions capture;
-    FrameSpan& span = capture.span;
     bool captureGiven = false;
     bool videoGiven = false;
     bool timedemoGiven = false;
     bool fpsGiven = false;
     bool fromGiven = false;
     std::string spanOption;  // the last option that shapes the frames, for messages
+};
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // Options that take a value read the next argument.
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        auto bad = [&](const std::string& text) {
-            error = arg + ": not a valid value: " + text;
-            return false;
-        };
-        std::string v;
-
-        if (equalsIgnoreCase(arg, "-setup") || equalsIgnoreCase(arg, "-s")) {
-            out.showSetup = true;
-        } else if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--version") {
-            out.version = true;
-        } else if (arg == "--list-effects") {
-            out.listEffects = true;
-        } else if (arg == "--window") {
-            out.fullscreen = false;
-        } else if (arg == "--fullscreen") {
-            out.fullscreen = true;
-        } else if (arg == "--no-sound") {
-            out.noSound = true;
-        } else if (arg == "--status") {
-            out.status = true;
-        } else if (arg == "--data") {
-            if (!value(v)) return false;
-            out.data = v;
-        } else if (arg == "--offset") {
-            std::uint32_t offset = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, offset)) return bad(v);
-            out.offset = offset;
-        } else if (arg == "--password") {
-            if (!value(v)) return false;
-            out.password = v;
-        } else if (arg == "--media-dir") {
-            if (!value(v)) return false;
-            out.mediaDir = v;
-        } else if (arg == "--script") {
-            if (!value(v)) return false;
-            out.script = v;
-        } else if (arg == "--music") {
-            if (!value(v)) return false;
-            out.music = v;
-        } else if (arg == "--start") {
-            float s = 0.0f;
-            if (!value(v)) return false;
-            if (!parseSeconds(v, s) || s < 0.0f) return bad(v);
-            out.start = s;
-        } else if (arg == "--msaa") {
-            std::uint32_t samples = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, samples) || (samples != 1 && samples != 2 && samples != 4 && samples != 8)) {
-                error = "--msaa " + v + ": samples per pixel are 1 (none), 2, 4 or 8";
-                return false;
-            }
-            out.multisample = static_cast<int>(samples);
-        } else if (arg == "--supersample") {
-            std::uint32_t factor = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, factor) || factor < 1 || factor > 3) {
-                error = "--supersample " + v + ": the factor is 1 (none), 2 or 3";
-                return false;
-            }
-            out.supersample = static_cast<int>(factor);
-        } else if (arg == "--capture") {
-            if (!value(capture.directory)) return false;
-            captureGiven = true;
-        } else if (arg == "--video") {
-            if (!value(capture.video)) return false;
-            videoGiven = true;
-        } else if (arg == "--timedemo") {
-            timedemoGiven = true;
-        } else if (arg == "--fps") {
-            std::uint32_t fps = 0;
-            if (!value(v)) return false;
-            if (!parseUnsigned(v, fps) || fps == 0 || fps > 1000) return bad(v);
-            span.fps = static_cast<int>(fps);
-            fpsGiven = true;
-            spanOption = arg;
-        } else if (arg == "--from") {
-            if (!value(v)) return false;
-            if (!parseSpanSeconds(v, span.from)) return bad(v);
-            fromGiven = true;
-            spanOption = arg;
-        } else if (arg == "--to") {
-            if (!value(v)) return false;
-            float to = 0.0f;
-            if (!parseSpanSeconds(v, to)) return bad(v);
-            span.to = to;
-            spanOption = arg;
-        } else if (arg == "--size") {
-            if (!value(v)) return false;
-            if (!parseSize(v, span.width, span.height)) return bad(v);
-            if (span.width < kMinFrameWidth || span.height < kMinFrameHeight || span.width > kMaxFrameWidth ||
-                span.height > kMaxFrameHeight) {
-                error = "--size " + v + ": frames are " + std::to_string(kMinFrameWidth) + "x" +
-                        std::to_string(kMinFrameHeight) + " to " + std::to_string(kMaxFrameWidth) + "x" +
-                        std::to_string(kMaxFrameHeight);
-                return false;
-            }
-            spanOption = arg;
-        } else if (arg.rfind("--", 0) == 0) {
-            error = "unknown option " + arg + " (see --help)";
-            return false;
+// The options of playback: display, sound, media and where to begin.
+Read readPlayerOption(const Option& option, CommandLine& out) {
+    const std::string& arg = option.name;
+    std::string v;
+    if (equalsIgnoreCase(arg, "-setup") || equalsIgnoreCase(arg, "-s")) {
+        out.showSetup = true;
+    } else if (arg == "--help" || arg == "-h") {
+        out.help = true;
+    } else if (arg == "--version") {
+        out.version = true;
+    } else if (arg == "--list-effects") {
+        out.listEffects = true;
+    } else if (arg == "--window") {
+        out.fullscreen = false;
+    } else if (arg == "--fullscreen") {
+        out.fullscreen = true;
+    } else if (arg == "--no-sound") {
+        out.noSound = true;
+    } else if (arg == "--status") {
+        out.status = true;
+    } else if (arg == "--data") {
+        if (!option.value(v)) return Read::Failed;
+        out.data = v;
+    } else if (arg == "--offset") {
+        std::uint32_t offset = 0;
+        if (!option.value(v)) return Read::Failed;
+        if (!parseUnsigned(v, offset)) return done(option.bad(v));
+        out.offset = offset;
+    } else if (arg == "--password") {
+        if (!option.value(v)) return Read::Failed;
+        out.password = v;
+    } else if (arg == "--media-dir") {
+        if (!option.value(v)) return Read::Failed;
+        out.mediaDir = v;
+    } else if (arg == "--script") {
+        if (!option.value(v)) return Read::Failed;
+        out.script = v;
+    } else if (arg == "--music") {
+        if (!option.value(v)) return Read::Failed;
+        out.music = v;
+    } else if (arg == "--msaa") {
+        std::uint32_t samples = 0;
+        if (!option.value(v)) return Read::Failed;
+        if (!parseUnsigned(v, samples) || (samples != 1 && samples != 2 && samples != 4 && samples != 8)) {
+            option.error = "--msaa " + v + ": samples per pixel are 1 (none), 2, 4 or 8";
+            return Read::Failed;
         }
-        // Anything else is ignored, as the original player ignored it.
+        out.multisample = static_cast<int>(samples);
+    } else if (arg == "--supersample") {
+        std::uint32_t factor = 0;
+        if (!option.value(v)) return Read::Failed;
+        if (!parseUnsigned(v, factor) || factor < 1 || factor > 3) {
+            option.error = "--supersample " + v + ": the factor is 1 (none), 2 or 3";
+            return Read::Failed;
+        }
+        out.supersample = static_cast<int>(factor);
+    } else if (arg == "--start") {
+        float s = 0.0f;
+        if (!option.value(v)) return Read::Failed;
+        if (!parseSeconds(v, s) || s < 0.0f) return done(option.bad(v));
+        out.start = s;
+    } else {
+        return Read::NotMine;
     }
+    return Read::Done;
+}
 
-    if (timedemoGiven && (captureGiven || videoGiven)) {
+// The options of capture, video and timedemo runs and the frames they make.
+Read readHeadlessOption(const Option& option, HeadlessRequest& run) {
+    const std::string& arg = option.name;
+    FrameSpan& span = run.capture.span;
+    std::string v;
+    if (arg == "--capture") {
+        if (!option.value(run.capture.directory)) return Read::Failed;
+        run.captureGiven = true;
+    } else if (arg == "--video") {
+        if (!option.value(run.capture.video)) return Read::Failed;
+        run.videoGiven = true;
+    } else if (arg == "--timedemo") {
+        run.timedemoGiven = true;
+    } else if (arg == "--fps") {
+        std::uint32_t fps = 0;
+        if (!option.value(v)) return Read::Failed;
+        if (!parseUnsigned(v, fps) || fps == 0 || fps > 1000) return done(option.bad(v));
+        span.fps = static_cast<int>(fps);
+        run.fpsGiven = true;
+        run.spanOption = arg;
+    } else if (arg == "--from") {
+        if (!option.value(v)) return Read::Failed;
+        if (!parseSpanSeconds(v, span.from)) return done(option.bad(v));
+        run.fromGiven = true;
+        run.spanOption = arg;
+    } else if (arg == "--to") {
+        if (!option.value(v)) return Read::Failed;
+        float to = 0.0f;
+        if (!parseSpanSeconds(v, to)) return done(option.bad(v));
+        span.to = to;
+        run.spanOption = arg;
+    } else if (arg == "--size") {
+        if (!option.value(v)) return Read::Failed;
+        if (!parseSize(v, span.width, span.height)) return done(option.bad(v));
+        if (span.width < kMinFrameWidth || span.height < kMinFrameHeight || span.width > kMaxFrameWidth ||
+            span.height > kMaxFrameHeight) {
+            option.error = "--size " + v + ": frames are " + std::to_string(kMinFrameWidth) + "x" +
+                           std::to_string(kMinFrameHeight) + " to " + std::to_string(kMaxFrameWidth) + "x" +
+                           std::to_string(kMaxFrameHeight);
+            return Read::Failed;
+        }
+        run.spanOption = arg;
+    } else {
+        return Read::NotMine;
+    }
+    return Read::Done;
+}
+
+// Checks the headless options together and puts the run they ask for (if
+// any) into `out`; false with `error` when they do not fit together.
+bool finishHeadlessRun(HeadlessRequest& run, CommandLine& out, std::string& error) {
+    FrameSpan& span = run.capture.span;
+    if (run.timedemoGiven && (run.captureGiven || run.videoGiven)) {
         error = "--timedemo measures without writing: it cannot be combined with --capture or --video";
         return false;
     }
     // Silently ignoring any of these would cost a whole unseen run that
     // writes nothing, or other frames than asked for.
-    if (!captureGiven && !videoGiven && !timedemoGiven) {
-        if (!spanOption.empty()) {
-            error = spanOption + " only applies with --capture DIR, --video FILE or --timedemo";
+    if (!run.captureGiven && !run.videoGiven && !run.timedemoGiven) {
+        if (!run.spanOption.empty()) {
+            error = run.spanOption + " only applies with --capture DIR, --video FILE or --timedemo";
             return false;
         }
         // A window shows the picture at the window's size: drawing it larger
@@ -202,21 +231,21 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         }
         return true;
     }
-    if (!fpsGiven) {
-        if (!timedemoGiven) {
-            error = captureGiven ? "--capture needs --fps" : "--video needs --fps";
+    if (!run.fpsGiven) {
+        if (!run.timedemoGiven) {
+            error = run.captureGiven ? "--capture needs --fps" : "--video needs --fps";
             return false;
         }
         span.fps = kTimedemoFps;
     }
     // H.264 in 4:2:0 colour halves both directions.
-    if (videoGiven && (span.width % 2 != 0 || span.height % 2 != 0)) {
+    if (run.videoGiven && (span.width % 2 != 0 || span.height % 2 != 0)) {
         error = "--video needs an even width and height, not " + std::to_string(span.width) + "x" +
                 std::to_string(span.height);
         return false;
     }
     if (out.start) {
-        if (fromGiven) {
+        if (run.fromGiven) {
             error = "--start and --from both say where the run begins: give one";
             return false;
         }
@@ -226,11 +255,30 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "--to " + secondsText(*span.to) + " must be after --from " + secondsText(span.from);
         return false;
     }
-    if (captureGiven || videoGiven)
-        out.capture = capture;
+    if (run.captureGiven || run.videoGiven)
+        out.capture = run.capture;
     else
         out.timedemo = span;
     return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    out = CommandLine{};
+    HeadlessRequest run;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const Option option{args[i], args, i, error};
+        Read read = readPlayerOption(option, out);
+        if (read == Read::NotMine) read = readHeadlessOption(option, run);
+        if (read == Read::Failed) return false;
+        if (read == Read::NotMine && option.name.rfind("--", 0) == 0) {
+            error = "unknown option " + option.name + " (see --help)";
+            return false;
+        }
+        // Anything else is ignored, as the original player ignored it.
+    }
+    return finishHeadlessRun(run, out, error);
 }
 
 const char* usageText() {

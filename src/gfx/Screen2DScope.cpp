@@ -30,19 +30,7 @@ Screen2DScope::Screen2DScope(Graphics& graphics, gpu::Texture* texture, QuadBlen
     d.setTexture(1, nullptr);
 
     graphics_.setOverlayStates(shade::Flat);
-    // Source and destination factors by blend mode, in QuadBlend's order.
-    struct Factors {
-        std::uint32_t source, destination;
-    };
-    static constexpr Factors kFactors[] = {{blend::One, blend::Zero},
-                                           {blend::One, blend::One},
-                                           {blend::Zero, blend::InvSrcColor},
-                                           {blend::SrcAlpha, blend::InvSrcAlpha}};
-    const Factors& factors = kFactors[static_cast<int>(blendMode)];
-    d.setRenderState(RenderState::AlphaBlendEnable, blendMode == QuadBlend::Opaque ? 0 : 1);
-    d.setRenderState(RenderState::SrcBlend, factors.source);
-    d.setRenderState(RenderState::DestBlend, factors.destination);
-    d.setRenderState(RenderState::BlendOp, blendop::Add);
+    applyBlendState(d, blendStateOf(blendMode));
 }
 
 Screen2DScope::~Screen2DScope() {

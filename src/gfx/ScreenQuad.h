@@ -7,18 +7,15 @@
 //                               .color = ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1),
 //                               .blend = QuadBlend::Add});
 
+#include "gfx/BlendState.h"
 #include "gfx/ColorF.h"
 #include "platform/math/Vector.h"
 
 namespace kelmar {
 
-// How a 2D draw meets what is already there.
-enum class QuadBlend {
-    Opaque,  // replaces it
-    Add,     // destination + source
-    Darken,  // destination x (1 - source colour)
-    Alpha,   // source x a + destination x (1 - a), a the colour's alpha
-};
+// How a 2D draw meets what is already there (the colour's alpha is the
+// source's alpha).
+using QuadBlend = BlendMode;
 
 // Two corners: (x1, y1) and (x2, y2).
 struct QuadCorners {

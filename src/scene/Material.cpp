@@ -1,10 +1,16 @@
 #include "scene/Material.h"
 
+#include "gfx/BlendState.h"
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 #include "scene/SceneColour.h"
 
 namespace kelmar {
+
+static_assert(BLEND_ADD == static_cast<int>(BlendMode::Add) && BLEND_DARKEN == static_cast<int>(BlendMode::Darken) &&
+                  BLEND_ALPHA == static_cast<int>(BlendMode::Alpha) &&
+                  BLEND_ADD_COLOUR == static_cast<int>(BlendMode::AddColour),
+              "a material's blend numbers name the blends in their order");
 
 namespace {
 
@@ -76,22 +82,11 @@ void Material::apply(gpu::Device& device, const Matrix& envMatrix) const {
     device.setTextureStageState(stage, TSS::AlphaOp, top::Disable);
     device.setTextureStageState(stage, TSS::ColorOp, top::Disable);
 
-    namespace blend = gpu::blend;
-    auto blending = [&](std::uint32_t src, std::uint32_t dest, bool setOp) {
-        device.setRenderState(RenderState::AlphaBlendEnable, 1);
-        device.setRenderState(RenderState::SrcBlend, src);
-        device.setRenderState(RenderState::DestBlend, dest);
-        if (setOp) device.setRenderState(RenderState::BlendOp, gpu::blendop::Add);
-    };
-    switch (blendMode_) {
-        case BLEND_ADD: blending(blend::One, blend::One, true); break;
-        case BLEND_DARKEN: blending(blend::Zero, blend::InvSrcColor, true); break;
-        case BLEND_ALPHA: blending(blend::SrcAlpha, blend::InvSrcAlpha, false); break;
-        case BLEND_ADD_COLOUR: blending(blend::SrcColor, blend::One, true); break;
-        default: device.setRenderState(RenderState::AlphaBlendEnable, 0); break;
-    }
+    // A number past the named blends draws opaque.
+    const bool named = blendMode_ >= BLEND_OPAQUE && blendMode_ <= BLEND_ADD_COLOUR;
+    applyBlendState(device, blendStateOf(named ? static_cast<BlendMode>(blendMode_) : BlendMode::Opaque));
 
-    device.setRenderState(RenderState::CullMode, static_cast<std::uint32_t>(cullMode_));
+    device.setRenderState(RenderState::CullMode, cullMode_);
     device.setRenderState(RenderState::SpecularEnable, specularOn_ ? 1 : 0);
     device.setRenderState(RenderState::ShadeMode, smooth_ ? gpu::shade::Gouraud : gpu::shade::Flat);
     device.setRenderState(RenderState::DiffuseMaterialSource,

@@ -9,6 +9,7 @@
 
 #include "base/RefObject.h"
 #include "gfx/ColorF.h"
+#include "platform/gpu/GpuTypes.h"
 #include "platform/gpu/Texture.h"
 #include "platform/math/Matrix.h"
 
@@ -34,9 +35,9 @@ public:
 
     std::int32_t blendMode() const { return blendMode_; }
     void setBlendMode(std::int32_t mode) { blendMode_ = mode; }
-    // Device cull value: 1 none, 2 clockwise, 3 counter-clockwise.
-    std::int32_t cullMode() const { return cullMode_; }
-    void setCullMode(std::int32_t mode) { cullMode_ = mode; }
+    // Which triangles are left out: a gpu::cull value.
+    std::uint32_t cullMode() const { return cullMode_; }
+    void setCullMode(std::uint32_t mode) { cullMode_ = mode; }
 
     const ColorF& ambient() const { return ambient_; }
     void setAmbient(const ColorF& c) { ambient_ = c; }
@@ -87,7 +88,7 @@ public:
 private:
     std::string name_;
     std::int32_t blendMode_ = BLEND_OPAQUE;
-    std::int32_t cullMode_ = 1;
+    std::uint32_t cullMode_ = gpu::cull::None;
     ColorF ambient_{0, 0, 0, 1};
     float ambientFactor_ = 1.0f;
     ColorF diffuse_{1, 1, 1, 1};

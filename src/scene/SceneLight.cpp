@@ -33,8 +33,7 @@ void SceneLight::animateOwn(FrameContext& ctx) {
 
 gpu::Light SceneLight::deviceLight() const {
     gpu::Light light;
-    light.type = (lightType_ >= 1 && lightType_ <= 3) ? static_cast<gpu::LightType>(lightType_)
-                                                      : static_cast<gpu::LightType>(0);
+    light.type = lightType_;
     light.diffuse = lightColour(diffuseColour_, diffuseIntensity_);
     light.specular = lightColour(specularColour_, specularIntensity_);
     light.ambient = lightColour(ambientColour_, ambientIntensity_);

@@ -19,15 +19,13 @@ class SceneLight : public SceneObject {
 public:
     std::uint32_t kind() const override { return KIND_LIGHT; }
 
-    // The device light record: colours times their intensities with alpha 0;
-    // a lightType other than 1 (point), 2 (spot) or 3 (directional) gives
-    // type 0, which the device refuses.
+    // The device light record: colours times their intensities with alpha 0.
     gpu::Light deviceLight() const;
     // Sets the light as device light `index` and enables it.
     void apply(gpu::Device& device, std::uint32_t index) const;
 
-    std::int32_t lightType() const { return lightType_; }
-    void setLightType(std::int32_t type) { lightType_ = type; }
+    gpu::LightType lightType() const { return lightType_; }
+    void setLightType(gpu::LightType type) { lightType_ = type; }
 
     const ColorF& ambientColour() const { return ambientColour_; }
     void setAmbientColour(const ColorF& c) { ambientColour_ = c; }
@@ -82,7 +80,7 @@ protected:
     Vec3 lookAtUp() const override { return {1.0f, 1.0f, 1.0f}; }
 
 private:
-    std::int32_t lightType_ = 3;
+    gpu::LightType lightType_ = gpu::LightType::Directional;
     ColorF ambientColour_{0, 0, 0, 1};
     Ref<Channel> ambientColourChannel_;
     float ambientIntensity_ = 1.0f;

@@ -8,6 +8,7 @@
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 #include "scene/MeshVertex.h"
+#include "scene/NoFogScope.h"
 
 namespace kelmar {
 
@@ -89,11 +90,9 @@ bool SceneMesh::drawOwn(FrameContext& ctx) {
         gpu::Device* device = graphics ? graphics->device() : nullptr;
         if (device) {
             graphics->setWorldTransform(world());
-            bool fogOff = noFog() && device->getRenderState(gpu::RenderState::FogEnable) != 0;
-            if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 0);
+            const NoFogScope noFogScope(*device, noFog());
             if (ctx.pass == 1) device->setRenderState(gpu::RenderState::ZWriteEnable, 0);
             drawParts(ctx.pass == 1);
-            if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 1);
         }
     }
     return true;

@@ -10,6 +10,7 @@
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
 #include "scene/Frustum.h"
+#include "scene/NoFogScope.h"
 
 namespace kelmar {
 
@@ -260,15 +261,13 @@ bool Terrain::drawOwn(FrameContext& ctx) {
         gpu::Device* device = graphics ? graphics->device() : nullptr;
         if (device) {
             graphics->setWorldTransform(world());
-            const bool fogOff = noFog() && device->getRenderState(gpu::RenderState::FogEnable) != 0;
-            if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 0);
+            const NoFogScope noFogScope(*device, noFog());
             material_->apply(*device, matrixIdentity());
             device->setVertexFormat(kMeshVertexFormat);
             if (ctx.pass == 1) device->setRenderState(gpu::RenderState::ZWriteEnable, 0);
             device->setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
             device->setIndices(indexBuffer_->buffer(), 0);
             drawVisibleBlocks(*device);
-            if (fogOff) device->setRenderState(gpu::RenderState::FogEnable, 1);
         }
     }
     return true;

@@ -26,7 +26,7 @@ bool Engine::initEngine(const Settings* settings) {
                                 ? createOffscreenDisplay(settings->width, settings->height, settings->title.c_str())
                                 : createDisplay(settings->displayEntry, settings->width, settings->height,
                                                 settings->bitsPerPixel, settings->fullscreen, settings->title.c_str(),
-                                                settings->hostWindow);
+                                                nullptr);
         if (!opened) return false;
         if (settings->soundDriver != -1) {
             musicPlayer_ = makeRef<MusicPlayer>();
@@ -39,8 +39,6 @@ bool Engine::initEngine(const Settings* settings) {
             overlay_ = makeRef<TextOverlay>(this);
             overlay_->setFont(settings->overlayFont.c_str());
         }
-        loop_ = settings->loop;
-        endTime_ = settings->endTime;
     } else if (!createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
         return false;
     }
@@ -119,16 +117,10 @@ void Engine::startPlayback() {
     timer_->start();
 }
 
-bool Engine::frame() {
-    if (loop_) {
-        if (clock_ >= endTime_) restartRequest_ = true;
-        clock_ = std::fmod(clock_, endTime_);
-    } else if (clock_ >= endTime_) {
-        return false;
-    }
+void Engine::frame() {
     if (!playing()) {
         pumpMessages();
-        return true;
+        return;
     }
     if (restartRequest_ && musicTrack_) {
         musicTrack_->setTime(0.0f);
@@ -153,7 +145,6 @@ bool Engine::frame() {
                         static_cast<double>(frameRate_), timer_->step());
     }
     restartRequest_ = false;
-    return true;
 }
 
 void Engine::seekBy(float seconds) {

@@ -4,7 +4,6 @@
 // runs playback (the demo clock, seeking, pausing). The application object
 // grows from it.
 
-#include <cfloat>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,8 +89,8 @@ public:
     // Music to 0 and playing, clock 0, timer started.
     void startPlayback();
     // One frame: the timeline drawn at the clock, then the clock advanced by
-    // the timer's step. False once the end time is reached (without loop).
-    bool frame();
+    // the timer's step; the run loop ends the show.
+    void frame();
     float clockValue() const { return clock_; }
     // The latest timer step: the frame delta effects are given.
     float frameStep() const;
@@ -110,12 +109,6 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void requestQuit() { quitRequested_ = true; }
 
-    float endTime() const { return endTime_; }
-    bool looping() const { return loop_; }
-    void setLoop(bool loop, float endTime) {
-        loop_ = loop;
-        endTime_ = endTime;
-    }
     // The show ends when the clock reaches this (253 s unless the script's
     // "demo" element gives a length).
     float showLength() const { return showLength_; }
@@ -139,9 +132,7 @@ private:
 
     float clock_ = 0.0f;
     float frameDelta_ = 0.0f;
-    float endTime_ = FLT_MAX;
     float showLength_ = 253.0f;
-    bool loop_ = false;
     bool quitRequested_ = false;
     bool restartRequest_ = true;
     int framesSinceMeasure_ = 0;

@@ -102,19 +102,4 @@ void PropertySet::updateAll(float time) {
     for (const auto& p : properties_) p->update(time);
 }
 
-std::int32_t PropertySet::getInt(std::string_view name, std::uint32_t index) const {
-    const Property* p = find(name);
-    return p && index < p->count() ? p->getInt(index) : 0;
-}
-
-float PropertySet::getFloat(std::string_view name, std::uint32_t index) const {
-    const Property* p = find(name);
-    return p && index < p->count() ? p->getFloat(index) : 0.0f;
-}
-
-std::string_view PropertySet::getText(std::string_view name) const {
-    const Property* p = find(name);
-    return p ? p->textValue() : std::string_view{};
-}
-
 }  // namespace kelmar

@@ -90,11 +90,6 @@ public:
     std::size_t count() const { return properties_.size(); }
     void updateAll(float time);
 
-    // Reads by name; an undeclared name or a text property reads 0 / empty.
-    std::int32_t getInt(std::string_view name, std::uint32_t index = 0) const;
-    float getFloat(std::string_view name, std::uint32_t index = 0) const;
-    std::string_view getText(std::string_view name) const;
-
 private:
     std::vector<Ref<Property>> properties_;
 };

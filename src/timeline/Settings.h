@@ -3,13 +3,8 @@
 // playback choices. The production fills in its values; the command line and
 // the setup dialog change them.
 
-#include <cfloat>
 #include <cstdint>
 #include <string>
-
-namespace kelmar::platform {
-class Window;
-}
 
 namespace kelmar {
 
@@ -33,9 +28,6 @@ struct Settings {
     std::string archivePassword;  // never printed or logged
     std::uint32_t archiveOffset = 0;
     std::string overlayFont;
-    platform::Window* hostWindow = nullptr;
-    bool loop = false;
-    float endTime = FLT_MAX;
 
     // Authoring: media names resolve under this folder instead of an archive.
     std::string mediaDir;

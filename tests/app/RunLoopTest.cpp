@@ -119,23 +119,5 @@ TEST_F(AppTest, F4WritesTheShowsPictureAtTheWindowsSize) {
     }
 }
 
-TEST_F(AppTest, LoopWrapsTheClockAndWithoutLoopTheEndDrawsNothing) {
-    timer_->setStep(0.1);
-    app_->setLoop(true, 10.0f);
-    app_->startPlayback();
-    app_->setClock(10.2f);
-    drawn_.clear();
-    app_->frame();
-    ASSERT_EQ(drawn_.size(), 1u);
-    EXPECT_NEAR(drawn_[0], 0.2f, 1e-4f);
-
-    app_->setLoop(false, 10.0f);
-    app_->setClock(10.0f);
-    drawn_.clear();
-    EXPECT_FALSE(app_->frame());
-    EXPECT_TRUE(drawn_.empty());
-    EXPECT_EQ(app_->clockValue(), 10.0f);
-}
-
 }  // namespace
 }  // namespace kelmar::test

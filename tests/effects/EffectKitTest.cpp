@@ -133,5 +133,17 @@ TEST(SharedByInstances, TheLastHolderReleasesAndTheNextOneMakesAnew) {
     EXPECT_EQ(slot.acquire([] { return std::shared_ptr<int>(); }), nullptr);
 }
 
+// What effects and the parts they use keep of their tables: a name the table
+// lacks stops the program at once with one line naming both, rather than
+// handing out a handle that fails only when first read.
+TEST(DeclaredProperty, AnUndeclaredNameStopsAtOnceNamingEffectAndProperty) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine engine;  // no display: only the type needs one to belong to
+    EffectKind<Tint> kind(engine);
+    Ref<EffectInstance> tint = kind.createInstance();
+    EXPECT_EQ(declaredProperty(*tint, "COLOR").f(3), 1.0f);  // names ignore case
+    EXPECT_DEATH(declaredProperty(*tint, "fogmin"), "effect \"tint\" has no property \"fogmin\" in its table");
+}
+
 }  // namespace
 }  // namespace kelmar

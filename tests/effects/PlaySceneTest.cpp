@@ -101,8 +101,8 @@ TEST_F(PlaySceneTest, RegisteredSixthWithItsProperties) {
     EXPECT_EQ(instance->properties().find("filename")->type(), 18);
     EXPECT_EQ(instance->properties().find("fogcolor")->type(), 5);
     EXPECT_EQ(instance->properties().find("fogcolor")->count(), 4u);
-    EXPECT_FLOAT_EQ(instance->properties().getFloat("fogmax"), 256.0f);
-    EXPECT_EQ(instance->properties().getInt("usefrustum"), 1);
+    EXPECT_FLOAT_EQ(instance->properties().find("fogmax")->getFloat(0), 256.0f);
+    EXPECT_EQ(instance->properties().find("usefrustum")->getInt(0), 1);
 }
 
 TEST_F(PlaySceneTest, EachKindOfSceneFileLoadsOrFailsAsItShould) {

@@ -81,7 +81,7 @@ TEST_F(TerrainFxTest, TheSceneFollowsTheProperties) {
     EXPECT_FLOAT_EQ(camera.rotation().y, 45.0f * kDegrees);
     EXPECT_FLOAT_EQ(camera.fov(), 55.0f * kDegrees);
     ASSERT_EQ(scene.lights().size(), 1u);
-    EXPECT_EQ(scene.lights()[0]->lightType(), 3);
+    EXPECT_EQ(scene.lights()[0]->lightType(), gpu::LightType::Directional);
     EXPECT_FLOAT_EQ(scene.lights()[0]->rotation().y, 25.0f * kDegrees);
     EXPECT_TRUE(scene.useLighting());
     EXPECT_EQ(scene.fog(), nullptr);

@@ -1,7 +1,11 @@
 // A change of any part of the state between two draws reaches the second
 // draw: the device sends the card only what changed, so a change it fails to
 // note shows as the first draw's colour.
+#include <epoxy/gl.h>
+
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "DeviceFixture.h"
 #include "platform/gpu/VertexFormat.h"
@@ -210,6 +214,58 @@ TEST_F(StateChangeTest, EachChangeReachesTheNextDraw) {
         c.second();
         expectNear(pixel(c.x, 240), c.expected, 0, c.name);
     }
+}
+
+// A caching fault leaves the card's state apart from what the device believes
+// it sent. Here the colour mask is changed on the card behind the device's
+// back, as a missed update would leave it: with caching the next draw is
+// lost; with the debug checks every draw sends the whole state and shows.
+TEST_F(StateChangeTest, DebugChecksSendTheWholeStateSoACachingFaultShows) {
+    constexpr Color kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
+    for (const bool checks : {false, true}) {
+        device_->setDebugChecks(checks);
+        EXPECT_EQ(device_->debugChecks(), checks);
+        drawScreen(kRed);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        drawScreen(kGreen);
+        expectNear(pixel(320, 240), checks ? Rgba{0, 255, 0} : Rgba{255, 0, 0}, 2,
+                   checks ? "checks on: the whole state sent again" : "cached: the stale mask kept");
+    }
+}
+
+TEST_F(StateChangeTest, DebugChecksNameEachRefusedCall) {
+    const struct {
+        const char* call;
+        std::function<void()> make;
+    } cases[] = {
+        {"setRenderState", [&] { device_->setRenderState(static_cast<RenderState>(100000), 1); }},
+        {"setTextureStageState", [&] { device_->setTextureStageState(99, TextureStageState::ColorOp, 1); }},
+        {"setTexture", [&] { device_->setTexture(99, nullptr); }},
+        {"setLight",
+         [&] {
+             Light light;
+             light.type = static_cast<LightType>(9);
+             device_->setLight(0, light);
+         }},
+        {"draw", [&] {
+             device_->setVertexFormat(0);
+             const ScreenVertex quad[4] = {};
+             device_->drawPrimitiveUP(PrimitiveType::TriangleFan, 2, quad, sizeof(ScreenVertex));
+         }},
+    };
+    for (const auto& c : cases) {
+        device_->setDebugChecks(false);
+        testing::internal::CaptureStderr();
+        c.make();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.call << ": silent without the checks";
+        device_->setDebugChecks(true);
+        testing::internal::CaptureStderr();
+        c.make();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("gpu: ") + c.call + " refused"), std::string::npos) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    }
+    device_->setDebugChecks(false);
 }
 
 }  // namespace

@@ -287,10 +287,9 @@ TEST(SceneLightRecord, ColoursTimesIntensityWithAlphaZeroAndPlacementFromTheWorl
     EXPECT_FLOAT_EQ(record.range, 20.1f);
     EXPECT_FLOAT_EQ(record.attenuation1, 0.5f);
 
-    for (auto [type, expected] : {std::pair{1, 1u}, std::pair{2, 2u}, std::pair{3, 3u},
-                                  std::pair{0, 0u}, std::pair{7, 0u}}) {
+    for (const gpu::LightType type : {gpu::LightType::Point, gpu::LightType::Spot, gpu::LightType::Directional}) {
         light->setLightType(type);
-        EXPECT_EQ(static_cast<std::uint32_t>(light->deviceLight().type), expected) << type;
+        EXPECT_EQ(light->deviceLight().type, type) << static_cast<int>(type);
     }
 }
 

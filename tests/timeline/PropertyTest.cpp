@@ -88,9 +88,6 @@ TEST(PropertySet, FindIgnoresCaseAndTheFirstDeclaredWins) {
     set.declare("COLOR", PROP_FLOAT, 1, "2");
     EXPECT_EQ(set.find("Color"), first);
     EXPECT_EQ(set.find("colour"), nullptr);
-    EXPECT_EQ(set.getFloat("color"), 1.0f);
-    EXPECT_EQ(set.getFloat("missing"), 0.0f);
-    EXPECT_EQ(set.getFloat("color", 5), 0.0f);  // out-of-range component reads 0
 }
 
 }  // namespace

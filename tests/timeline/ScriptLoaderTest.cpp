@@ -107,8 +107,8 @@ TEST(ScriptLoader, BuildsLayersInstancesAndChannels) {
     ProbeInstance& clear = engine.instance(0, 0);
     EXPECT_EQ(clear.start, 1.5f);
     EXPECT_EQ(clear.end, 4.0f);
-    EXPECT_EQ(clear.properties().getFloat("color", 1), 0.5f);
-    EXPECT_EQ(clear.properties().getFloat("color", 2), 0.0f);
+    EXPECT_EQ(clear.properties().find("color")->getFloat(1), 0.5f);
+    EXPECT_EQ(clear.properties().find("color")->getFloat(2), 0.0f);
     EXPECT_EQ(clear.handledElements, 1);
 
     Channel* channel = clear.properties().find("value")->channel();
@@ -125,7 +125,7 @@ TEST(ScriptLoader, BuildsLayersInstancesAndChannels) {
     EXPECT_EQ(channel->key(1)->time, 2.0f);
     EXPECT_EQ(channel->key(1)->values, (std::vector<float>{4, 5, 6}));
 
-    EXPECT_EQ(engine.instance(0, 1).properties().getText("file"), "pic.jpg");
+    EXPECT_EQ(engine.instance(0, 1).properties().find("file")->textValue(), "pic.jpg");
 }
 
 TEST(ScriptLoader, KeyframeEdgeCases) {
@@ -147,7 +147,7 @@ TEST(ScriptLoader, KeyframeEdgeCases) {
     EXPECT_EQ(value->componentCount(), 3u);  // the second keyframe replaced the first
     EXPECT_EQ(value->keyCount(), 2u);
     EXPECT_EQ(props.find("color")->channel(), nullptr);  // negative channels: skipped
-    EXPECT_EQ(props.getFloat("color", 3), 1.0f);
+    EXPECT_EQ(props.find("color")->getFloat(3), 1.0f);
     EXPECT_EQ(props.find("file")->channel(), nullptr);
 }
 

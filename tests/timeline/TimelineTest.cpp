@@ -25,8 +25,8 @@ public:
         properties().declare("name", PROP_TEXT, 0, "");
     }
     void frameUpdate(const FrameContext& context) override {
-        log_.push_back({"update", std::string(properties().getText("name")), context.time,
-                        properties().getFloat("value")});
+        log_.push_back({"update", std::string(properties().find("name")->textValue()), context.time,
+                        properties().find("value")->getFloat(0)});
     }
     std::vector<Call>& log_;
 };
@@ -39,8 +39,8 @@ public:
     Ref<EffectInstance> createInstance() override { return makeRef<RecordingInstance>(*this, log_); }
     void render(const FrameContext* context, EffectInstance* instance) override {
         if (!context || !instance) return;
-        log_.push_back({"render", std::string(instance->properties().getText("name")), context->time,
-                        instance->properties().getFloat("value")});
+        log_.push_back({"render", std::string(instance->properties().find("name")->textValue()), context->time,
+                        instance->properties().find("value")->getFloat(0)});
     }
 
 private:

@@ -12,8 +12,6 @@
 // context and the instance already cast. Instances read their properties
 // through handles taken once with handle("name").
 
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -94,14 +92,8 @@ protected:
         return textures ? textures->loadTexture(engine().fileSystem(), fileName, params) : nullptr;
     }
 
-    // The declared property `name`, for the instance to keep. Asking for a
-    // name the table lacks is a mistake in the effect, found by its first test.
-    PropertyHandle handle(std::string_view name) const {
-        if (const Property* property = properties().find(name)) return PropertyHandle(property);
-        std::fprintf(stderr, "effect \"%s\" has no property \"%.*s\" in its table\n", E::kName,
-                     static_cast<int>(name.size()), name.data());
-        std::abort();
-    }
+    // The declared property `name`, for the instance to keep (declaredProperty).
+    PropertyHandle handle(std::string_view name) const { return declaredProperty(*this, name); }
 };
 
 // Registers effect E with the engine: the one line an effect adds.

@@ -12,6 +12,8 @@
 
 namespace kelmar {
 
+class EffectInstance;
+
 // Type codes of the tables, spelled once.
 inline constexpr std::int32_t kFloatProperty = PROP_FLOAT;
 inline constexpr std::int32_t kIntProperty = PROP_INT;
@@ -60,5 +62,11 @@ public:
 private:
     const Property* property_ = nullptr;
 };
+
+// The property `name` of the instance's table, for the instance (or a part
+// it uses) to keep. A name the table lacks is a mistake in the effect, found
+// by its first test: one line names both and the program stops here, never
+// later at the first read of an empty handle.
+PropertyHandle declaredProperty(const EffectInstance& instance, std::string_view name);
 
 }  // namespace kelmar

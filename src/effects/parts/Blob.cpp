@@ -1,17 +1,16 @@
 #include "effects/parts/Blob.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "gfx/Graphics.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr int kSlices = 32;
 constexpr int kSegments = 32;
-constexpr double kDegrees = kPi / 180.0;
+constexpr double kDegrees = kPiDouble / 180.0;
 }  // namespace
 
 double wrapBlobPhase(double phase) { return phase > 1024.0 ? phase - 1024.0 : phase; }
@@ -24,9 +23,9 @@ void advanceBlob(BlobMotion& motion, const BlobRates& rates, double seconds) {
 
 float blobRadius(const BlobMotion& motion, const BlobProfile& profile, int slice) {
     const double s = slice;
-    const double wave = profile.wave2 * std::sin((kPi * motion.phase[1] + s) / 3.0) +
-                        profile.wave1 * std::sin((kPi * motion.phase[0] + s) * 0.5) + profile.base;
-    return static_cast<float>(wave * std::sin(s * kPi / kSlices));
+    const double wave = profile.wave2 * std::sin((kPiDouble * motion.phase[1] + s) / 3.0) +
+                        profile.wave1 * std::sin((kPiDouble * motion.phase[0] + s) * 0.5) + profile.base;
+    return static_cast<float>(wave * std::sin(s * kPiDouble / kSlices));
 }
 
 void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& profile, float eyeZ,
@@ -37,7 +36,7 @@ void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& p
 
     graphics.pushState();
     graphics.beginScene();
-    graphics.setPerspective(0.01f, 10000.0f, static_cast<float>(kPi * (1.0 / 3.0)), 1.3333f);
+    graphics.setPerspective(0.01f, 10000.0f, static_cast<float>(kPiDouble * (1.0 / 3.0)), 1.3333f);
     graphics.setViewTransform(matrixLookAtLH(Vec3{0.0f, 0.0f, eyeZ}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
     graphics.setWorldTransform(matrixRotationEuler(static_cast<float>(motion.angle[0] * kDegrees),
                                                    static_cast<float>(motion.angle[1] * kDegrees),
@@ -59,8 +58,8 @@ void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& p
     std::array<Ring, kSlices + 1> rings;
     for (int s = 0; s <= kSlices; ++s)
         rings[s] = Ring{blobRadius(motion, profile, s),
-                        static_cast<float>(0.2 * std::sin((kPi * motion.phase[2] + s) * 0.25)),
-                        static_cast<float>(0.1 * std::sin((kPi * motion.phase[3] + s) * 0.5)),
+                        static_cast<float>(0.2 * std::sin((kPiDouble * motion.phase[2] + s) * 0.25)),
+                        static_cast<float>(0.1 * std::sin((kPiDouble * motion.phase[3] + s) * 0.5)),
                         static_cast<float>(s * 0.125 - 2.0), static_cast<float>(s * 0.0625)};
 
     strip.resize((kSegments + 1) * 2);
@@ -68,7 +67,7 @@ void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& p
         const Ring& a = rings[j];
         const Ring& b = rings[j + 1];
         for (int i = 0; i <= kSegments; ++i) {
-            const double theta = i * kPi / 16.0;
+            const double theta = i * kPiDouble / 16.0;
             const float c = static_cast<float>(std::cos(theta)), sn = static_cast<float>(std::sin(theta));
             const float u = static_cast<float>(i * 0.0625);
             strip[2 * i] = MeshVertex{a.r * c + a.cx, a.r * sn + a.cy, a.z, 0, 0, 0, 0xFFFFFFFFu, u, a.v, 0, 0};

@@ -37,7 +37,7 @@ bool drawFeedbackFrame(Graphics& graphics, const FeedbackLook& look, const std::
 }
 
 Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_view file, MaterialBlend blend,
-                               std::int32_t cullMode) {
+                               std::uint32_t cullMode) {
     if (file.empty()) {
         std::fprintf(stderr, "%s: no \"texture\" given, nothing to draw\n", effect);
         return nullptr;

@@ -47,6 +47,6 @@ namespace kelmar {
 // name is empty; null when the picture cannot be loaded (the texture
 // manager has said why).
 Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_view file, MaterialBlend blend,
-                               std::int32_t cullMode);
+                               std::uint32_t cullMode);
 
 }  // namespace kelmar

@@ -4,6 +4,7 @@
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
+#include "scene/NoFogScope.h"
 
 namespace kelmar {
 
@@ -96,8 +97,7 @@ void ParticleSystem::drawParticles() {
     gpu::Device* device = graphics ? graphics->device() : nullptr;
     if (!device || !material_ || !vertexBuffer_) return;
     using gpu::RenderState;
-    const bool fogOff = noFog() && device->getRenderState(RenderState::FogEnable) != 0;
-    if (fogOff) device->setRenderState(RenderState::FogEnable, 0);
+    const NoFogScope noFogScope(*device, noFog());
 
     graphics->setWorldTransform(world());
     material_->apply(*device, matrixIdentity());
@@ -134,7 +134,6 @@ void ParticleSystem::drawParticles() {
 
     device->setRenderState(RenderState::PointSpriteEnable, 0);
     device->setRenderState(RenderState::PointScaleEnable, 0);
-    if (fogOff) device->setRenderState(RenderState::FogEnable, 1);
 }
 
 }  // namespace kelmar

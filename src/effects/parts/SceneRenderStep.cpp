@@ -1,25 +1,10 @@
 #include "effects/parts/SceneRenderStep.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace kelmar {
 
-namespace {
-
-// A table without the name is a mistake in the effect, found by its first test.
-PropertyHandle declared(const EffectInstance& instance, const char* name) {
-    if (const Property* property = instance.properties().find(name)) return PropertyHandle(property);
-    std::fprintf(stderr, "scene effect \"%s\" has no property \"%s\" in its table\n", instance.effectType().name(),
-                 name);
-    std::abort();
-}
-
-}  // namespace
-
 SceneRenderStep::SceneRenderStep(const EffectInstance& instance, SceneTimeMapping mapping)
-    : mapping_(mapping), speed_(declared(instance, "speed")), offset_(declared(instance, "offset")),
-      activeCamera_(declared(instance, "activecamera")) {}
+    : mapping_(mapping), speed_(declaredProperty(instance, "speed")), offset_(declaredProperty(instance, "offset")),
+      activeCamera_(declaredProperty(instance, "activecamera")) {}
 
 void SceneRenderStep::render(Scene& scene, const FrameContext& context) const {
     scene.setActiveCamera(activeCamera_.i());

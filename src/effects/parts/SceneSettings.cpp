@@ -6,44 +6,27 @@
 
 namespace kelmar {
 
-namespace {
-
-PropertyHandle declared(const EffectInstance& instance, std::string_view name) {
-    return PropertyHandle(instance.properties().find(name));
-}
-
-}  // namespace
-
 SceneSettings::SceneSettings(const EffectInstance& instance)
-    : fileName_(declared(instance, "filename")), mipmaps_(declared(instance, "mipmaps")),
-      useZBuffer_(declared(instance, "usezbuffer")), useLighting_(declared(instance, "uselighting")),
-      useFrustum_(declared(instance, "usefrustum")), skyboxMipmaps_(declared(instance, "skyboxmipmaps")),
-      skyboxFaces_{declared(instance, "skyboxleft"), declared(instance, "skyboxright"),
-                   declared(instance, "skyboxup"),   declared(instance, "skyboxdown"),
-                   declared(instance, "skyboxfront"), declared(instance, "skyboxback")},
-      useFog_(declared(instance, "usefog")), fogColour_(declared(instance, "fogcolor")),
-      fogMin_(declared(instance, "fogmin")), fogMax_(declared(instance, "fogmax")) {}
+    : fileName_(declaredProperty(instance, "filename")), mipmaps_(declaredProperty(instance, "mipmaps")),
+      useZBuffer_(declaredProperty(instance, "usezbuffer")), useLighting_(declaredProperty(instance, "uselighting")),
+      useFrustum_(declaredProperty(instance, "usefrustum")), skyboxMipmaps_(declaredProperty(instance, "skyboxmipmaps")),
+      skyboxFaces_{declaredProperty(instance, "skyboxleft"), declaredProperty(instance, "skyboxright"),
+                   declaredProperty(instance, "skyboxup"),   declaredProperty(instance, "skyboxdown"),
+                   declaredProperty(instance, "skyboxfront"), declaredProperty(instance, "skyboxback")},
+      useFog_(declaredProperty(instance, "usefog")),
+      fog_(declaredProperty(instance, "fogcolor"), declaredProperty(instance, "fogmin"),
+           declaredProperty(instance, "fogmax")) {}
 
 void SceneSettings::apply(Engine& engine, Scene& scene) const {
     scene.setSkybox(loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i()));
     scene.setUseZBuffer(useZBuffer_.on());
     scene.setUseLighting(useLighting_.on());
     scene.setUseFrustum(useFrustum_.on());
-    if (useFog_.on()) {
-        auto fog = makeRef<Fog>();
-        setFog(*fog);
-        scene.setFog(std::move(fog));
-    }
+    if (useFog_.on()) scene.setFog(fog_.makeFog());
 }
 
 void SceneSettings::updateFog(Scene& scene) const {
-    if (scene.fog() && useFog_.on()) setFog(*scene.fog());
-}
-
-void SceneSettings::setFog(Fog& fog) const {
-    fog.setColour(fogColour_.colour());
-    fog.setStart(fogMin_.f());
-    fog.setEnd(fogMax_.f());
+    if (useFog_.on()) fog_.update(scene);
 }
 
 }  // namespace kelmar

@@ -8,6 +8,7 @@
 
 #include "effects/parts/SkyboxFaces.h"
 #include "effects/kit/PropertyHandle.h"
+#include "effects/parts/FogProperties.h"
 #include "gfx/TextureManager.h"
 #include "scene/Scene.h"
 #include "timeline/EffectInstance.h"
@@ -55,11 +56,10 @@ public:
     void updateFog(Scene& scene) const;
 
 private:
-    void setFog(Fog& fog) const;
-
     PropertyHandle fileName_, mipmaps_, useZBuffer_, useLighting_, useFrustum_, skyboxMipmaps_;
     SkyboxFaces skyboxFaces_;  // in the order of the skybox's faces
-    PropertyHandle useFog_, fogColour_, fogMin_, fogMax_;
+    PropertyHandle useFog_;
+    FogProperties fog_;
 };
 
 }  // namespace kelmar

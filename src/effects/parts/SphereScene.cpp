@@ -10,10 +10,6 @@ namespace kelmar {
 
 namespace {
 
-PropertyHandle declared(const EffectInstance& instance, std::string_view name) {
-    return PropertyHandle(instance.properties().find(name));
-}
-
 // The colour as the device packs it, each component held to 0..1 first so a
 // script value out of range cannot spill into its neighbours.
 std::uint32_t packClamped(const PropertyHandle& colour) {
@@ -24,9 +20,10 @@ std::uint32_t packClamped(const PropertyHandle& colour) {
 }  // namespace
 
 SphereScene::SphereScene(const EffectInstance& instance)
-    : speed_(declared(instance, "speed")), offset_(declared(instance, "offset")), blend_(declared(instance, "blend")),
-      colour_(declared(instance, "color")), fogMin_(declared(instance, "fogmin")),
-      fogMax_(declared(instance, "fogmax")), fogColour_(declared(instance, "fogcolor")) {}
+    : speed_(declaredProperty(instance, "speed")), offset_(declaredProperty(instance, "offset")), blend_(declaredProperty(instance, "blend")),
+      colour_(declaredProperty(instance, "color")),
+      fog_(declaredProperty(instance, "fogcolor"), declaredProperty(instance, "fogmin"),
+           declaredProperty(instance, "fogmax")) {}
 
 Ref<Scene> SphereScene::load(const SceneSources& sources) {
     Ref<Scene> scene = loadSceneFile(sources, kFile, TextureLoadParams::single());
@@ -58,11 +55,7 @@ void SphereScene::update(Scene& scene) const {
             buffer->unlock();
         }
     }
-    if (Fog* fog = scene.fog()) {
-        fog->setColour(fogColour_.colour());
-        fog->setStart(fogMin_.f());
-        fog->setEnd(fogMax_.f());
-    }
+    fog_.update(scene);
 }
 
 void SphereScene::render(Scene& scene, const FrameContext& context) const {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "effects/kit/PropertyHandle.h"
+#include "effects/parts/FogProperties.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
 #include "timeline/EffectInstance.h"
@@ -42,7 +43,8 @@ public:
     void render(Scene& scene, const FrameContext& context) const;
 
 private:
-    PropertyHandle speed_, offset_, blend_, colour_, fogMin_, fogMax_, fogColour_;
+    PropertyHandle speed_, offset_, blend_, colour_;
+    FogProperties fog_;
 };
 
 }  // namespace kelmar

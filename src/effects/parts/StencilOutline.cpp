@@ -2,6 +2,7 @@
 
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
+#include "scene/NoFogScope.h"
 #include "scene/SceneMesh.h"
 
 namespace kelmar {
@@ -33,8 +34,7 @@ void drawOutlined(SceneMesh& mesh, const OutlineStyle& style) {
 
     const std::uint32_t lighting = device->getRenderState(RenderState::Lighting);
     if (style.unlit) device->setRenderState(RenderState::Lighting, 0);
-    const bool fogOff = mesh.noFog() && device->getRenderState(RenderState::FogEnable) != 0;
-    if (fogOff) device->setRenderState(RenderState::FogEnable, 0);
+    const NoFogScope noFog(*device, mesh.noFog());
 
     // The body marks the stencil with 1 wherever it is drawn.
     device->setRenderState(RenderState::StencilEnable, 1);
@@ -67,7 +67,6 @@ void drawOutlined(SceneMesh& mesh, const OutlineStyle& style) {
     }
 
     device->setRenderState(RenderState::StencilEnable, 0);
-    if (fogOff) device->setRenderState(RenderState::FogEnable, 1);
     device->setRenderState(RenderState::Lighting, lighting);
 }
 

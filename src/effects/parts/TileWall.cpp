@@ -33,7 +33,7 @@ std::shared_ptr<TileWall> TileWall::load(Engine& engine, std::string_view pictur
     wall->material_ = makeRef<Material>();
     wall->material_->setBaseTexture(texture);
     wall->material_->setBlendMode(BLEND_OPAQUE);
-    wall->material_->setCullMode(1);  // none
+    wall->material_->setCullMode(gpu::cull::None);
     wall->material_->setSmooth(false);
     wall->material_->setSpecularOn(false);
     wall->vertices_.reserve(kTiles * 6);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gpu/Renderer.h"
 #include "platform/gpu/ResolvedPicture.h"
@@ -85,6 +87,8 @@ bool Device::initialise() {
     if (params_.deviceWindow) params_.deviceWindow->makeCurrent();
     renderer_ = std::make_unique<Renderer>();
     if (!renderer_->initialise()) return false;
+    const char* debug = std::getenv("KELMAR_GPU_DEBUG");
+    setDebugChecks(debug && *debug && std::strcmp(debug, "0") != 0);
     if (params_.backBufferWidth == 0 || params_.backBufferHeight == 0) return false;
     if (params_.backBufferFormat == Format::Unknown) params_.backBufferFormat = Format::X8R8G8B8;
     picture_ = std::make_unique<ResolvedPicture>();
@@ -187,11 +191,25 @@ void Device::finish() {
     if (!shutDown_) renderer_->finish();
 }
 
+void Device::setDebugChecks(bool on) {
+    debugChecks_ = on;
+    if (renderer_) renderer_->setStateCaching(!on);
+}
+
+bool Device::refused(const char* call, const char* why) const {
+    if (debugChecks_) std::fprintf(stderr, "gpu: %s refused: %s\n", call, why);
+    return false;
+}
+
 // ---------------------------------------------------------------- state
 
 void Device::setRenderState(RenderState state, std::uint32_t value) {
     const auto index = static_cast<std::uint32_t>(state);
-    if (index >= kRenderStateCount || state_.renderStates[index] == value) return;
+    if (index >= kRenderStateCount) {
+        refused("setRenderState", "no such render state");
+        return;
+    }
+    if (state_.renderStates[index] == value) return;
     state_.renderStates[index] = value;
     if (renderer_) renderer_->changed(groupsOfRenderState(state));
 }
@@ -203,7 +221,10 @@ std::uint32_t Device::getRenderState(RenderState state) const {
 
 void Device::setTextureStageState(std::uint32_t stage, TextureStageState state, std::uint32_t value) {
     const auto index = static_cast<std::uint32_t>(state);
-    if (stage >= kMaxTextureStages || index >= kTextureStageStateCount) return;
+    if (stage >= kMaxTextureStages || index >= kTextureStageStateCount) {
+        refused("setTextureStageState", "no such stage or state");
+        return;
+    }
     if (state_.stageStates[stage][index] == value) return;
     state_.stageStates[stage][index] = value;
     if (renderer_) renderer_->changed({StateGroup::ShaderKey, StateGroup::Textures});
@@ -216,7 +237,11 @@ std::uint32_t Device::getTextureStageState(std::uint32_t stage, TextureStageStat
 }
 
 void Device::setTexture(std::uint32_t stage, Texture* texture) {
-    if (stage >= kMaxTextureStages || state_.textures[stage].get() == texture) return;
+    if (stage >= kMaxTextureStages) {
+        refused("setTexture", "no such stage");
+        return;
+    }
+    if (state_.textures[stage].get() == texture) return;
     state_.textures[stage] = texture;
     if (renderer_) renderer_->changed({StateGroup::ShaderKey, StateGroup::Textures});
 }
@@ -240,6 +265,7 @@ void Device::setTransform(TransformType type, const Matrix& matrix) {
         if (renderer_) renderer_->changed({StateGroup::TextureMatrices});
         return;
     } else {
+        refused("setTransform", "no such transform");
         return;
     }
     if (renderer_) renderer_->changed({StateGroup::Transforms});
@@ -261,7 +287,7 @@ void Device::setMaterial(const Material& material) {
 
 bool Device::setLight(std::uint32_t index, const Light& light) {
     const auto type = static_cast<std::uint32_t>(light.type);
-    if (index >= kMaxLights || type < 1 || type > 3) return false;
+    if (index >= kMaxLights || type < 1 || type > 3) return refused("setLight", "no such light or light type");
     state_.lights[index] = light;
     if (renderer_) renderer_->changed({StateGroup::Lighting, StateGroup::ShaderKey});
     return true;
@@ -274,7 +300,7 @@ bool Device::getLight(std::uint32_t index, Light& out) const {
 }
 
 bool Device::lightEnable(std::uint32_t index, bool enable) {
-    if (index >= kMaxLights) return false;
+    if (index >= kMaxLights) return refused("lightEnable", "no such light");
     state_.lightEnabled[index] = enable;
     if (renderer_) renderer_->changed({StateGroup::ShaderKey});
     return true;
@@ -324,7 +350,11 @@ void Device::setIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
 }
 
 bool Device::canDraw(PrimitiveType type, std::uint32_t primitiveCount) const {
-    return !shutDown_ && validPrimitive(type) && primitiveCount > 0 && state_.vertexFormat != 0;
+    if (shutDown_) return refused("draw", "the device is shut down");
+    if (!validPrimitive(type)) return refused("draw", "no such primitive type");
+    if (primitiveCount == 0) return refused("draw", "no primitives");
+    if (state_.vertexFormat == 0) return refused("draw", "no vertex format set");
+    return true;
 }
 
 void Device::countDraw() {
@@ -382,10 +412,6 @@ bool Device::drawIndexedPrimitiveUP(PrimitiveType type, std::uint32_t minIndex, 
     state_.streamStride = 0;
     state_.indices = nullptr;
     return true;
-}
-
-void Device::flushStateForBenchmark() {
-    if (!shutDown_ && state_.vertexFormat) renderer_->prepare(state_, PrimitiveType::TriangleList);
 }
 
 // ---------------------------------------------------------------- resources

@@ -139,9 +139,14 @@ public:
     bool isShutDown() const { return shutDown_; }
 
     const DeviceStats& stats() const { return stats_; }
-    // Sends the pending state to the card without drawing (for benchmarks
-    // that measure the state work alone).
-    void flushStateForBenchmark();
+
+    // For finding state-caching faults: with the checks on, every draw sends
+    // the whole state to the card (nothing is skipped as already sent), and
+    // every call the device refuses or ignores says so in one line on
+    // standard error. Off by default; on from the start when the environment
+    // variable KELMAR_GPU_DEBUG is set to anything but "0".
+    void setDebugChecks(bool on);
+    bool debugChecks() const { return debugChecks_; }
 
 private:
     friend class SystemDriver;
@@ -157,6 +162,9 @@ private:
     DeviceStats stats_;
     std::unique_ptr<Renderer> renderer_;
     bool canDraw(PrimitiveType type, std::uint32_t primitiveCount) const;
+    // With the debug checks on, names a refused or ignored call on standard
+    // error; false, for the caller to return.
+    bool refused(const char* call, const char* why) const;
     void countDraw();
     Ref<Surface> makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height, Format format,
                                          std::uint32_t samples = 1);
@@ -169,6 +177,7 @@ private:
     Ref<Surface> renderTarget_;
     Ref<Surface> depthStencil_;
     std::unique_ptr<ResolvedPicture> picture_;  // what present and read-back show
+    bool debugChecks_ = false;
     bool inScene_ = false;
     bool shutDown_ = false;
 };

@@ -491,7 +491,17 @@ void Renderer::applyFixedState(const DeviceState& state) {
     fixed_ = f;
 }
 
+void Renderer::forgetSentState() {
+    for (std::uint64_t& count : changes_) ++count;
+    fixed_.valid = false;
+    attributes_ = {};
+    boundIndexBuffer_ = 0;
+    program_ = nullptr;
+    keyFormat_ = 0xFFFFFFFF;
+}
+
 bool Renderer::prepare(const DeviceState& state, PrimitiveType primitive) {
+    if (!stateCaching_) forgetSentState();
     auto changed = [this](StateGroup group) { return changedSince(changes_, applied_, group); };
     if (changed(StateGroup::ShaderKey) || state.vertexFormat != keyFormat_ || primitive != keyPrimitive_) {
         key_ = makeShaderKey(state, state.vertexFormat, primitive);

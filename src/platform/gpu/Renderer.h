@@ -32,6 +32,10 @@ public:
     void changed(StateGroups groups) {
         groups.forEach([this](std::size_t group) { ++changes_[group]; });
     }
+    // Off: every draw sends the whole state (program, uniforms, textures,
+    // fixed state, vertex bindings) as if nothing had been sent before, so a
+    // picture that changes with caching off points at a missed update.
+    void setStateCaching(bool on) { stateCaching_ = on; }
 
     // -- render targets --
     // A colour attachment is a texture level (glTexture, level) or a
@@ -148,6 +152,10 @@ private:
     std::uintptr_t streamVertices(const void* data, std::size_t bytes);
     std::uintptr_t streamIndices(const void* data, std::size_t bytes);
 
+    // Forgets what the card was last sent, so that the next draw sends it all.
+    void forgetSentState();
+
+    bool stateCaching_ = true;
     ChangeCounts changes_;
     ChangeCounts applied_{};  // the counts the key, fixed state and bindings were made from
     ShaderKey key_;

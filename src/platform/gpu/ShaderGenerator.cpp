@@ -80,9 +80,9 @@ std::string expandedSet(const ShaderKey& key, unsigned set) {
     }
 }
 
-}  // namespace
-
-std::string vertexShaderSource(const ShaderKey& key) {
+// The vertex shader's inputs (the vertex format's attributes), the
+// uniforms every variant shares and the outputs to the pixel shader.
+std::string vertexDeclarations(const ShaderKey& key) {
     std::string s = prelude();
     s += attribute(attrib::Position, "vec4 aPosition");
     if (key.hasNormal) s += attribute(attrib::Normal, "vec3 aNormal");
@@ -115,7 +115,97 @@ uniform vec3 uPointScale;
     s += "out float vFog;\n";
     for (unsigned i = 0; i < key.stageCount; ++i)
         if (key.stages[i].hasTexture) s += "out vec4 vTexCoord" + num(i) + ";\n";
+    return s;
+}
 
+// Direct3D lighting in camera space: the material's colours (or the
+// vertex colours it takes instead), the ambient light and each enabled light.
+void appendVertexLighting(std::string& s, const ShaderKey& key) {
+    if (key.lighting) {
+        s += std::string("    vec4 mDiffuse = ") + colorSourceExpression(key.diffuseSource, "uMaterialDiffuse") + ";\n";
+        s += std::string("    vec4 mAmbient = ") + colorSourceExpression(key.ambientSource, "uMaterialAmbient") + ";\n";
+        s += std::string("    vec4 mSpecular = ") + colorSourceExpression(key.specularSource, "uMaterialSpecular") + ";\n";
+        s += std::string("    vec4 mEmissive = ") + colorSourceExpression(key.emissiveSource, "uMaterialEmissive") + ";\n";
+        s += "    vec3 ambientSum = uAmbient.rgb;\n";
+        s += "    vec3 diffuseSum = vec3(0.0);\n";
+        s += "    vec3 specularSum = vec3(0.0);\n";
+        s += key.localViewer ? "    vec3 E = dot(P.xyz, P.xyz) > 0.0 ? normalize(-P.xyz) : vec3(0.0, 0.0, -1.0);\n"
+                             : "    vec3 E = vec3(0.0, 0.0, -1.0);\n";
+        for (unsigned i = 0; i < kMaxLights; ++i)
+            if (key.lightTypes[i]) appendLight(s, i, key.lightTypes[i], key);
+        s += "    vec3 lit = mEmissive.rgb + mAmbient.rgb * ambientSum + mDiffuse.rgb * diffuseSum;\n";
+        s += "    vDiffuse = vec4(clamp(lit, 0.0, 1.0), clamp(mDiffuse.a, 0.0, 1.0));\n";
+        s += key.specularEnable ? "    vSpecular = vec4(clamp(mSpecular.rgb * specularSum, 0.0, 1.0), 0.0);\n"
+                                : "    vSpecular = vec4(0.0);\n";
+    } else {
+        s += "    vDiffuse = diffuseIn;\n";
+        s += "    vSpecular = specularIn;\n";
+    }
+}
+
+// The vertex fog factor: from the specular alpha, or by distance (range or
+// depth) with the linear, exponential or squared exponential formula.
+void appendVertexFog(std::string& s, const ShaderKey& key) {
+    if (key.fogMode == kFogFromSpecular) {
+        s += "    vFog = specularIn.a;\n";
+    } else if (key.fogMode != 0) {
+        s += key.rangeFog ? "    float fogDistance = length(P.xyz);\n" : "    float fogDistance = P.z;\n";
+        if (key.fogMode == fog::Linear) {
+            s += "    float fogRange = uFogParams.y - uFogParams.x;\n";
+            s += "    vFog = fogRange != 0.0 ? clamp((uFogParams.y - fogDistance) / fogRange, 0.0, 1.0)\n";
+            s += "                           : (fogDistance < uFogParams.y ? 1.0 : 0.0);\n";
+        } else if (key.fogMode == fog::Exp) {
+            s += "    vFog = exp(-uFogParams.z * fogDistance);\n";
+        } else {
+            s += "    vFog = exp(-(uFogParams.z * fogDistance) * (uFogParams.z * fogDistance));\n";
+        }
+    }
+}
+
+// Each textured stage's coordinates: generated or passed through, then
+// transformed and projected as the stage asks.
+void appendTextureCoordinates(std::string& s, const ShaderKey& key) {
+    for (unsigned i = 0; i < key.stageCount; ++i) {
+        const StageKey& st = key.stages[i];
+        if (!st.hasTexture) continue;
+        const std::string n = num(i);
+        std::string input;
+        switch (st.texCoordGen) {
+        case TexCoordGen::CameraSpaceNormal: input = "vec4(N, 1.0)"; break;
+        case TexCoordGen::CameraSpacePosition: input = "vec4(P.xyz, 1.0)"; break;
+        case TexCoordGen::CameraSpaceReflection:
+            input = "vec4(reflect(dot(P.xyz, P.xyz) > 0.0 ? normalize(P.xyz) : vec3(0.0, 0.0, 1.0), N), 1.0)";
+            break;
+        case TexCoordGen::PassThrough: input = expandedSet(key, st.texCoordSet); break;
+        }
+        s += "    {\n        vec4 tc = " + input + ";\n";
+        if (st.transformCount) s += "        tc = uTextureMatrix[" + n + "] * tc;\n";
+        const unsigned count = st.transformCount ? st.transformCount : 2;
+        const std::string y = count >= 2 ? "tc.y" : "0.0";
+        std::string q = "1.0";
+        if (st.projected) q = count == 1 ? "tc.x" : (count == 2 ? "tc.y" : (count == 3 ? "tc.z" : "tc.w"));
+        s += "        vTexCoord" + n + " = vec4(tc.x, " + y + ", 0.0, " + q + ");\n    }\n";
+    }
+}
+
+// A point sprite's size: given or fixed, scaled by distance when asked.
+void appendPointSize(std::string& s, const ShaderKey& key) {
+    if (key.points) {
+        s += key.hasPointSize ? "    float pointSize = aPointSize;\n" : "    float pointSize = uPointParams.x;\n";
+        if (key.pointScale) {
+            s += "    float de = length(P.xyz);\n";
+            s += "    float scaleDenominator = uPointScale.x + uPointScale.y * de + uPointScale.z * de * de;\n";
+            s += "    pointSize = scaleDenominator > 0.0 ? uPointParams.w * pointSize * sqrt(1.0 / scaleDenominator)\n";
+            s += "                                       : uPointParams.z;\n";
+        }
+        s += "    gl_PointSize = clamp(pointSize, uPointParams.y, uPointParams.z);\n";
+    }
+}
+
+}  // namespace
+
+std::string vertexShaderSource(const ShaderKey& key) {
+    std::string s = vertexDeclarations(key);
     s += "void main() {\n";
     s += key.hasDiffuse ? "    vec4 diffuseIn = aDiffuse;\n" : "    vec4 diffuseIn = vec4(1.0);\n";
     s += key.hasSpecular ? "    vec4 specularIn = aSpecular;\n" : "    vec4 specularIn = vec4(0.0);\n";
@@ -140,72 +230,11 @@ uniform vec3 uPointScale;
         s += "    gl_Position = clip;\n";
         s += key.hasNormal ? "    vec3 N = uNormalMatrix * aNormal;\n" : "    vec3 N = vec3(0.0);\n";
         if (key.normalizeNormals && key.hasNormal) s += "    if (dot(N, N) > 0.0) N = normalize(N);\n";
-        if (key.lighting) {
-            s += std::string("    vec4 mDiffuse = ") + colorSourceExpression(key.diffuseSource, "uMaterialDiffuse") + ";\n";
-            s += std::string("    vec4 mAmbient = ") + colorSourceExpression(key.ambientSource, "uMaterialAmbient") + ";\n";
-            s += std::string("    vec4 mSpecular = ") + colorSourceExpression(key.specularSource, "uMaterialSpecular") + ";\n";
-            s += std::string("    vec4 mEmissive = ") + colorSourceExpression(key.emissiveSource, "uMaterialEmissive") + ";\n";
-            s += "    vec3 ambientSum = uAmbient.rgb;\n";
-            s += "    vec3 diffuseSum = vec3(0.0);\n";
-            s += "    vec3 specularSum = vec3(0.0);\n";
-            s += key.localViewer ? "    vec3 E = dot(P.xyz, P.xyz) > 0.0 ? normalize(-P.xyz) : vec3(0.0, 0.0, -1.0);\n"
-                                 : "    vec3 E = vec3(0.0, 0.0, -1.0);\n";
-            for (unsigned i = 0; i < kMaxLights; ++i)
-                if (key.lightTypes[i]) appendLight(s, i, key.lightTypes[i], key);
-            s += "    vec3 lit = mEmissive.rgb + mAmbient.rgb * ambientSum + mDiffuse.rgb * diffuseSum;\n";
-            s += "    vDiffuse = vec4(clamp(lit, 0.0, 1.0), clamp(mDiffuse.a, 0.0, 1.0));\n";
-            s += key.specularEnable ? "    vSpecular = vec4(clamp(mSpecular.rgb * specularSum, 0.0, 1.0), 0.0);\n"
-                                    : "    vSpecular = vec4(0.0);\n";
-        } else {
-            s += "    vDiffuse = diffuseIn;\n";
-            s += "    vSpecular = specularIn;\n";
-        }
-        if (key.fogMode == kFogFromSpecular) {
-            s += "    vFog = specularIn.a;\n";
-        } else if (key.fogMode != 0) {
-            s += key.rangeFog ? "    float fogDistance = length(P.xyz);\n" : "    float fogDistance = P.z;\n";
-            if (key.fogMode == fog::Linear) {
-                s += "    float fogRange = uFogParams.y - uFogParams.x;\n";
-                s += "    vFog = fogRange != 0.0 ? clamp((uFogParams.y - fogDistance) / fogRange, 0.0, 1.0)\n";
-                s += "                           : (fogDistance < uFogParams.y ? 1.0 : 0.0);\n";
-            } else if (key.fogMode == fog::Exp) {
-                s += "    vFog = exp(-uFogParams.z * fogDistance);\n";
-            } else {
-                s += "    vFog = exp(-(uFogParams.z * fogDistance) * (uFogParams.z * fogDistance));\n";
-            }
-        }
+        appendVertexLighting(s, key);
+        appendVertexFog(s, key);
     }
-    for (unsigned i = 0; i < key.stageCount; ++i) {
-        const StageKey& st = key.stages[i];
-        if (!st.hasTexture) continue;
-        const std::string n = num(i);
-        std::string input;
-        switch (st.texCoordGen) {
-        case TexCoordGen::CameraSpaceNormal: input = "vec4(N, 1.0)"; break;
-        case TexCoordGen::CameraSpacePosition: input = "vec4(P.xyz, 1.0)"; break;
-        case TexCoordGen::CameraSpaceReflection:
-            input = "vec4(reflect(dot(P.xyz, P.xyz) > 0.0 ? normalize(P.xyz) : vec3(0.0, 0.0, 1.0), N), 1.0)";
-            break;
-        case TexCoordGen::PassThrough: input = expandedSet(key, st.texCoordSet); break;
-        }
-        s += "    {\n        vec4 tc = " + input + ";\n";
-        if (st.transformCount) s += "        tc = uTextureMatrix[" + n + "] * tc;\n";
-        const unsigned count = st.transformCount ? st.transformCount : 2;
-        const std::string y = count >= 2 ? "tc.y" : "0.0";
-        std::string q = "1.0";
-        if (st.projected) q = count == 1 ? "tc.x" : (count == 2 ? "tc.y" : (count == 3 ? "tc.z" : "tc.w"));
-        s += "        vTexCoord" + n + " = vec4(tc.x, " + y + ", 0.0, " + q + ");\n    }\n";
-    }
-    if (key.points) {
-        s += key.hasPointSize ? "    float pointSize = aPointSize;\n" : "    float pointSize = uPointParams.x;\n";
-        if (key.pointScale) {
-            s += "    float de = length(P.xyz);\n";
-            s += "    float scaleDenominator = uPointScale.x + uPointScale.y * de + uPointScale.z * de * de;\n";
-            s += "    pointSize = scaleDenominator > 0.0 ? uPointParams.w * pointSize * sqrt(1.0 / scaleDenominator)\n";
-            s += "                                       : uPointParams.z;\n";
-        }
-        s += "    gl_PointSize = clamp(pointSize, uPointParams.y, uPointParams.z);\n";
-    }
+    appendTextureCoordinates(s, key);
+    appendPointSize(s, key);
     s += "}\n";
     return s;
 }

@@ -1,10 +1,16 @@
 #pragma once
-// Angle units: the engine works in radians; files often give degrees.
+// Angle units: the engine works in radians; files and scripts often give
+// degrees. The one pi, in double for arithmetic done in double and in float.
+
+#include <numbers>
 
 namespace kelmar {
 
-constexpr float kPi = 3.14159265358979f;
+inline constexpr double kPiDouble = std::numbers::pi;
+inline constexpr float kPi = std::numbers::pi_v<float>;
+// Radians in one degree.
+inline constexpr float kRadiansPerDegree = kPi / 180.0f;
 
-constexpr float degreesToRadians(float degrees) { return degrees * (kPi / 180.0f); }
+constexpr float degreesToRadians(float degrees) { return degrees * kRadiansPerDegree; }
 
 }  // namespace kelmar

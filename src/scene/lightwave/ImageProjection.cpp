@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "base/Text.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * kPiDouble;
 
 // Axis codes above 2 are taken as z.
 int clampAxis(int axis) { return axis < 0 || axis > 2 ? 2 : axis; }
@@ -35,13 +35,13 @@ void planar(const std::array<Float3, 3>& d, const Float3& size, int uAxis, int v
 }  // namespace
 
 HeadingPitch xyzToHeadingPitch(double x, double y, double z) {
-    if (x == 0.0 && z == 0.0) return {0.0, y == 0.0 ? 0.0 : (y < 0.0 ? -kPi / 2 : kPi / 2)};
+    if (x == 0.0 && z == 0.0) return {0.0, y == 0.0 ? 0.0 : (y < 0.0 ? -kPiDouble / 2 : kPiDouble / 2)};
     double heading;
     if (z == 0.0) {
-        heading = x < 0.0 ? kPi / 2 : -kPi / 2;
+        heading = x < 0.0 ? kPiDouble / 2 : -kPiDouble / 2;
     } else {
         const double t = std::atan(x / z);
-        heading = z < 0.0 ? kPi - t : -t;
+        heading = z < 0.0 ? kPiDouble - t : -t;
     }
     return {heading, std::atan(y / std::sqrt(x * x + z * z))};
 }
@@ -137,7 +137,7 @@ TriangleUv ImageProjection::project(const std::array<Float3, 3>& corners) const 
             else if (axis == 1) hp = xyzToHeadingPitch(-dx, dy, dz);
             else hp = xyzToHeadingPitch(-dx, dz, -dy);
             uv[c][0] = static_cast<float>(1.0 - hp.heading / kTwoPi);
-            uv[c][1] = static_cast<float>(0.5 - hp.pitch / kPi);
+            uv[c][1] = static_cast<float>(0.5 - hp.pitch / kPiDouble);
         }
         if (wrapWidth != 1.0f)
             for (auto& c : uv) c[0] = fractionalPart(c[0]) * wrapWidth;

@@ -24,7 +24,7 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, F
     m->setBlendMode(!(s.flags & SURFACE_ADDITIVE)              ? BLEND_OPAQUE
                     : (s.flags & SURFACE_SHARP_TERMINATOR) ? BLEND_DARKEN
                                                            : BLEND_ADD);
-    m->setCullMode((s.flags & SURFACE_DOUBLE_SIDED) ? 1 : 3);
+    m->setCullMode((s.flags & SURFACE_DOUBLE_SIDED) ? gpu::cull::None : gpu::cull::CounterClockwise);
     const auto image = [&](int slot) -> Ref<gpu::Texture> {
         const LightWave5Texture* t = s.texture(slot);
         return t ? loadModelTexture(t->imageName, path_, fileSystem, textures, params, problems) : nullptr;

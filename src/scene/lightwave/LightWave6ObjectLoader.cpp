@@ -29,7 +29,7 @@ Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileS
     m->setSpecular(scaled(s.specular));
     m->setEmissive(scaled(s.luminosity));
     m->setAmbient(ColorF::fromRgba(1, 1, 1, 1));
-    m->setCullMode(s.sides <= 1 ? 3 : 1);
+    m->setCullMode(s.sides <= 1 ? gpu::cull::CounterClockwise : gpu::cull::None);
     m->setSmooth(s.smoothingAngle >= 0.0f);
     m->setBlendMode(s.additiveTransparency >= 0.1f ? BLEND_ADD : BLEND_OPAQUE);
     m->setBaseTexture(blockImage(s, iffId("COLR"), fileSystem, textures, params, problems).get());

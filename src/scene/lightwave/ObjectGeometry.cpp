@@ -5,6 +5,7 @@
 #include <map>
 
 #include "base/Text.h"
+#include "platform/math/Angles.h"
 #include "scene/lightwave/PolygonTriangles.h"
 
 namespace kelmar {
@@ -73,7 +74,7 @@ PointPolygons pointPolygons(const PolygonList& list, std::size_t pointCount) {
 std::vector<Float3> cornerNormals(const PolygonList& list,
                                   const std::vector<Float3>& faceNormals, const PointPolygons& pp,
                                   float degrees) {
-    const float threshold = std::cos(degrees * 3.14159265358979f * (1.0f / 180.0f));
+    const float threshold = std::cos(degrees * kPi * (1.0f / 180.0f));
     std::vector<Float3> normals(list.corners.size(), Float3{0.0f, 0.0f, 0.0f});
     for (std::size_t i = 0; i + 1 < pp.first.size(); ++i) {
         const std::uint32_t begin = pp.first[i], end = pp.first[i + 1];

@@ -28,7 +28,9 @@ Ref<Channel> valueChannel(const LightWave5Value& value, float (*convert)(float) 
 template <class Item>
 Ref<SceneLight> lightFromItem(const Item& item) {
     auto light = makeRef<SceneLight>();
-    light->setLightType(item.lightType == 1 ? 1 : item.lightType == 2 ? 2 : 3);
+    light->setLightType(item.lightType == 1   ? gpu::LightType::Point
+                       : item.lightType == 2 ? gpu::LightType::Spot
+                                             : gpu::LightType::Directional);
     if (Ref<Channel> c = valueChannel(item.intensity)) light->setDiffuseIntensityChannel(c);
     else light->setDiffuseIntensity(item.intensity.value);
     if (Ref<Channel> c = valueChannel(item.coneAngle, degreesToRadians)) light->setThetaChannel(c);

@@ -128,7 +128,7 @@ private:
             material->setAmbient(m.ambient);
             material->setDiffuse(m.diffuse);
             material->setSpecular(m.specular);
-            material->setCullMode(m.twoSided ? 1 : 3);
+            material->setCullMode(m.twoSided ? gpu::cull::None : gpu::cull::CounterClockwise);
             material->setBlendMode(m.additive ? BLEND_ADD : BLEND_OPAQUE);
             material->setSmooth(true);
             material->setSpecularOn(false);
@@ -204,7 +204,7 @@ private:
             defaultMaterial_->setName("default grey");
             defaultMaterial_->setAmbient(studio3DSDefaultGrey());
             defaultMaterial_->setDiffuse(studio3DSDefaultGrey());
-            defaultMaterial_->setCullMode(3);
+            defaultMaterial_->setCullMode(gpu::cull::CounterClockwise);
             defaultMaterial_->setSpecularOn(false);
             scene_->addMaterial(defaultMaterial_);
         }
@@ -254,7 +254,7 @@ private:
     Ref<SceneObject> makeLight(const KeyframerNode& node) {
         auto light = makeRef<SceneLight>();
         const bool spot = node.kind == NODE_SPOT_LIGHT;
-        light->setLightType(spot ? 2 : 1);
+        light->setLightType(spot ? gpu::LightType::Spot : gpu::LightType::Point);
         if (const EditorLight* const* found = lightByName_.find(node.name)) {
             const EditorLight& e = **found;
             light->setDiffuseColour(e.colour);

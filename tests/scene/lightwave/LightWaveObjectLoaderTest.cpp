@@ -77,7 +77,7 @@ TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
     EXPECT_EQ(m0->diffuse().r, 0.0f);
     EXPECT_EQ(m0->blendMode(), 0);
     EXPECT_FALSE(m0->smooth());
-    EXPECT_EQ(m0->cullMode(), 3);
+    EXPECT_EQ(m0->cullMode(), gpu::cull::CounterClockwise);
     // Colour x factor, alpha included: (1, 0.5, 0.25, 1) x 0.5.
     EXPECT_FLOAT_EQ(m1->diffuse().r, 0.5f);
     EXPECT_FLOAT_EQ(m1->diffuse().g, 0.25f);
@@ -87,9 +87,9 @@ TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
     EXPECT_EQ(m1->ambient().r, 1.0f);
     EXPECT_EQ(m1->blendMode(), 1);
     EXPECT_TRUE(m1->smooth());
-    EXPECT_EQ(m1->cullMode(), 1);
+    EXPECT_EQ(m1->cullMode(), gpu::cull::None);
     EXPECT_EQ(m2->blendMode(), 0);
-    EXPECT_EQ(m2->cullMode(), 3);
+    EXPECT_EQ(m2->cullMode(), gpu::cull::CounterClockwise);
 
     // A second object with a surface of the same name uses the first material.
     Ref<SceneMesh> again = buildLwo2(dir, lwo2WithSurfaces({IffBuilder().sub("DIFF", IffBuilder().f4(1).vx(0))}), scene.get());
@@ -115,7 +115,8 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     test::TempDir dir;
     struct Case {
         IffBuilder surface;
-        int blend, cull;
+        int blend;
+        std::uint32_t cull;
         bool smooth;
     };
     const Case cases[] = {

@@ -140,7 +140,7 @@ TEST_F(LightWaveSceneLoader, HierarchyTargetsAndMissingObjects) {
     EXPECT_EQ(camera->target(), first);
     EXPECT_NEAR(camera->fov(), 2 * std::atan2(1.0f, 3.2f), 1e-6f);
     auto* light = static_cast<SceneLight*>(scene->objectAt(4));
-    EXPECT_EQ(light->lightType(), 1);
+    EXPECT_EQ(light->lightType(), gpu::LightType::Point);
     EXPECT_NEAR(light->theta(), 3.14159265f / 2, 1e-6f);
 }
 

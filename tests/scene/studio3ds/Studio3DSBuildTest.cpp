@@ -103,12 +103,12 @@ TEST_F(Studio3DSBuild, EveryNodeBecomesOneObjectInNodeOrder) {
     EXPECT_NEAR(camera->fov(), 50 * kPi / 180, 1e-6f);
     EXPECT_NEAR(camera->roll(), 30 * kPi / 180, 1e-6f);
     auto* lamp = static_cast<SceneLight*>(scene->objectAt(6));
-    EXPECT_EQ(lamp->lightType(), 1);
+    EXPECT_EQ(lamp->lightType(), gpu::LightType::Point);
     EXPECT_FLOAT_EQ(lamp->diffuseColour().r, 1.0f);
     EXPECT_NEAR(lamp->diffuseColour().g, 0.50196f, 1e-5f);
     EXPECT_FLOAT_EQ(lamp->range(), 25.0f);
     auto* spot = static_cast<SceneLight*>(scene->objectAt(7));
-    EXPECT_EQ(spot->lightType(), 2);
+    EXPECT_EQ(spot->lightType(), gpu::LightType::Spot);
     EXPECT_FLOAT_EQ(spot->falloff(), 40.0f);
 }
 
@@ -284,9 +284,9 @@ TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
     Material* b = scene->materials()[0].get();
     Material* g = scene->materials()[1].get();
     EXPECT_NE(b->baseTexture(), nullptr);
-    EXPECT_EQ(b->cullMode(), 3);
+    EXPECT_EQ(b->cullMode(), gpu::cull::CounterClockwise);
     EXPECT_EQ(b->blendMode(), BLEND_OPAQUE);
-    EXPECT_EQ(g->cullMode(), 1);
+    EXPECT_EQ(g->cullMode(), gpu::cull::None);
     EXPECT_EQ(g->blendMode(), BLEND_ADD);
     EXPECT_EQ(g->baseTexture(), nullptr);
     // The vertices take the diffuse colour of their faces' material.
@@ -354,7 +354,7 @@ TEST_F(Studio3DSBuild, AFileWithoutKeyframerOrMaterialsDrawsItsMeshesGreyWhereTh
         ASSERT_EQ(mesh->partCount(), 1u);
         Material* grey = mesh->partAt(0)->material();
         ASSERT_TRUE(grey);
-        EXPECT_EQ(grey->cullMode(), 3) << "one-sided";
+        EXPECT_EQ(grey->cullMode(), gpu::cull::CounterClockwise) << "one-sided";
         EXPECT_EQ(grey->blendMode(), BLEND_OPAQUE);
         EXPECT_FLOAT_EQ(grey->diffuse().r, 0.5f);
     }

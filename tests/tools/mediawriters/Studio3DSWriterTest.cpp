@@ -103,11 +103,11 @@ TEST_F(Studio3DSWriter, ScenesBuildWithTheirMaterialsHierarchyAndMotions) {
     ASSERT_EQ(builtCrate->partCount(), 2u);
     Material* redMaterial = builtCrate->partAt(0)->material();
     Material* glowMaterial = builtCrate->partAt(1)->material();
-    EXPECT_EQ(redMaterial->cullMode(), 1);  // both sides
+    EXPECT_EQ(redMaterial->cullMode(), gpu::cull::None);  // both sides
     EXPECT_EQ(redMaterial->blendMode(), BLEND_OPAQUE);
     EXPECT_FLOAT_EQ(redMaterial->diffuse().r, 1.0f);
     EXPECT_EQ(glowMaterial->blendMode(), BLEND_ADD);
-    EXPECT_EQ(glowMaterial->cullMode(), 3);
+    EXPECT_EQ(glowMaterial->cullMode(), gpu::cull::CounterClockwise);
 
     // Fronts still face out after the mirrored axes and reversed faces.
     void* data = nullptr;

@@ -1,14 +1,9 @@
 #include "effects/builtin/image/ImageEffect.h"
 
-#include <numbers>
-
 #include "gfx/TextureManager.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
-
-namespace {
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-}
 
 bool ImageEffect::load() {
     TextureManager* textures = engine().textureManager();
@@ -23,7 +18,7 @@ void ImageEffect::render(const FrameContext&) {
     engine().drawQuad(texture_.get(),
                       {.destination = {destRect_.f(0), destRect_.f(1), destRect_.f(2), destRect_.f(3)},
                        .textureWindow = {uvCoord_.f(0), uvCoord_.f(1), uvCoord_.f(2), uvCoord_.f(3)},
-                       .rotation = rotation_.vec3() * kDegrees,
+                       .rotation = rotation_.vec3() * kRadiansPerDegree,
                        .scale = scale_.vec3(),
                        .color = color_.colour(),
                        .blend = static_cast<QuadBlend>(blend)});

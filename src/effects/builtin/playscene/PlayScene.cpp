@@ -19,10 +19,7 @@ void PlayScene::frameUpdate(const FrameContext&) {
 }
 
 void PlayScene::render(const FrameContext& context) {
-    if (!scene_) return;
-    scene_->setActiveCamera(activeCamera_.i());
-    FrameContext sceneContext{context.pass, speed_.f() * context.time + offset_.f(), context.delta};
-    scene_->render(sceneContext);
+    if (scene_) step_.render(*scene_, context);
 }
 
 }  // namespace kelmar

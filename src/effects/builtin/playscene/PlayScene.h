@@ -6,6 +6,7 @@
 // LightWave 5 and 3D Studio scenes are keyed in frames: a speed of the frame
 // rate plays them as made.
 
+#include "effects/parts/SceneRenderStep.h"
 #include "effects/parts/SceneSettings.h"
 #include "effects/kit/Effect.h"
 #include "scene/Scene.h"
@@ -34,9 +35,7 @@ public:
 
 private:
     SceneSettings settings_{*this};
-    PropertyHandle speed_ = handle("speed");
-    PropertyHandle activeCamera_ = handle("activecamera");
-    PropertyHandle offset_ = handle("offset");
+    SceneRenderStep step_{*this, SceneTimeMapping::ScaleThenOffset};
 
     Ref<Scene> scene_;
 };

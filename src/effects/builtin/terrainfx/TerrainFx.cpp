@@ -1,13 +1,11 @@
 #include "effects/builtin/terrainfx/TerrainFx.h"
 
-#include <numbers>
-
 #include "gfx/TextureManager.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
 namespace {
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 // The sun: a directional light turned 25 degrees about y from +z, so it
 // grazes flat ground and lights the slopes that face it.
 constexpr float kLightTurn = 0.43633232f;
@@ -20,7 +18,7 @@ bool TerrainFx::load() {
     scene_->setUseZBuffer(true);
 
     auto light = makeRef<SceneLight>();
-    light->setLightType(3);
+    light->setLightType(gpu::LightType::Directional);
     light->setPosition(Vec3{0.0f, 10.0f, 0.0f});
     light->setRotation(Vec4{0.0f, kLightTurn, 0.0f, 0.0f});
     scene_->addLight(light);
@@ -50,34 +48,24 @@ bool TerrainFx::load() {
     scene_->addTerrain(terrain_);
     scene_->addRoot(terrain_);
 
-    if (useFog_.on()) {
-        auto fog = makeRef<Fog>();
-        setFogFromProperties(*fog);
-        scene_->setFog(fog);
-    }
+    if (useFog_.on()) scene_->setFog(fog_.makeFog());
     Ref<Skybox> skybox = loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i());
     scene_->setSkybox(skybox);
     return true;
 }
 
 void TerrainFx::placeCamera() {
-    const Vec3 rotation = cameraRotation_.vec3() * kDegrees;
+    const Vec3 rotation = cameraRotation_.vec3() * kRadiansPerDegree;
     camera_->setPosition(cameraPosition_.vec3());
     camera_->setRotation(Vec4{rotation.x, rotation.y, rotation.z, 0.0f});
-    camera_->setFov(fieldOfView_.f() * kDegrees);
-}
-
-void TerrainFx::setFogFromProperties(Fog& fog) const {
-    fog.setColour(fogColour_.colour());
-    fog.setStart(fogMin_.f());
-    fog.setEnd(fogMax_.f());
+    camera_->setFov(fieldOfView_.f() * kRadiansPerDegree);
 }
 
 void TerrainFx::frameUpdate(const FrameContext&) {
     if (!scene_) return;
     placeCamera();
     terrain_->setScale(scale_.vec3());
-    if (scene_->fog() && useFog_.on()) setFogFromProperties(*scene_->fog());
+    if (useFog_.on()) fog_.update(*scene_);
 }
 
 void TerrainFx::render(const FrameContext& context) {

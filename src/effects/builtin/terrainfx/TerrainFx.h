@@ -9,6 +9,7 @@
 // that.
 
 #include "effects/parts/SkyboxFaces.h"
+#include "effects/parts/FogProperties.h"
 #include "effects/kit/Effect.h"
 #include "scene/Scene.h"
 #include "scene/Terrain.h"
@@ -56,7 +57,6 @@ public:
 
 private:
     void placeCamera();
-    void setFogFromProperties(Fog& fog) const;
 
     PropertyHandle heightmap_ = handle("heightmap");
     PropertyHandle textureMap_ = handle("texturemap");
@@ -68,9 +68,7 @@ private:
     PropertyHandle stride_ = handle("stride");
     PropertyHandle tile_ = handle("tile");
     PropertyHandle maxHeight_ = handle("maxheight");
-    PropertyHandle fogColour_ = handle("fogcolor");
-    PropertyHandle fogMin_ = handle("fogmindist");
-    PropertyHandle fogMax_ = handle("fogmaxdist");
+    FogProperties fog_{handle("fogcolor"), handle("fogmindist"), handle("fogmaxdist")};
     PropertyHandle useFog_ = handle("usefog");
     PropertyHandle skyboxMipmaps_ = handle("skyboxmipmaps");
     // In the order of the sky box's faces.

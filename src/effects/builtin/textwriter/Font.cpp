@@ -17,7 +17,7 @@ Font::Font(std::string name, FontScript script, gpu::Texture* texture)
     : name_(std::move(name)), script_(std::move(script)), material_(makeRef<Material>()) {
     material_->setBaseTexture(texture);
     material_->setBlendMode(BLEND_ADD);
-    material_->setCullMode(1);
+    material_->setCullMode(gpu::cull::None);
 }
 
 void Font::layoutLine(std::string_view text, std::vector<GlyphVertex>& out) const {

@@ -1,7 +1,6 @@
 #include "effects/builtin/textwriter/TextWriter.h"
 
 #include <cstdio>
-#include <numbers>
 #include <string>
 
 #include "base/LoadProblems.h"
@@ -9,12 +8,11 @@
 #include "effects/parts/OverlayScope.h"
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
 namespace {
-
-constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 
 // Scaled, then turned about x, y and z, then moved.
 Matrix placement(const Vec3& scale, const Vec3& rotation, const Vec3& position) {
@@ -65,7 +63,7 @@ void TextWriter::render(const FrameContext& context) {
     if (!font_ || text.empty()) return;
     OverlayScope overlay(engine(), font_->material(), gpu::shade::Flat, glyphVertexFormat());
     if (!overlay.active()) return;
-    overlay.setCamera(cameraPosition_.vec3(), cameraTarget_.vec3(), fov_.f() * kDegrees);
+    overlay.setCamera(cameraPosition_.vec3(), cameraTarget_.vec3(), fov_.f() * kRadiansPerDegree);
 
     const ColorF colour = colour_.colour();
     const std::int32_t blur = blur_.i();

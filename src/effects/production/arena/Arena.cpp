@@ -86,11 +86,7 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
                                        pictureParams);
         scene.setSkybox(sky.get());
     }
-    if (useFog_.on()) {
-        Ref<Fog> fog = makeRef<Fog>();
-        setFogFromProperties(*fog);
-        scene.setFog(fog.get());
-    }
+    if (useFog_.on()) scene.setFog(fog_.makeFog());
     Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, pictureParams));
     addRingParticles(scene, random(), sprite.get());
 
@@ -118,14 +114,8 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     return stage;
 }
 
-void Arena::setFogFromProperties(Fog& fog) const {
-    fog.setColour(fogColour_.colour());
-    fog.setStart(fogMin_.f());
-    fog.setEnd(fogMax_.f());
-}
-
 void Arena::frameUpdate(const FrameContext&) {
-    if (useFog_.on() && stage_->scene->fog()) setFogFromProperties(*stage_->scene->fog());
+    if (useFog_.on()) fog_.update(*stage_->scene);
 }
 
 void Arena::render(const FrameContext& context) { step_.render(*stage_->scene, context); }

@@ -10,7 +10,8 @@
 #include "effects/kit/Effect.h"
 #include "effects/kit/SharedByInstances.h"
 #include "effects/parts/SceneRenderStep.h"
-#include "effects/production/common/SkinnedModel.h"
+#include "effects/parts/FogProperties.h"
+#include "scene/SkinnedModel.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -64,10 +65,9 @@ public:
 
 private:
     std::shared_ptr<ArenaStage> buildStage() const;
-    void setFogFromProperties(Fog& fog) const;
 
-    PropertyHandle useFog_ = handle("usefog"), fogColour_ = handle("fogcolor"), fogMin_ = handle("fogmin"),
-                   fogMax_ = handle("fogmax");
+    PropertyHandle useFog_ = handle("usefog");
+    FogProperties fog_{handle("fogcolor"), handle("fogmin"), handle("fogmax")};
     SceneRenderStep step_{*this, SceneTimeMapping::ScaleThenOffset};
     std::shared_ptr<ArenaStage> stage_;
 };

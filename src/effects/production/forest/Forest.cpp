@@ -15,12 +15,12 @@ constexpr int kParticleCount = 5000;
 // A white point light and a white light shining straight down, both without
 // ambient colour, five units behind the origin.
 void addLights(Scene& scene) {
-    for (const std::int32_t type : {1, 3}) {
+    for (const gpu::LightType type : {gpu::LightType::Point, gpu::LightType::Directional}) {
         Ref<SceneLight> light = makeRef<SceneLight>();
         light->setLightType(type);
         light->setAmbientColour(ColorF::fromRgba(0, 0, 0, 1));
         light->setDiffuseColour(ColorF::fromRgba(1, 1, 1, 1));
-        if (type == 3) light->setRotation({kPi / 2, 0.0f, 0.0f, 1.0f});  // pitched to look down -y
+        if (type == gpu::LightType::Directional) light->setRotation({kPi / 2, 0.0f, 0.0f, 1.0f});  // pitched to look down -y
         light->setPosition({0.0f, 0.0f, -5.0f});
         light->setRange(400.0f);
         light->setFalloff(8.0f);
@@ -89,11 +89,7 @@ Ref<Scene> Forest::buildScene() const {
 }
 
 void Forest::frameUpdate(const FrameContext&) {
-    if (Fog* fog = scene_->fog()) {
-        fog->setColour(fogColour_.colour());
-        fog->setStart(fogMin_.f());
-        fog->setEnd(fogMax_.f());
-    }
+    fog_.update(*scene_);
 }
 
 void Forest::render(const FrameContext& context) {

@@ -9,6 +9,7 @@
 #include "effects/kit/Effect.h"
 #include "effects/parts/SharedScene.h"
 #include "effects/parts/SceneRenderStep.h"
+#include "effects/parts/FogProperties.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -44,7 +45,7 @@ public:
 private:
     Ref<Scene> buildScene() const;
 
-    PropertyHandle fogMin_ = handle("fogmin"), fogMax_ = handle("fogmax"), fogColour_ = handle("fogcolor");
+    FogProperties fog_{handle("fogcolor"), handle("fogmin"), handle("fogmax")};
     SceneRenderStep step_{*this, SceneTimeMapping::OffsetThenScale};
     std::shared_ptr<Scene> scene_;
 };

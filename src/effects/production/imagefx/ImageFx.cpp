@@ -1,6 +1,6 @@
 #include "effects/production/imagefx/ImageFx.h"
 
-#include <numbers>
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
@@ -14,10 +14,9 @@ bool ImageFx::load() {
 }
 
 void ImageFx::render(const FrameContext& context) {
-    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
     const bool shrinking = explode_.on();
     const float size = size_.f();
-    wall_->begin(zoom_.f(), rotation_.f(2) * kDegrees);
+    wall_->begin(zoom_.f(), rotation_.f(2) * kRadiansPerDegree);
     for (int n = 0; n < TileWall::kTiles; ++n) {
         Tile& tile = shared().tiles[n];
         if (tile.scale <= 0.0f) continue;

@@ -1,20 +1,19 @@
 #include "effects/production/metaball/Metaball.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "effects/parts/FeedbackFrame.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
 bool Metaball::load() {
-    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_OPAQUE, 3);  // counter-clockwise culled
+    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_OPAQUE, gpu::cull::CounterClockwise);
     return material_ != nullptr;
 }
 
 void Metaball::render(const FrameContext& context) {
-    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    const FeedbackLook look{.historyTurn = std::sin(0.65f * context.time) * 15.0f * kDegrees,
+    const FeedbackLook look{.historyTurn = std::sin(0.65f * context.time) * 15.0f * kRadiansPerDegree,
                             .historyScale = {1.01f, 1.01f, 1.01f},
                             .historyAlpha = 0.99f,
                             .overlayAlpha = 0.9f,

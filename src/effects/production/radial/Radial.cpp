@@ -1,20 +1,19 @@
 #include "effects/production/radial/Radial.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "effects/parts/FeedbackFrame.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
 bool Radial::load() {
-    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_ADD, 1);  // not culled
+    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_ADD, gpu::cull::None);
     return material_ != nullptr;
 }
 
 void Radial::render(const FrameContext& context) {
-    constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
-    const FeedbackLook look{.historyTurn = std::sin(0.65f * context.time) * 5.0f * kDegrees,
+    const FeedbackLook look{.historyTurn = std::sin(0.65f * context.time) * 5.0f * kRadiansPerDegree,
                             .historyScale = {1.05f, 1.05f, 1.05f},
                             .historyAlpha = 0.99f,
                             .overlayAlpha = 0.95f,

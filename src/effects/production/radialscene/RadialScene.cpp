@@ -1,15 +1,14 @@
 #include "effects/production/radialscene/RadialScene.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "effects/parts/FeedbackFrame.h"
+#include "platform/math/Angles.h"
 
 namespace kelmar {
 
 MeshVertex RadialScene::tunnelPoint(int a, int k, float t, std::uint32_t colour) {
-    constexpr double kPi = std::numbers::pi;
-    const double theta = a * kPi / 16.0;
+    const double theta = a * kPiDouble / 16.0;
     const float d = static_cast<float>(3 - k / 12);  // a stepped tube: 3, 2, then 1 wide
     const float w = -20.0f * t;
     const float fk = static_cast<float>(k);
@@ -24,7 +23,7 @@ MeshVertex RadialScene::tunnelPoint(int a, int k, float t, std::uint32_t colour)
 }
 
 bool RadialScene::load() {
-    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_OPAQUE, 1);  // not culled
+    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_OPAQUE, gpu::cull::None);
     Shared& s = shared();
     if (s.indices.empty()) {
         for (int k = 0; k < kDepths; ++k)
@@ -55,7 +54,7 @@ void RadialScene::drawTunnel(float t) {
 
     engine().pushState();
     engine().beginScene();
-    engine().setPerspective(0.01f, 10000.0f, static_cast<float>(std::numbers::pi * (1.0 / 3.0)), 1.3333f);
+    engine().setPerspective(0.01f, 10000.0f, static_cast<float>(kPiDouble * (1.0 / 3.0)), 1.3333f);
     engine().setViewTransform(
         matrixLookAtLH(Vec3{0.0f, 0.0f, -32.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
     engine().setWorldTransform(matrixIdentity());

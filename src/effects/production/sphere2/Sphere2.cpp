@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/math/Angles.h"
 #include "scene/Fog.h"
 #include "timeline/Engine.h"
 
@@ -28,7 +29,7 @@ bool Sphere2::load() {
     }
     swirlMaterial_ = makeRef<Material>();
     swirlMaterial_->setBlendMode(BLEND_ADD_COLOUR);
-    swirlMaterial_->setCullMode(3);
+    swirlMaterial_->setCullMode(gpu::cull::CounterClockwise);
     swirlMaterial_->setSmooth(true);
     swirlMaterial_->setSpecularOn(false);
     swirlMaterial_->setEnvTexture(texture);
@@ -68,7 +69,7 @@ void Sphere2::drawSwirl(float t) {
     const Vec3 at = swirlPosition_.vec3();
     engine().setWorldTransform(
         matrixMultiply(matrixRotationEuler(0.091f * t, 0.03f * t, 0.12f * t), matrixTranslation(at.x, at.y, at.z)));
-    engine().setProjectionTransform(matrixPerspectiveFovLH(static_cast<float>(3.14159265358979323846 / 180 * 110),
+    engine().setProjectionTransform(matrixPerspectiveFovLH(static_cast<float>(kPiDouble / 180 * 110),
                                                            1.33f, 0.01f, 1000.0f));
     engine().setViewTransform(matrixLookAtLH(Vec3{0, 0, -3}, Vec3{0, 0, 0}, Vec3{0, 1, 0}));
 

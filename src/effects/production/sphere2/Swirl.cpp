@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "platform/math/Angles.h"
+
 namespace kelmar {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The ring's own axes around direction d: u across it in the x-y plane,
 // v across it and u.
@@ -14,7 +14,7 @@ void ringAxes(Vec3 d, Vec3& u, Vec3& v) {
     if (d.x == 0.0f && d.y == 0.0f && d.z == 0.0f) d = Vec3{0.0f, 0.0f, 1.0f};
     const float yaw = std::atan2(d.y, d.x);
     const float pitch = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y));
-    const float half = static_cast<float>(kPi / 2);
+    const float half = static_cast<float>(kPiDouble / 2);
     u = Vec3{std::cos(yaw + half), std::sin(yaw + half), 0.0f};
     const float across = std::cos(pitch + half);
     v = Vec3{across * std::cos(yaw), across * std::sin(yaw), std::sin(pitch + half)};
@@ -29,8 +29,8 @@ float ringRadius(int point) {
 
 Swirl::Swirl() {
     for (int i = 0; i < kSides; ++i) {
-        sines_[i] = static_cast<float>(std::sin(i * 2 * kPi / kSides));
-        cosines_[i] = static_cast<float>(std::cos(i * 2 * kPi / kSides));
+        sines_[i] = static_cast<float>(std::sin(i * 2 * kPiDouble / kSides));
+        cosines_[i] = static_cast<float>(std::cos(i * 2 * kPiDouble / kSides));
     }
     vertices_.resize(kPaths * kVerticesPerPath);
 }
