@@ -139,7 +139,7 @@ TEST_F(SphereTest, MissingOrSmallMediaAreNamed) {
     for (const auto& c : swirls) {
         Loaded loaded = loadInstance("sphere2", {{"swirltexture", c.texture}});
         EXPECT_FALSE(loaded.ok) << c.texture;
-        EXPECT_NE(loaded.problems.find(c.said), std::string::npos) << loaded.problems;
+        test::EngineTest::expectOneLineNaming(loaded.problems, c.said);
     }
 }
 
