@@ -60,6 +60,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     FrameSpan& span = capture.span;
     bool captureGiven = false;
     bool videoGiven = false;
+    bool replaceGiven = false;
     bool timedemoGiven = false;
     bool fpsGiven = false;
     bool fromGiven = false;
@@ -124,6 +125,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (arg == "--capture") {
             if (!value(capture.directory)) return false;
             captureGiven = true;
+        } else if (arg == "--replace") {
+            capture.replace = replaceGiven = true;
         } else if (arg == "--video") {
             if (!value(capture.video)) return false;
             videoGiven = true;
@@ -165,6 +168,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         // Anything else is ignored, as the original player ignored it.
     }
 
+    if (replaceGiven && !captureGiven) {
+        error = "--replace only applies with --capture DIR";
+        return false;
+    }
     if (timedemoGiven && (captureGiven || videoGiven)) {
         error = "--timedemo measures without writing: it cannot be combined with --capture or --video";
         return false;
@@ -222,8 +229,9 @@ const char* usageText() {
            "  --script NAME           another demo script (default media/zelmo.xml)\n"
            "  --music NAME            another soundtrack (default media/zelmo.mp3)\n"
            "  --start SECONDS         begin playback there\n"
-           "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4]\n"
-           "                          render frames and soundtrack headless into DIR\n"
+           "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4] [--replace]\n"
+           "                          render frames and soundtrack headless into DIR; a DIR\n"
+           "                          holding frames is refused unless --replace removes them\n"
            "  --video FILE.mp4 --fps N [--from S] [--to S] [--size WxH]\n"
            "                          render the show headless into a video (needs ffmpeg)\n"
            "  --timedemo [--size WxH] [--from S] [--to S] [--fps N]\n"
