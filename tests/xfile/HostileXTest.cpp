@@ -37,8 +37,7 @@ std::string zeroBomb(std::uint32_t declared, int blocks) {
     deflate(&z, Z_FINISH);
     const std::size_t packedSize = packed.size() - z.avail_out;
     deflateEnd(&z);
-    std::string out = "xof 0303tzip 0032";
-    out.resize(16);
+    std::string out = "xof 0303tzip0032";
     out.append(reinterpret_cast<const char*>(&declared), 4);
     const std::uint16_t sizes[2] = {32768, static_cast<std::uint16_t>(packedSize + 2)};
     for (int i = 0; i < blocks; ++i) {
@@ -115,7 +114,7 @@ TEST(HostileX, ManyProblemsAreReadInLinearTimeAndSaidOncePerKind) {
             }
         });
         EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said) << said;
-        EXPECT_EQ(lineCount(said), lineCount(c.said)) << said;
+        EXPECT_EQ(lineCount(said), *c.said ? 1 : 0) << said;
     }
 }
 
