@@ -57,6 +57,34 @@ private:
     std::vector<float> samples_;  // stereo, interleaved
 };
 
+// The soundtrack's file in a capture folder.
+fs::path soundtrackIn(const fs::path& directory) { return directory / "soundtrack.wav"; }
+
+// Frames of an earlier capture left in the folder would sit beyond the new
+// ones, beside the new soundtrack, as if one capture: refused, or with
+// `replace` removed first with their soundtrack. False after one line.
+bool takeFolder(const fs::path& directory, bool replace) {
+    const std::vector<fs::path> earlier = framesIn(directory);
+    if (earlier.empty()) return true;
+    if (!replace) {
+        std::fprintf(stderr,
+                     "kelmar: %s: already holds %zu frames of an earlier capture; give --replace to remove them "
+                     "first, or another folder\n",
+                     directory.c_str(), earlier.size());
+        return false;
+    }
+    std::vector<fs::path> removed = earlier;
+    removed.push_back(soundtrackIn(directory));
+    for (const fs::path& file : removed) {
+        std::error_code ec;
+        if (!fs::remove(file, ec) && ec) {
+            std::fprintf(stderr, "kelmar: %s: cannot remove it: %s\n", file.c_str(), ec.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int runCapture(DemoApp& app, const CaptureOptions& options) {
@@ -81,6 +109,7 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
                          ec.message().c_str());
             return 1;
         }
+        if (!takeFolder(options.directory, options.replace)) return 1;
         folder.emplace(options.directory);
     }
 
@@ -118,7 +147,7 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
 
     // The soundtrack stays with the frames; a video alone needs it only
     // until the video is made.
-    const fs::path wav = folder ? fs::path(options.directory) / "soundtrack.wav" : video.scratchFile(".wav");
+    const fs::path wav = folder ? soundtrackIn(options.directory) : video.scratchFile(".wav");
     if (wav.empty() || !sound.writeWav(wav)) {
         std::fprintf(stderr, "kelmar: %s: cannot write the soundtrack\n", wav.c_str());
         return 1;

@@ -90,6 +90,7 @@ struct HeadlessRequest {
     bool timedemoGiven = false;
     bool fpsGiven = false;
     bool fromGiven = false;
+    bool replaceGiven = false;
     std::string spanOption;  // the last option that shapes the frames, for messages
 };
 
@@ -168,6 +169,8 @@ Read readHeadlessOption(const Option& option, HeadlessRequest& run) {
     if (arg == "--capture") {
         if (!option.value(run.capture.directory)) return Read::Failed;
         run.captureGiven = true;
+    } else if (arg == "--replace") {
+        run.capture.replace = run.replaceGiven = true;
     } else if (arg == "--video") {
         if (!option.value(run.capture.video)) return Read::Failed;
         run.videoGiven = true;
@@ -212,6 +215,10 @@ Read readHeadlessOption(const Option& option, HeadlessRequest& run) {
 // any) into `out`; false with `error` when they do not fit together.
 bool finishHeadlessRun(HeadlessRequest& run, CommandLine& out, std::string& error) {
     FrameSpan& span = run.capture.span;
+    if (run.replaceGiven && !run.captureGiven) {
+        error = "--replace only applies with --capture DIR";
+        return false;
+    }
     if (run.timedemoGiven && (run.captureGiven || run.videoGiven)) {
         error = "--timedemo measures without writing: it cannot be combined with --capture or --video";
         return false;
@@ -294,8 +301,9 @@ const char* usageText() {
            "  --script NAME           another demo script (default media/zelmo.xml)\n"
            "  --music NAME            another soundtrack (default media/zelmo.mp3)\n"
            "  --start SECONDS         begin playback there\n"
-           "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4]\n"
-           "                          render frames and soundtrack headless into DIR\n"
+           "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4] [--replace]\n"
+           "                          render frames and soundtrack headless into DIR; a DIR\n"
+           "                          holding frames is refused unless --replace removes them\n"
            "  --video FILE.mp4 --fps N [--from S] [--to S] [--size WxH]\n"
            "                          render the show headless into a video (needs ffmpeg)\n"
            "  --timedemo [--size WxH] [--from S] [--to S] [--fps N]\n"

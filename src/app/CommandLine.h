@@ -31,6 +31,7 @@ struct CaptureOptions {
     FrameSpan span;
     std::string directory;  // PNG frames and the WAV soundtrack; empty with only a video
     std::string video;      // an .mp4 of the frames and the sound, when set
+    bool replace = false;   // an earlier capture's frames in `directory` are removed first
 };
 
 struct CommandLine {

@@ -1,5 +1,7 @@
 #include "app/FrameFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <thread>
 
@@ -11,6 +13,24 @@ std::string frameFileName(long index) {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06ld.png", index);
     return name;
+}
+
+std::vector<std::filesystem::path> framesIn(const std::filesystem::path& directory) {
+    std::vector<std::filesystem::path> frames;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::string prefix = "frame_", suffix = ".png";
+        if (name.size() < prefix.size() + 6 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const auto digits = name.begin() + static_cast<std::ptrdiff_t>(prefix.size());
+        const auto digitsEnd = name.end() - static_cast<std::ptrdiff_t>(suffix.size());
+        if (std::all_of(digits, digitsEnd, [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+            it->is_regular_file(ec))
+            frames.push_back(it->path());
+    }
+    return frames;
 }
 
 FrameFolder::FrameFolder(std::filesystem::path directory)

@@ -48,4 +48,8 @@ private:
 // "frame_000042.png" for frame 42.
 std::string frameFileName(long index);
 
+// The frame files (named as frameFileName names them) that `directory`
+// holds, in no particular order; none when it holds none or cannot be read.
+std::vector<std::filesystem::path> framesIn(const std::filesystem::path& directory);
+
 }  // namespace kelmar

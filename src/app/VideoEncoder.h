@@ -3,7 +3,8 @@
 // are drawn and are encoded as H.264 into a temporary file beside the video;
 // at the end the soundtrack is muxed in as AAC. The sound is known only once
 // every frame is drawn (the script's volume changes follow the frames),
-// which is why it comes second.
+// which is why it comes second. The video appears under its name only once
+// ffmpeg has made it without complaint and it reads back.
 
 #include <sys/types.h>
 
@@ -14,6 +15,13 @@
 #include "gfx/image/PixelBlock.h"
 
 namespace kelmar {
+
+// An ffmpeg started by the encoder, and the file in memory its standard
+// error goes to.
+struct FfmpegRun {
+    pid_t pid = -1;
+    int errors = -1;
+};
 
 class VideoEncoder {
 public:
@@ -34,6 +42,8 @@ public:
     // The next frame, of the size given to start.
     bool add(const PixelBlock& frame);
     // Ends the frames, then writes the video with `soundtrack` (a WAV file).
+    // False with one line on standard error, an earlier file of the video's
+    // name left untouched.
     bool finish(const std::filesystem::path& soundtrack);
     // A temporary name beside the video for a file the capture needs only
     // until the video is made; made empty now, removed with the encoder.
@@ -41,13 +51,14 @@ public:
 
 private:
     bool fail(const std::string& problem);
-    bool endFrames();
+    // Closes the pipe and waits for the encoder; why it failed, or empty.
+    std::string endFrames();
     void removeScratch();
 
     std::filesystem::path video_;
     std::filesystem::path encoded_;  // the H.264 stream before the sound joins it
     std::vector<std::filesystem::path> scratch_;
-    pid_t encoder_ = -1;
+    FfmpegRun encoder_;
     int frames_ = -1;  // the pipe into the encoder
     std::size_t frameBytes_ = 0;
     std::vector<std::uint8_t> planes_;  // the frame being sent, reused

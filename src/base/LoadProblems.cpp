@@ -15,11 +15,10 @@ void LoadProblems::setSink(std::FILE* sink) { g_sink = sink; }
 void LoadProblems::note(std::string_view problem) { note(problem, problem); }
 
 void LoadProblems::note(std::string_view problem, std::string_view wording) {
-    for (Entry& e : pending_) {
-        if (e.problem == problem) {
-            ++e.count;
-            return;
-        }
+    const auto [it, first] = indexByProblem_.try_emplace(std::string(problem), pending_.size());
+    if (!first) {
+        ++pending_[it->second].count;
+        return;
     }
     pending_.push_back({std::string(problem), std::string(wording), 1});
 }
@@ -36,6 +35,7 @@ void LoadProblems::flush() {
             std::fprintf(out, "%s: %s (and %zu more like it)\n", file.c_str(), e.wording.c_str(), e.count - 1);
     }
     pending_.clear();
+    indexByProblem_.clear();
 }
 
 }  // namespace kelmar

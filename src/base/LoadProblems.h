@@ -1,12 +1,15 @@
 #pragma once
 // Collects what was wrong with one input file while it is read, so that a
 // damaged file costs one line on standard error per kind of damage ("12
-// polygons refer to missing points") instead of a line per element.
+// polygons refer to missing points") instead of a line per element. Kinds
+// are looked up by hash: a hostile file with a million problems costs a
+// million lookups, not a search over every earlier kind each time.
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kelmar {
@@ -43,7 +46,8 @@ private:
         std::size_t count;
     };
     std::string fileName_;
-    std::vector<Entry> pending_;
+    std::vector<Entry> pending_;  // in the order each kind first came
+    std::unordered_map<std::string, std::size_t> indexByProblem_;  // into pending_
 };
 
 }  // namespace kelmar

@@ -120,8 +120,9 @@ struct SkinnedModel::Loader {
                 targetNamed = true;
                 animation.target = findFrame(root, data.name);
                 if (!animation.target)
-                    problems.note("an animation drives the frame " + data.name +
-                                  ", which is not in the hierarchy before it (animation skipped)");
+                    problems.note("an animation drives a frame not in the hierarchy before it (animation skipped)",
+                                  "an animation drives the frame " + data.name +
+                                      ", which is not in the hierarchy before it (animation skipped)");
                 continue;
             }
             if (data.type == ObjectType::Frame)
@@ -153,7 +154,8 @@ struct SkinnedModel::Loader {
                              (type == 2 && !animation.positionKeys.empty()) ||
                              (isMatrix && !animation.matrixKeys.empty());
         if (type > 4) {
-            problems.note("an animation key list of unknown type " + std::to_string(type) + " (dropped)");
+            problems.note("an animation key list of unknown type (dropped)",
+                          "an animation key list of unknown type " + std::to_string(type) + " (dropped)");
             return;
         }
         if (already) {
@@ -197,7 +199,8 @@ struct SkinnedModel::Loader {
                     mesh.boneOffsets.push_back(bone.offset);
                     mesh.boneFrames.push_back(&frame->combined);
                 } else {
-                    problems.note("bone " + bone.frameName + " names no frame (it follows its mesh's frame)");
+                    problems.note("a bone names no frame (it follows its mesh's frame)",
+                                  "bone " + bone.frameName + " names no frame (it follows its mesh's frame)");
                     mesh.boneOffsets.push_back(matrixIdentity());
                     mesh.boneFrames.push_back(&p.frame->combined);
                 }
@@ -205,7 +208,8 @@ struct SkinnedModel::Loader {
             maxBones = std::max(maxBones, mesh.boneOffsets.size());
             mesh.mesh = xfile::SkinnedMesh::generate(*p.skin);
             if (mesh.mesh && device && !mesh.mesh->createBuffers(*device))
-                problems.note("mesh " + mesh.name + ": the device cannot make its buffers");
+                problems.note("the device cannot make a mesh's buffers",
+                              "mesh " + mesh.name + ": the device cannot make its buffers");
         }
     }
 };

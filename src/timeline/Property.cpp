@@ -7,6 +7,20 @@
 
 namespace kelmar {
 
+namespace {
+
+// Truncation toward zero; values beyond the integer range saturate and NaN
+// reads as 0, instead of being undefined.
+std::int32_t truncatedInt(float value) {
+    const float v = std::trunc(value);
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v < -2147483648.0f) return INT32_MIN;
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
 Property::Property(std::string name, std::int32_t type, std::uint32_t count)
     : name_(std::move(name)), type_(type), count_(count) {
     if (kind() == PROP_INT) ints_.assign(count, 0);
@@ -41,27 +55,16 @@ void Property::update(float time) {
     const float* values = channel_->evaluate(time);
     const std::uint32_t n = std::min(channel_->componentCount(), count_);
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (kind() == PROP_FLOAT) {
+        if (kind() == PROP_FLOAT)
             floats_[i] = values[i];
-        } else {
-            // Truncation toward zero; values beyond the integer range saturate
-            // instead of being undefined.
-            const float v = std::trunc(values[i]);
-            if (std::isnan(v))
-                ints_[i] = 0;
-            else if (v >= 2147483648.0f)
-                ints_[i] = INT32_MAX;
-            else if (v < -2147483648.0f)
-                ints_[i] = INT32_MIN;
-            else
-                ints_[i] = static_cast<std::int32_t>(v);
-        }
+        else
+            ints_[i] = truncatedInt(values[i]);
     }
 }
 
 std::int32_t Property::getInt(std::uint32_t index) const {
     if (kind() == PROP_INT) return ints_[index];
-    if (kind() == PROP_FLOAT) return static_cast<std::int32_t>(floats_[index]);
+    if (kind() == PROP_FLOAT) return truncatedInt(floats_[index]);
     return 0;
 }
 

@@ -53,8 +53,9 @@ const tinyxml2::XMLElement* parseScript(const std::string& path, const std::vect
                                         tinyxml2::XMLDocument& document) {
     if (document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) != tinyxml2::XML_SUCCESS) {
         // An empty file has no line of its own; it is reported at line 1.
+        const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
         std::fprintf(stderr, "%s:%d: not a readable demo script: %s\n", printableName(path).c_str(),
-                     std::max(1, document.ErrorLineNum()), xmlProblemInWords(document).c_str());
+                     std::max(1, document.ErrorLineNum()), xmlProblemInWords(document, chars).c_str());
         return nullptr;
     }
     const tinyxml2::XMLElement* demo = document.FirstChildElement("demo");

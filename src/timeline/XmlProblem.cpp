@@ -2,9 +2,16 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+
 namespace kelmar {
 
-std::string xmlProblemInWords(const tinyxml2::XMLDocument& document) {
+std::string xmlProblemInWords(const tinyxml2::XMLDocument& document, std::string_view text) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        const auto nulLine = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+        if (document.ErrorID() == tinyxml2::XML_ERROR_EMPTY_DOCUMENT || document.ErrorLineNum() >= nulLine)
+            return "a NUL byte at offset " + std::to_string(nul) + ", which XML text cannot hold";
+    }
     std::string element;
     const std::string raw = document.ErrorStr();
     const std::string tag = "XMLElement name=";

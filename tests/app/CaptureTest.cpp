@@ -317,14 +317,16 @@ TEST(Capture, VideoGetsRawFramesOfTheAskedSizeThenTheSoundtrack) {
     EXPECT_EQ(pixel(3, 200, 360), (std::vector<unsigned>{32, 240, 118}));   // blue picture
     EXPECT_EQ(pixel(3, 640, 360), (std::vector<unsigned>{235, 128, 128}));  // the box
 
-    // The second run joins the sound to the encoded frames, into the video;
-    // nothing else is left beside it.
+    // The second run joins the sound to the encoded frames, into a file of
+    // a temporary name beside the video; the third reads that back before
+    // it takes the video's name. Nothing else is left beside it.
     const std::string muxing = fileText(work / "bin/arguments1.txt");
     EXPECT_NE(muxing.find("-c:v\ncopy\n"), std::string::npos) << muxing;
-    EXPECT_EQ(muxing.substr(muxing.size() - video.size() - 1), video + "\n") << muxing;
+    EXPECT_NE(muxing.find("\n" + (work / "videos/.show.mp4.").string()), std::string::npos) << muxing;
+    EXPECT_NE(fileText(work / "bin/arguments2.txt").find("-f\nnull\n"), std::string::npos);
     EXPECT_EQ(fileText(video), "made\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(work / "videos"), fs::directory_iterator()), 1);
-    EXPECT_FALSE(fs::exists(work / "bin/arguments2.txt"));
+    EXPECT_FALSE(fs::exists(work / "bin/arguments3.txt"));
 
     // With a frames folder too: the PNG frames and the soundtrack there.
     fs::remove_all(work / "bin");

@@ -54,6 +54,8 @@ TEST(CommandLine, LongOptions) {
     EXPECT_EQ(capture.capture->span.to, 11.0f);
     EXPECT_EQ(capture.capture->span.width, 1920);
     EXPECT_EQ(capture.capture->span.height, 1080);
+    EXPECT_FALSE(capture.capture->replace);
+    EXPECT_TRUE(parse({"--replace", "--capture", "out", "--fps", "25"}).capture->replace);
     const CommandLine defaults = parse({"--capture", "out", "--fps", "25"});
     EXPECT_EQ(defaults.capture->span.from, 0.0f);
     EXPECT_FALSE(defaults.capture->span.to.has_value());
@@ -123,6 +125,8 @@ TEST(CommandLine, CaptureOptionsAndSpansThatWouldDoNothingAreRefused) {
         {{"--capture", "o", "--fps", "2", "--supersample", "4"}, "--supersample 4: the factor is 1 (none), 2 or 3"},
         {{"--capture", "o", "--fps", "2", "--supersample", "0"}, "the factor is 1 (none), 2 or 3"},
         {{"--window", "--supersample", "2"}, "--supersample only applies with --capture"},
+        // Only a frames folder has frames to replace.
+        {{"--video", "show.mp4", "--fps", "2", "--replace"}, "--replace only applies with --capture DIR"},
     };
     for (const auto& c : cases) {
         CommandLine out;

@@ -83,10 +83,12 @@ TEST(FontScript, BadEntriesAreDroppedWithOneLineEachKind) {
 
 TEST(FontScript, TextsThatCannotBeAFontAreRefusedInOneLine) {
     const struct {
-        const char* text;
+        std::string text;
         const char* said;
     } cases[] = {
         {"", "font.xml: not a readable font script: the file is empty"},
+        {std::string("\0<font file=\"f.tga\"/>", 21),
+         "font.xml: not a readable font script: a NUL byte at offset 0, which XML text cannot hold"},
         {"<font file=\"f.tga\"><char ascii=\"65\"></font>", "font.xml: not a readable font script:"},
         {"<Font file=\"f.tga\"/>", "font.xml: not a font script: no \"font\" element"},
         {"<font spacewidth=\"3\"/>", "font.xml: the font names no texture"},

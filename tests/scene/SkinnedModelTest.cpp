@@ -203,8 +203,7 @@ TEST(SkinnedModelFixture, TheAnimatedCylinderMovesAndStaysNearItsBindPose) {
     const std::string path = (fixturesDir() / "x" / "anim_test.x").string();
     const std::string said = loadModel(model, path);
     // Two of its four bones name frames the file does not have.
-    EXPECT_EQ(said, path + ": bone joint3 names no frame (it follows its mesh's frame)\n" + path +
-                        ": bone joint4 names no frame (it follows its mesh's frame)\n");
+    EXPECT_EQ(said, path + ": bone joint3 names no frame (it follows its mesh's frame) (and 1 more like it)\n");
     model.setSpeed(30);
     Vec3 bindLo, bindHi;
     model.pose(0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "timeline/Property.h"
 
 namespace kelmar {
@@ -64,6 +66,26 @@ TEST(Property, ChannelUpdateTruncatesIntegersAndCopiesTheCommonComponents) {
     text.setChannel(constantChannel(1, {1}));
     text.update(0.0f);
     EXPECT_EQ(text.textValue(), "a.jpg");
+}
+
+TEST(Property, NumbersBeyondTheIntegersReadAsTheNearestOrZero) {
+    // A float read as an integer, and an integer property keyed by a
+    // channel: truncated toward zero, saturated, NaN as 0.
+    const struct {
+        float value;
+        std::int32_t expected;
+    } cases[] = {{-1.7f, -1}, {2.9f, 2}, {1e30f, INT32_MAX}, {-1e30f, INT32_MIN},
+                 {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {NAN, 0}, {2147483520.0f, 2147483520}};
+    for (const auto& c : cases) {
+        Property f("f", PROP_FLOAT, 1);
+        f.setChannel(constantChannel(1, {c.value}));
+        f.update(0.0f);
+        EXPECT_EQ(f.getInt(0), c.expected) << c.value;
+        Property i("i", PROP_INT, 1);
+        i.setChannel(constantChannel(1, {c.value}));
+        i.update(0.0f);
+        EXPECT_EQ(i.getInt(0), c.expected) << c.value;
+    }
 }
 
 TEST(Property, TextReadsAreBoundedAndKindThreeYieldsNothing) {

@@ -217,7 +217,7 @@ TEST(ScriptLoader, AnIncludeTreeOf255FilesLoadsEachInstanceOnce) {
 TEST(ScriptLoader, UnreadableScriptsFailWithOneLine) {
     const struct {
         const char* what;
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         // The parser's complaint in words, at the line it names.
@@ -230,6 +230,11 @@ TEST(ScriptLoader, UnreadableScriptsFailWithOneLine) {
         {"open comment", "<demo>\n<!-- unfinished\n</demo>",
          "bad.xml:2: not a readable demo script: a comment is never closed\n"},
         {"empty", "", "bad.xml:1: not a readable demo script: the file is empty\n"},
+        // The parser stops at a NUL byte, which would pass for an empty or a cut-off file.
+        {"a NUL first", std::string("\0<demo/>", 8),
+         "bad.xml:1: not a readable demo script: a NUL byte at offset 0, which XML text cannot hold\n"},
+        {"a NUL inside", std::string("<demo>\n<la\0yer/></demo>", 23),
+         "bad.xml:2: not a readable demo script: a NUL byte at offset 10, which XML text cannot hold\n"},
         {"no demo root", "<Demo><layer end='1'/></Demo>", "no \"demo\" element"},
     };
     for (const auto& c : cases) {

@@ -254,7 +254,7 @@ Gizmo H { 2; }
     EXPECT_EQ(r.document->objects[0]->values.size(), 7u);
     EXPECT_EQ(r.document->objects[1]->type, ObjectType::Frame);
     EXPECT_EQ(r.document->objects[2]->type, ObjectType::Unknown);
-    EXPECT_EQ(r.problems, "test.x: data objects of the undeclared template Gizmo (skipped) (2 times)\n");
+    EXPECT_EQ(r.problems, "test.x: data objects of the undeclared template Gizmo (skipped) (and 1 more like it)\n");
 }
 
 TEST(XFileReader, TheBinaryFixtureCarriesItsTemplates) {

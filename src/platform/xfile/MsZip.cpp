@@ -10,6 +10,13 @@ namespace {
 
 constexpr std::size_t kWindow = 32768;
 
+// How large the body may inflate: real models compress a few times over, so
+// a file claiming far more is a decompression bomb. Small files may always
+// inflate to a mebibyte; no file past 256 MiB.
+constexpr std::size_t kMaxRatio = 64;
+constexpr std::size_t kAlwaysAllowed = std::size_t{1} << 20;
+constexpr std::size_t kMaxInflated = std::size_t{256} << 20;
+
 struct Inflater {
     z_stream z{};
     bool ready = false;
@@ -37,6 +44,16 @@ bool inflateMsZip(const std::uint8_t* data, std::size_t size, std::vector<std::u
         return false;
     }
     const std::size_t expected = total - 16;
+    // Blocks never add past the declared size, so capping it caps the memory.
+    const std::size_t byRatio = size > kMaxInflated / kMaxRatio ? kMaxInflated : size * kMaxRatio;
+    const std::size_t allowed = std::min(kMaxInflated, std::max(kAlwaysAllowed, byRatio));
+    if (expected > allowed) {
+        problem = "the compressed data says it inflates to " + std::to_string(expected) +
+                  " bytes, more than a file of its size may (" + std::to_string(allowed) + ": " +
+                  std::to_string(kMaxRatio) + " times its compressed size, at most " +
+                  std::to_string(kMaxInflated >> 20) + " MiB); refused";
+        return false;
+    }
     // The declared size is not trusted for the allocation: blocks add their
     // own (at most 64 KiB each) as they arrive.
     body.reserve(std::min<std::size_t>(expected, size * 8));

@@ -14,7 +14,8 @@ namespace kelmar::xfile {
 
 // The uncompressed body (what follows the header) of the compressed data
 // `data`..`data + size` (what follows the header in the file). False with
-// the reason in `problem` when a block is damaged or the sizes disagree.
+// the reason in `problem` when a block is damaged, the sizes disagree, or
+// the declared size is more than data of this size plausibly holds.
 bool inflateMsZip(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& body, std::string& problem);
 
 }  // namespace kelmar::xfile

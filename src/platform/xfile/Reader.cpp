@@ -126,7 +126,8 @@ private:
             tmpl.members.push_back(std::move(member));
         }
         if (objectTypeNamed(tmpl.name) != ObjectType::Unknown && objectTypeOf(tmpl.guid) != objectTypeNamed(tmpl.name))
-            problems_.note("template " + tmpl.name + " is declared with an identifier of its own");
+            problems_.note("a standard template declared with an identifier of its own",
+                           "template " + tmpl.name + " is declared with an identifier of its own");
         document_.templates.add(std::move(tmpl));
         return true;
     }
@@ -273,7 +274,8 @@ private:
         }
         object.type = objectTypeNamed(object.templateName);
         if (object.type == ObjectType::Unknown && withStandard_)
-            problems_.note("data objects of the undeclared template " + object.templateName + " (skipped)");
+            problems_.note("data objects of an undeclared template (skipped)",
+                           "data objects of the undeclared template " + object.templateName + " (skipped)");
     }
 
     Lexer& lexer_;
@@ -282,46 +284,48 @@ private:
     bool withStandard_;
 };
 
-// Resolves every { name } reference against the named objects of the file;
-// one that names nothing is dropped.
+struct GuidHash {
+    std::size_t operator()(const Guid& g) const {
+        std::uint64_t low = 0;
+        std::memcpy(&low, g.data4.data(), sizeof low);
+        return std::hash<std::uint64_t>()((std::uint64_t{g.data1} << 32 | std::uint64_t{g.data2} << 16 | g.data3) ^
+                                          low * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// Resolves every { name } reference against the named objects of the file
+// (the first of a name or identifier); one that names nothing is dropped.
+// Lookups by hash and one pass of removal per list keep a file of many
+// references linear.
 void resolveReferences(Document& document, LoadProblems& problems) {
     std::unordered_map<std::string_view, const DataObject*> byName;
-    std::vector<std::pair<Guid, const DataObject*>> byGuid;
+    std::unordered_map<Guid, const DataObject*, GuidHash> byGuid;
     forEachObject(document, [&](const DataObject& o) {
         if (!o.name.empty()) byName.emplace(o.name, &o);
-        if (o.hasGuid) byGuid.emplace_back(o.guid, &o);
+        if (o.hasGuid) byGuid.emplace(o.guid, &o);
     });
     std::vector<DataObject*> stack;
     for (auto& o : document.objects) stack.push_back(o.get());
     while (!stack.empty()) {
         DataObject* o = stack.back();
         stack.pop_back();
-        std::vector<DataObject::Child>& children = o->children;
-        for (std::size_t i = 0; i < children.size();) {
-            DataObject::Child& c = children[i];
+        for (DataObject::Child& c : o->children) {
             if (c.object) {
                 stack.push_back(c.object.get());
-                ++i;
                 continue;
             }
             const std::string& name = c.referenceName;
             if (name.size() > 2 && name.front() == '<') {
                 if (const std::optional<Guid> g = parseGuid(std::string_view(name).substr(1, name.size() - 2)))
-                    for (const auto& [guid, target] : byGuid)
-                        if (guid == *g) {
-                            c.reference = target;
-                            break;
-                        }
+                    if (auto it = byGuid.find(*g); it != byGuid.end()) c.reference = it->second;
             } else if (auto it = byName.find(name); it != byName.end()) {
                 c.reference = it->second;
             }
-            if (c.reference) {
-                ++i;
-            } else {
-                problems.note("a reference to " + name + ", which names no object (dropped)");
-                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-            }
+            if (!c.reference)
+                problems.note("a reference that names no object (dropped)",
+                              "a reference to " + name + ", which names no object (dropped)");
         }
+        std::erase_if(o->children, [](const DataObject::Child& c) { return !c.object && !c.reference; });
     }
 }
 

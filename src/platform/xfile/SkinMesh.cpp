@@ -269,7 +269,8 @@ std::unique_ptr<SkinMesh> loadSkinMesh(const DataObject& object, LoadProblems& p
     ValueReader in(object);
     std::uint32_t vertexCount = 0, faceCount = 0;
     if (!in.u32(vertexCount) || !in.canHold(vertexCount, 3)) {
-        problems.note("mesh " + object.name + ": its vertex list is cut short (mesh dropped)");
+        problems.note("a mesh's vertex list is cut short (mesh dropped)",
+                      "mesh " + object.name + ": its vertex list is cut short (mesh dropped)");
         return nullptr;
     }
     mesh->fileVertexCount = vertexCount;
@@ -277,7 +278,8 @@ std::unique_ptr<SkinMesh> loadSkinMesh(const DataObject& object, LoadProblems& p
     for (Vec3& p : mesh->positions) in.vec3(p);
     std::vector<FileFace> faces;
     if (!in.u32(faceCount) || !readFaceList(in, faceCount, faces, mesh->cornerVertices)) {
-        problems.note("mesh " + object.name + ": its face list is cut short (mesh dropped)");
+        problems.note("a mesh's face list is cut short (mesh dropped)",
+                      "mesh " + object.name + ": its face list is cut short (mesh dropped)");
         return nullptr;
     }
     mesh->fileFaceCount = faceCount;

@@ -97,7 +97,7 @@ void readSurface(LightWave5Surface& s, IffReader& c, LoadProblems& problems) {
         default: break;
         }
     });
-    if (!whole) problems.note("surface " + s.name + ": sub-chunk cut short");
+    if (!whole) problems.note("a surface sub-chunk cut short", "surface " + s.name + ": sub-chunk cut short");
 }
 
 }  // namespace

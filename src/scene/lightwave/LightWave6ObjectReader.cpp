@@ -195,7 +195,7 @@ private:
             default: break;
             }
         });
-        if (!whole) problems_.note("surface " + s.name + ": sub-chunk cut short");
+        if (!whole) problems_.note("a surface sub-chunk cut short", "surface " + s.name + ": sub-chunk cut short");
     }
 
     void readBlock(TextureBlock& b, IffReader& c) {

@@ -139,7 +139,10 @@ TEST_F(SphereTest, MissingOrSmallMediaAreNamed) {
     for (const auto& c : swirls) {
         Loaded loaded = loadInstance("sphere2", {{"swirltexture", c.texture}});
         EXPECT_FALSE(loaded.ok) << c.texture;
-        EXPECT_NE(loaded.problems.find(c.said), std::string::npos) << loaded.problems;
+        // Named once (the scene, still the small one, has a line of its own).
+        std::size_t named = 0;
+        for (std::size_t at = 0; (at = loaded.problems.find(c.said, at)) != std::string::npos; at += 1) ++named;
+        EXPECT_EQ(named, 1u) << loaded.problems;
     }
 }
 

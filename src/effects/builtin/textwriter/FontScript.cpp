@@ -45,7 +45,7 @@ bool readFontScript(std::string_view text, FontScript& script, LoadProblems& pro
     script = FontScript();
     tinyxml2::XMLDocument document;
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        problems.note("not a readable font script: " + xmlProblemInWords(document));
+        problems.note("not a readable font script: " + xmlProblemInWords(document, text));
         return false;
     }
     const tinyxml2::XMLElement* font = document.FirstChildElement("font");

@@ -19,11 +19,9 @@ bool Sphere2::load() {
     }
     scene_ = SphereScene::load(sceneSources());
     if (!scene_) return false;
-    Ref<gpu::Texture> texture;
-    if (TextureManager* textures = engine().textureManager())
-        texture = textures->loadTexture(engine().fileSystem(), textureName, TextureLoadParams::mipmapped(7));
+    // The texture manager has said why a picture it could not load failed.
+    Ref<gpu::Texture> texture = loadTexture(textureName, TextureLoadParams::mipmapped(7));
     if (!texture) {
-        std::fprintf(stderr, "%s: the swirl's picture cannot be loaded\n", textureName.c_str());
         scene_ = nullptr;
         return false;
     }
