@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 #include "lightwave/QuietReports.h"
 #include "platform/xfile/SkinnedMesh.h"
 #include "platform/xfile/XFile.h"

@@ -10,7 +10,7 @@
 #include "MediaInspector.h"
 #include "TriangleList.h"
 #include "base/LoadProblems.h"
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 #include "platform/xfile/SkinMesh.h"
 #include "platform/xfile/XFile.h"
 

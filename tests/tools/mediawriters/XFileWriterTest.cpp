@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CharacterPose.h"
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 #include "mediawriters/Character.h"
 #include "mediawriters/XFileWriter.h"
 #include "platform/xfile/SkinMesh.h"

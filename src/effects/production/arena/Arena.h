@@ -10,7 +10,7 @@
 #include "effects/kit/Effect.h"
 #include "effects/kit/SharedByInstances.h"
 #include "effects/parts/SceneRenderStep.h"
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 #include "scene/Scene.h"
 
 namespace kelmar {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/LoadProblems.h"
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {

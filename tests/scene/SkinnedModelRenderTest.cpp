@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-#include "effects/EngineFixture.h"
-#include "effects/production/common/SkinnedModel.h"
+#include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
+#include "scene/SkinnedModel.h"
+#include "support/SuiteDisplayTest.h"
+#include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
@@ -35,14 +37,18 @@ AnimationSet Bend { Animation { { Upper }
   AnimationKey { 0; 2; 0;4;0.70710678,0,0,-0.70710678;;, 100;4;0.70710678,0,0,-0.70710678;;; } } }
 )";
 
-TEST_F(EngineTest, ASkinnedModelBentAtItsJointDrawsWhereTheMatricesPutIt) {
-    writeFileText(media_ / "bar.x", kBendingBar);
+using SkinnedModelRenderTest = SuiteDisplayTest;
+
+TEST_F(SkinnedModelRenderTest, ASkinnedModelBentAtItsJointDrawsWhereTheMatricesPutIt) {
+    TempDir dir;
+    writeFileText(dir / "bar.x", kBendingBar);
+    Ref<TextureManager> textures = graphics_->createTextureManager();
     SkinnedModel model;
-    ASSERT_TRUE(model.load(engine_->fileSystem(), engine_->textureManager(), "bar.x"));
+    ASSERT_TRUE(model.load(nullptr, textures.get(), (dir / "bar.x").string()));
     // The joint at the world origin: the model one unit down.
     model.setPosition(0, -1, 0);
 
-    Device& d = *engine_->device();
+    Device& d = *graphics_->device();
     d.clear(clearflag::Target, 0xFF000000, 1.0f, 0);
     d.setRenderState(RenderState::ZEnable, 0);
     d.setRenderState(RenderState::Lighting, 0);

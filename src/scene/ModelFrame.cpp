@@ -1,4 +1,4 @@
-#include "effects/production/common/ModelFrame.h"
+#include "scene/ModelFrame.h"
 
 #include <cmath>
 

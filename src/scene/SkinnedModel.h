@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/FrameContext.h"
-#include "effects/production/common/ModelFrame.h"
+#include "scene/ModelFrame.h"
 
 namespace kelmar {
 

@@ -1,4 +1,4 @@
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 
 #include <algorithm>
 #include <cstdio>
