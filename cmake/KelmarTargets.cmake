@@ -8,6 +8,10 @@ set(KELMAR_WARNINGS -Wall -Wextra -Werror)
 # layer reuses that. Only headers that never change go in, so editing a
 # project header still rebuilds only what includes it. -Winvalid-pch (an
 # error under -Werror) says so should a target's flags ever stop matching.
+# SDL's flags define _REENTRANT for the targets that use it; a precompiled
+# header is only valid where the macros match, so every target has it (with
+# glibc it changes nothing else).
+add_compile_definitions(_REENTRANT)
 set(KELMAR_PRECOMPILED_STD
     <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
     <optional> <span> <string> <string_view> <unordered_map> <utility> <vector>)
