@@ -30,7 +30,7 @@ public:
         player_->initOffline(MusicPlayer::kSampleRate);
         player_->setMasterVolume(0.0f);
         Ref<MusicTrack> track = musicFile.empty() ? nullptr : player_->createTrack(app.mediaReader(), musicFile);
-        app.setMusic(player_, track);
+        app.setSoundtrack(player_, track);
         if (track) {
             track->setTime(span.from * 1000.0f);
             track->play();

@@ -12,6 +12,7 @@
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
 #include "base/PrintableName.h"
+#include "effects/builtin/volume/VolumeEffect.h"
 #include "gfx/DisplayEnumeration.h"
 #include "gfx/TextureManager.h"
 #include "timeline/ScriptLoader.h"
@@ -42,6 +43,17 @@ std::string readInfoText() {
         if (in) return cp437ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     return {};
+}
+
+// Whether some layer of the loaded script holds an instance of `effect`.
+bool placesEffect(const Engine& engine, std::string_view effect) {
+    const EffectType* type = engine.findEffect(effect);
+    for (std::size_t i = 0; type && i < engine.layerCount(); ++i) {
+        const Layer& layer = *engine.layerAt(i);
+        for (std::size_t k = 0; k < layer.instanceCount(); ++k)
+            if (&layer.instanceAt(k)->effectType() == type) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -107,10 +119,17 @@ bool DemoApp::initDemo() {
     SoundtrackLoader soundtrack;
     soundtrack.start(*this, musicPlayer(), settings_.musicFile);
     if (!loadScript(settings_.scriptFile, *scriptText_)) return false;
-    if (Ref<MusicTrack> track = soundtrack.finish()) setMusic(Ref<MusicPlayer>(musicPlayer()), std::move(track));
+    if (Ref<MusicTrack> track = soundtrack.finish()) setSoundtrack(Ref<MusicPlayer>(musicPlayer()), std::move(track));
     // Made now rather than by the first effect that wants them, so a device
     // that cannot make them stops the show before it starts.
     return offscreenTargets() != nullptr;
+}
+
+void DemoApp::setSoundtrack(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
+    setMusic(std::move(player), std::move(track));
+    if (musicTrack() && musicTrack()->loaded() && !placesEffect(*this, VolumeEffect::kName))
+        std::fprintf(stderr, "%s: no volume effect in the script: the music stays silent\n",
+                     printableName(settings_.scriptFile).c_str());
 }
 
 void DemoApp::onLoadProgress(int total, int index) {

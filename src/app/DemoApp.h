@@ -31,6 +31,10 @@ public:
     bool initDemo();
     // Plays until the show's end or a quit request.
     void run();
+    // The music the show plays (the script's volume effects set its
+    // loudness). Sound starts silent and only a volume effect raises it, so
+    // music under a script that places none says so in one line.
+    void setSoundtrack(Ref<MusicPlayer> player, Ref<MusicTrack> track);
 
     bool initEngine(const Settings* settings) override;
     std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,

@@ -197,7 +197,7 @@ TEST(Capture, ASignalStopsItKeepingTheFramesAndTheSoundtrackSoFar) {
 }
 
 // A blue screen with a white box over the middle half of the virtual 640 x
-// 480 screen: (160, 120) to (480, 360).
+// 480 screen: (160, 120) to (480, 360), and any music at full volume.
 void writeBoxProduction(const fs::path& root) {
     fs::create_directories(root / "media");
     writeLoadingPicture(root / "media/loading.jpg");
@@ -206,6 +206,7 @@ void writeBoxProduction(const fs::path& root) {
       <effect id="clearscreen" end="1"><property color="0,0,1,1"/></effect>
       <effect id="image" end="1"><property filename="media/white.jpg"/><property color="1,1,1,1"/>
         <property destrect="160,120,480,360"/></effect>
+      <effect id="volume" end="1"><property volume="1"/></effect>
     </layer></demo>)");
 }
 

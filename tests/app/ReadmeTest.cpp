@@ -3,7 +3,9 @@
 // the media it names), each marked "example: run" runs in a shell with no
 // display, and each marked "example: run with a display" runs on a virtual
 // one, all in one folder that looks like the checkout (build/ links to this
-// build) with the built programs on the PATH, as if installed.
+// build, examples/ to the checkout's) with the built programs on the PATH, as
+// if installed. A block marked "example: part of PATH" quotes the checkout's
+// file PATH word for word.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Example {
-    std::string kind;  // "file PATH", "run" or "run with a display"
+    std::string kind;  // "file PATH", "part of PATH", "run" or "run with a display"
     std::string text;
     int line = 0;      // where the block starts in the README
 };
@@ -77,6 +79,7 @@ TEST(Readme, ExamplesRunAsWritten) {
     ASSERT_GE(examples.size(), 4u) << "the README's marked examples";
     TempDir work;
     fs::create_directory_symlink(KELMAR_BINARY_DIR, work / "build");
+    fs::create_directory_symlink(fs::path(KELMAR_SOURCE_DIR) / "examples", work / "examples");
     const std::string path = (work / "build/src").string() + ":" + (work / "build/tools/kelmar-pack").string() +
                              ":" + (work / "build/tools/kelmar-inspect").string() + ":/usr/bin:/bin";
 
@@ -86,6 +89,12 @@ TEST(Readme, ExamplesRunAsWritten) {
             const fs::path file = work / example.kind.substr(5);
             writeFileText(file, example.text);
             writeNamedMedia(file.parent_path().parent_path(), example.text);
+            continue;
+        }
+        if (example.kind.rfind("part of ", 0) == 0) {
+            const std::vector<unsigned char> whole = readFileBytes(fs::path(KELMAR_SOURCE_DIR) / example.kind.substr(8));
+            EXPECT_NE(std::string(whole.begin(), whole.end()).find(example.text), std::string::npos)
+                << "not found word for word:\n" << example.text;
             continue;
         }
         ASSERT_TRUE(example.kind == "run" || example.kind == "run with a display") << "unknown kind";
