@@ -63,10 +63,6 @@ endfunction()
 set(KELMAR_TEST_COMPILE_OPTIONS ${KELMAR_WARNINGS} -O0 -Winvalid-pch)
 set(KELMAR_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${KELMAR_PRECOMPILED_STD})
 
-# The tests draw on Mesa's software rasteriser with no display server and
-# play sound nowhere, whoever runs them.
-set(KELMAR_TEST_ENVIRONMENT LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy)
-
 # kelmar_test_suite(<folder> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable from the .cpp files under tests/<folder>, each test
 # case registered with CTest. The folder mirrors src/ and may be nested
@@ -97,14 +93,14 @@ function(kelmar_test_suite folder)
   target_compile_options(${target} PRIVATE ${KELMAR_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM kelmar_testsupport)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport kelmar_testenvironment GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
       KELMAR_FIXTURES_DIR="${KELMAR_FIXTURES_DIR}"
       KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}"
       KELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  string(REPLACE ";" "\\;" environment "${KELMAR_TEST_ENVIRONMENT}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS "${name};${T_LABELS}" TIMEOUT 600 ENVIRONMENT "${environment}")
+                       PROPERTIES LABELS "${name};${T_LABELS}" TIMEOUT 600)
 endfunction()
 
 # kelmar_benchmark(<name> SOURCES <files...> LIBS <targets...>)
