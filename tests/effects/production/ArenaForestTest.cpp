@@ -331,7 +331,7 @@ TEST_F(ArenaForestTest, WithoutAMonkFileTheShowDrawsTheArenaWithoutMonks) {
 }
 
 TEST_F(ArenaForestTest, AMonkModelThatCannotBeReadFailsTheFirstLoadOnly) {
-    test::writeFileText(media_.path() / "media/monk.x", "xof 0302txt 0064\nFrame broken {");
+    test::writeFileText(media_.path() / "media/monk.x", "no model here");
     Loaded first = loadInstance("arena");
     EXPECT_FALSE(first.ok);
     EXPECT_NE(first.problems.find("monk.x"), std::string::npos) << first.problems;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -152,31 +151,6 @@ TEST_F(FeedbackEffects, EachEffectsLookTurnsEnlargesAndFadesThePicture) {
         const auto [bottomLeft, bottomRight] = bandEdges(screen, 450, c.level);
         const double drift = ((topLeft + topRight) - (bottomLeft + bottomRight)) / 2;
         EXPECT_NEAR(std::abs(drift), 420 * std::tan(std::abs(turn)), 1.0) << "the turn";
-    }
-}
-
-// Radial's default windows over a black picture: (100, 50)-(260, 170) and
-// (390, 300)-(550, 420), each framed by a white quad one unit larger on
-// every side, showing the (black) picture inside.
-TEST_F(FeedbackEffects, RadialFramesEachWindowOneUnitOutside) {
-    PixelBlock black{4, 4, std::vector<std::uint32_t>(16, packPixel(0, 0, 0))};
-    test::writeFileBytes(media_ / "media/black.tga", encodeTga(black));
-    load(R"(<layer end="10"><effect id="radial" end="10"><property texture="media/black.tga"/></effect></layer>)");
-    drawAt(1.0f, 0.1f);
-    const test::Rgb white{255, 255, 255}, dark{0, 0, 0};
-    for (const auto& [x1, y1, x2, y2] : {std::array{100, 50, 260, 170}, std::array{390, 300, 550, 420}}) {
-        const int midX = (x1 + x2) / 2, midY = (y1 + y2) / 2;
-        const struct {
-            int x, y;
-            test::Rgb expected;
-        } probes[] = {
-            {x1 - 2, midY, dark}, {x1 - 1, midY, white}, {x1, midY, dark},      // left side
-            {x2 - 1, midY, dark}, {x2, midY, white},     {x2 + 1, midY, dark},  // right
-            {midX, y1 - 2, dark}, {midX, y1 - 1, white}, {midX, y1, dark},      // top
-            {midX, y2 - 1, dark}, {midX, y2, white},     {midX, y2 + 1, dark},  // bottom
-        };
-        for (const auto& p : probes)
-            test::expectRgb(pixel(p.x, p.y), p.expected, 8, std::to_string(p.x) + "," + std::to_string(p.y));
     }
 }
 

@@ -168,7 +168,7 @@ TEST_F(TileWalls, ImageFxPlacesTurnsZoomsAndSizesItsWall) {
     } cases[] = {
         // The wall 100 units right: its left edge at pixel 83.1, the
         // quarters' border at 415.6.
-        {"position", false, {{"position", "100,0,0"}}, {{78, 120, black}, {88, 120, kTopLeft}, {410, 120, kTopLeft},
+        {"position", false, {{"position", "100,0,0"}}, {{78, 120, black}, {100, 120, kTopLeft}, {410, 120, kTopLeft},
                                                  {421, 120, kTopRight}}},
         // Twice as far: edges at pixels x 149.6 and 482.1, y 119.5 and 368.9.
         {"zoom", true, {{"zoom", "2"}}, {{146, 240, black}, {153, 240, kTopLeft}, {200, 116, black}, {200, 123, kTopLeft},

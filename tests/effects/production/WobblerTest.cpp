@@ -81,7 +81,7 @@ TEST_F(WobblerLoad, NoFileOrNoSceneIsNamedAndDrawsNothing) {
     const std::uint64_t callsBefore = engine_->device()->stats().drawCalls;
     wobbler->renderFrame(0.1f);
     EXPECT_EQ(engine_->device()->stats().drawCalls, callsBefore) << "nothing drawn";
-    test::expectRgb(pixel(320, 240), {0, 0, 255}, 0, "the screen as it was");
+    test::expectRgb(pixel(320, 240), {255, 0, 0}, 0, "the screen as it was");
 }
 
 }  // namespace
