@@ -86,7 +86,8 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
 
     const std::string musicFile = app.settings().musicFile;
     const FrameSpan& span = options.span;
-    if (!openHeadless(app, span)) return 1;
+    // Frames to share are drawn with 4 samples a pixel unless told.
+    if (!openHeadless(app, span, 4)) return 1;
     OfflineSoundtrack sound(app, musicFile, span);
     VideoEncoder video;
     if (wantVideo && !video.start(options.video, span.width, span.height, span.fps)) return 1;

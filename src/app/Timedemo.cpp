@@ -131,7 +131,8 @@ private:
 
 std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
     StandardOutputSilenced silenced;
-    if (!openHeadless(app, span)) return std::nullopt;
+    // The effects are timed as drawn, without anti-aliasing unless told.
+    if (!openHeadless(app, span, 1)) return std::nullopt;
     TimedemoReport report;
     report.loadSeconds = secondsSinceLaunch();
 
