@@ -3,6 +3,33 @@
 
 set(KELMAR_WARNINGS -Wall -Wextra -Werror)
 
+# The standard headers nearly every source file reads, parsed once per build
+# instead of once per file: the first layer compiles them and every other
+# layer reuses that. Only headers that never change go in, so editing a
+# project header still rebuilds only what includes it. -Winvalid-pch (an
+# error under -Werror) says so should a target's flags ever stop matching.
+# SDL's flags define _REENTRANT for the targets that use it; a precompiled
+# header is only valid where the macros match, so every target has it (with
+# glibc it changes nothing else).
+add_compile_definitions(_REENTRANT)
+set(KELMAR_PRECOMPILED_STD
+    <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map> <memory>
+    <optional> <span> <string> <string_view> <unordered_map> <utility> <vector>)
+
+# kelmar_precompiled(<target>)
+# Gives <target> the shared precompiled standard headers: the first target
+# asked compiles them, the others reuse its result.
+function(kelmar_precompiled target)
+  get_property(host GLOBAL PROPERTY KELMAR_PRECOMPILED_HOST)
+  if(host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+  else()
+    target_precompile_headers(${target} PRIVATE ${KELMAR_PRECOMPILED_STD})
+    set_property(GLOBAL PROPERTY KELMAR_PRECOMPILED_HOST ${target})
+  endif()
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
+
 # kelmar_layer(<name> DIR <folder under src> [DEPS <targets...>])
 # A static library kelmar_<name> from every .cpp/.c under src/<folder>
 # EXCLUDE names paths under the folder to leave out (sub-folders that are
@@ -20,12 +47,21 @@ function(kelmar_layer name)
     target_compile_options(${target} PRIVATE ${KELMAR_WARNINGS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${L_DEPS})
+    kelmar_precompiled(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${L_DEPS})
   endif()
 endfunction()
+
+# What compiling the tests' own code takes: GoogleTest's macros expand to
+# much code that runs once, so it is compiled without optimisation (the
+# libraries under test keep the build's), which halves its compile time.
+# The GoogleTest and standard headers are precompiled once, by the test
+# support library, and reused by every suite.
+set(KELMAR_TEST_COMPILE_OPTIONS ${KELMAR_WARNINGS} -O0 -Winvalid-pch)
+set(KELMAR_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${KELMAR_PRECOMPILED_STD})
 
 # kelmar_test_suite(<folder> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable from the .cpp files under tests/<folder>, each test
@@ -54,9 +90,11 @@ function(kelmar_test_suite folder)
   endif()
   set(target test_${name})
   add_executable(${target} ${sources})
-  target_compile_options(${target} PRIVATE ${KELMAR_WARNINGS})
+  target_compile_options(${target} PRIVATE ${KELMAR_TEST_COMPILE_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM kelmar_testsupport)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport kelmar_testenvironment GTest::gtest GTest::gmock
+                                          GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
       KELMAR_FIXTURES_DIR="${KELMAR_FIXTURES_DIR}"
       KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}"

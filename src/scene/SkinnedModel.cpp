@@ -35,6 +35,8 @@ struct SkinnedModel::Loader {
     TextureManager* textures;
     gpu::Device* device;
     ModelFrame& root;
+    // Newest first: where two animation sets drive one frame, the set that
+    // comes first in the file is applied last and so wins.
     std::vector<ModelFrame*> animations;
     // Meshes as read, made drawable once every frame is known (a bone's frame
     // may come after its mesh in the file).
@@ -46,12 +48,16 @@ struct SkinnedModel::Loader {
     std::vector<PendingMesh> pending;
     std::size_t maxBones = 0;
 
+    // A new child goes right after the first one, so children after the
+    // first run in reverse file order; that order decides which of two
+    // frames of one name a bone or an animation finds, and the draw order.
     ModelFrame& addChild(ModelFrame& parent, const std::string& name, bool isAnimation) {
         auto child = std::make_unique<ModelFrame>();
         child->name = name;
         child->isAnimation = isAnimation;
-        parent.children.push_back(std::move(child));
-        return *parent.children.back();
+        auto& children = parent.children;
+        const auto at = children.empty() ? children.end() : children.begin() + 1;
+        return **children.insert(at, std::move(child));
     }
 
     void loadObject(const DataObject& object, ModelFrame& frame) {
@@ -107,7 +113,10 @@ struct SkinnedModel::Loader {
 
     void loadAnimation(const DataObject& object, ModelFrame& parent) {
         ModelFrame& animation = addChild(parent, object.name, true);
-        animations.push_back(&animation);
+        animations.insert(animations.begin(), &animation);
+        // The problems below could end the whole load; exporters do write
+        // them (a stray second reference, a bone renamed after export), and
+        // dropping only the faulty part keeps the rest of the model playing.
         bool targetNamed = false;
         for (const DataObject::Child& child : object.children) {
             const DataObject& data = child.data();
@@ -148,6 +157,10 @@ struct SkinnedModel::Loader {
             problems.note("an animation key list cut short (dropped)");
             return;
         }
+        // A second key list of one type, or a type beyond these, could fail
+        // the whole file; the list alone is dropped instead so the model
+        // still plays. Type 3 is read as matrix keys like 4, as some
+        // exporters write it.
         const bool isMatrix = type == 3 || type == 4;
         const bool already = (type == 0 && !animation.rotationKeys.empty()) ||
                              (type == 1 && !animation.scaleKeys.empty()) ||

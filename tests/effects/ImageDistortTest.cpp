@@ -33,16 +33,19 @@ protected:
         test::writeFileBytes(media_ / "gradient.tga", encodeTga(gradient));
     }
 
-    // One imagedistort instance over a grey screen, on a fresh engine.
-    void load(const std::string& properties) {
+    // One imagedistort instance over a grey screen, on a fresh engine; a
+    // viewport item before it pushes the view by `zoom`.
+    void load(const std::string& properties, float zoom = 0.0f) {
         engine_ = nullptr;
         EngineTest::SetUp();
         test::writeFileText(media_ / "show.xml",
-                            R"(<demo><layer end="100"><effect id="clearscreen" end="100"><property color="0.5,0.5,0.5,1"/></effect>
+                            R"(<demo><layer end="100"><effect id="viewport" end="100"><property zoom=")" +
+                                std::to_string(zoom) + R"("/></effect>
+                               <effect id="clearscreen" end="100"><property color="0.5,0.5,0.5,1"/></effect>
                                <effect id="imagedistort" end="100">)" + properties + "</effect></layer></demo>");
         ASSERT_TRUE(engine_->loadScript("show.xml"));
     }
-    ImageDistort& distort() { return static_cast<ImageDistort&>(*engine_->layerAt(0)->instanceAt(1)); }
+    ImageDistort& distort() { return static_cast<ImageDistort&>(*engine_->layerAt(0)->instanceAt(2)); }
 
     void drawAt(float clock) {
         engine_->setClockValue(clock);
@@ -139,18 +142,42 @@ TEST_F(ImageDistortTest, OpaqueAndAdditiveOverGreyInOneDrawCall) {
     }
 }
 
-TEST_F(ImageDistortTest, TheGridCoversEveryPixelOfTheScreen) {
+TEST_F(ImageDistortTest, TheGridCoversTheScreenUnderAnyViewOffset) {
     // Cells at the screen's edge are drawn after the others and cells wholly
-    // off it not at all: none of the screen may be left grey.
-    load(R"(<property imagefile="solid.tga"/>)");
-    drawAt(1.0f);
-    const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
-    std::size_t grey = 0;
-    for (std::uint32_t colour : screen) {
-        const Rgb c = test::rgbOf(colour);
-        if (std::abs(c.r - 200) > 1 || std::abs(c.g - 100) > 1 || std::abs(c.b - 50) > 1) ++grey;
+    // off it not at all, judged through the view offset a viewport item sets.
+    // Zoom 20 pushes the grid to 80 units from the eye: its 80 x 60 points
+    // then span pixels x 62.7 ... 570.9 and y 53.4 ... 433.0 (half-height
+    // 80 tan 25 deg = 37.30, half-width 49.74), edge to edge with no cell
+    // missing. Zoom -20 brings it to 40 units, over the whole screen.
+    const struct {
+        float zoom;
+        int left, top, right, bottom;  // the pixels the grid covers
+    } cases[] = {
+        {0.0f, 0, 0, 639, 479},
+        {20.0f, 63, 54, 570, 432},
+        {-20.0f, 0, 0, 639, 479},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("zoom " + std::to_string(c.zoom));
+        load(R"(<property imagefile="solid.tga"/>)", c.zoom);
+        drawAt(1.0f);
+        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+        std::size_t greyInside = 0, pictureOutside = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const Rgb p = test::rgbOf(screen[static_cast<std::size_t>(y) * 640 + x]);
+                const bool picture = std::abs(p.r - 200) <= 1 && std::abs(p.g - 100) <= 1 && std::abs(p.b - 50) <= 1;
+                const int row = y;
+                if (x >= c.left && x <= c.right && row >= c.top && row <= c.bottom) {
+                    greyInside += picture ? 0 : 1;
+                } else if (x < c.left - 1 || x > c.right + 1 || row < c.top - 1 || row > c.bottom + 1) {
+                    pictureOutside += picture ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(greyInside, 0u) << "pixels of the grid not showing the picture";
+        EXPECT_EQ(pictureOutside, 0u) << "picture beyond the grid";
     }
-    EXPECT_EQ(grey, 0u) << "pixels not showing the picture";
 }
 
 TEST_F(ImageDistortTest, PixelsShowThePictureWhereTheRippleMovedIt) {

@@ -108,6 +108,59 @@ TEST_F(SkinnedModelTest, TicksAreSecondsTimesSpeed) {
     EXPECT_FLOAT_EQ(lo.y, 0.0f);
 }
 
+TEST_F(SkinnedModelTest, TheFirstAnimationSetInTheFileWinsOnASharedFrame) {
+    // "Run" slides Body along x, then "Bind" holds it at x = 50: the first
+    // set plays, whichever order the two are checked in.
+    const std::string sets[] = {
+        "AnimationSet Run { Animation { { Body } AnimationKey { 2; 2; 0;3;0,0,0;;, 100;3;100,0,0;;; } } }",
+        "AnimationSet Bind { Animation { { Body } AnimationKey { 2; 2; 0;3;50,0,0;;, 100;3;50,0,0;;; } } }",
+    };
+    const std::string body = "Frame Body { Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; } }\n";
+    const struct {
+        std::string file;
+        float at1s, at2s;  // lowest x at 1 and 2 seconds (20 ticks a second)
+    } cases[] = {
+        {body + sets[0] + "\n" + sets[1], 20.0f, 40.0f},
+        {body + sets[1] + "\n" + sets[0], 50.0f, 50.0f},
+    };
+    for (const auto& c : cases) {
+        SkinnedModel model;
+        EXPECT_EQ(loadModel(model, write("sets.x", c.file)), "");
+        Vec3 lo, hi;
+        model.pose(1.0f);
+        ASSERT_TRUE(model.bounds(lo, hi));
+        EXPECT_FLOAT_EQ(lo.x, c.at1s) << c.file;
+        model.pose(2.0f);
+        ASSERT_TRUE(model.bounds(lo, hi));
+        EXPECT_FLOAT_EQ(lo.x, c.at2s) << c.file;
+    }
+}
+
+TEST_F(SkinnedModelTest, EachNewChildGoesRightAfterTheFirst) {
+    // Children A, B, C of one frame are kept as A, C, B: of two frames named
+    // "Twin", the later one (under C) is found first, so the animation
+    // drives it and the mesh under B stays at x = 0.
+    SkinnedModel model;
+    loadModel(model, write("order.x", R"(
+Frame Top {
+  Frame A { }
+  Frame B { Frame Twin { Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; } } }
+  Frame C { Frame Twin { Mesh { 3; 0;0;5;, 1;0;5;, 0;1;5;; 1; 3;0,1,2;; } } }
+}
+AnimationSet Move { Animation { { Twin } AnimationKey { 2; 2; 0;3;10,0,0;;, 100;3;10,0,0;;; } } }
+)"));
+    const ModelFrame& top = *findFrame(*model.root(), "Top");
+    ASSERT_EQ(top.children.size(), 3u);
+    EXPECT_EQ(top.children[0]->name, "A");
+    EXPECT_EQ(top.children[1]->name, "C");
+    EXPECT_EQ(top.children[2]->name, "B");
+    model.pose(0.5f);
+    Vec3 lo, hi;
+    ASSERT_TRUE(model.bounds(lo, hi));
+    EXPECT_FLOAT_EQ(lo.x, 0.0f) << "the twin under B stays";
+    EXPECT_FLOAT_EQ(hi.x, 11.0f) << "the twin under C moved";
+}
+
 TEST_F(SkinnedModelTest, TheRootTurnsScalesAndPlacesTheWholeModel) {
     SkinnedModel model;
     loadModel(model, write("tri.x", "Mesh { 3; 1;0;0;, 1;1;0;, 1;0;1;; 1; 3;0,1,2;; }"));

@@ -10,8 +10,10 @@ namespace kelmar {
 
 namespace {
 
-// The colour as the device packs it, each component held to 0..1 first so a
-// script value out of range cannot spill into its neighbours.
+// The colour as the device packs it, each component held to 0..1 first. The
+// usual packing multiplies by 255 and truncates with no clamp, so a script
+// value out of range spills into the neighbouring channels and gives a
+// colour nobody asked for.
 std::uint32_t packClamped(const PropertyHandle& colour) {
     auto unit = [&](std::uint32_t i) { return std::clamp(colour.f(i), 0.0f, 1.0f); };
     return packColor(ColorF::fromRgba(unit(0), unit(1), unit(2), unit(3)));

@@ -11,7 +11,10 @@ namespace {
 
 using gpu::RenderState;
 
-// The mesh at `scale`, placed under its parent as the scene placed it.
+// The mesh at `scale`, placed under its parent as the scene placed it. The
+// usual outline places the mesh alone, as if it had no parent; a mesh under
+// a moving null would then be drawn, and outlined, away from where the
+// scene's own pass puts it, so the parent's matrix is used here.
 void placeAt(SceneMesh& mesh, float scale, Graphics& graphics) {
     mesh.setScale(Vec3{scale, scale, scale});
     const SceneObject* parent = mesh.parent();
@@ -60,7 +63,10 @@ void drawOutlined(SceneMesh& mesh, const OutlineStyle& style) {
         first->setBlendMode(BLEND_DARKEN);
         placeAt(mesh, style.outlineScale, *graphics);
         drawParts(mesh);
-        // Other meshes may draw with this material too.
+        // Other meshes may draw with this material too. The usual outline
+        // leaves the darkening blend on the material until its next call;
+        // another mesh or pass drawing with it in between would come out
+        // dark, so the blend mode is given back with the textures.
         first->setBaseTexture(baseTexture);
         first->setEnvTexture(envTexture);
         first->setBlendMode(blendMode);

@@ -312,8 +312,26 @@ TEST_F(ArenaForestTest, TheArenaDrawsAMonkAtEachNullAndOneAtTheCentre) {
     }
 }
 
-TEST_F(ArenaForestTest, AMonkModelThatCannotBeLoadedFailsTheFirstLoadOnly) {
+TEST_F(ArenaForestTest, WithoutAMonkFileTheShowDrawsTheArenaWithoutMonks) {
     std::filesystem::remove(media_.path() / "media/monk.x");
+    test::writeFileText(media_.path() / "show.xml",
+                        R"(<demo><layer end="100"><effect id="clearscreen" end="100"><property color="0,0,1,1"/></effect>
+                           <effect id="arena" end="100"/></layer></demo>)");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(engine_->loadScript("show.xml"));
+    const std::string problems = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(engine_->layerAt(0)->instanceAt(1)->ready()) << "no monk file is no failure";
+    expectOneLineNaming(problems, "media/monk.x");
+    engine_->setClockValue(0.25f);
+    engine_->renderLayers();
+    // The black sky box over the blue screen, beside the particle ring, and
+    // no monk where the first would stand.
+    expectRgb(pixel(columnOf(2), 240), {0, 0, 0}, 8, "the arena's sky");
+    expectRgb(pixel(columnOf(kMonk01.x), 240), {0, 0, 0}, 8, "no monk01");
+}
+
+TEST_F(ArenaForestTest, AMonkModelThatCannotBeReadFailsTheFirstLoadOnly) {
+    test::writeFileText(media_.path() / "media/monk.x", "no model here");
     Loaded first = loadInstance("arena");
     EXPECT_FALSE(first.ok);
     EXPECT_NE(first.problems.find("monk.x"), std::string::npos) << first.problems;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "effects/EngineFixture.h"
@@ -19,17 +20,48 @@
 namespace kelmar {
 namespace {
 
-TEST(Bolt, ParticlesRunFromTheOriginAlongTheKinks) {
+// The shared sequence replayed in the bolt's own order: per kink its height,
+// depth and first speed at creation (30 draws), then per frame a new speed
+// for every kink, after its jump when it jumps.
+TEST(Bolt, DrawsEveryKinkFromTheSharedSequenceInOrder) {
+    Random random;
+    Random replay = random;
+    Ref<Bolt> bolt = makeRef<Bolt>(random);
+    for (int i = 0; i < Bolt::kPointCount; ++i) {
+        SCOPED_TRACE("kink " + std::to_string(i));
+        EXPECT_EQ(bolt->points[i].x, 0.38f * static_cast<float>(i));
+        EXPECT_EQ(bolt->points[i].y, replay.range(-2.0f, 2.0f));
+        EXPECT_EQ(bolt->points[i].z, replay.range(-1.0f, 1.0f));
+        EXPECT_EQ(bolt->speeds[i], replay.range(0.1f, 0.5f));
+    }
+    EXPECT_EQ(random.next(), replay.next()) << "30 draws at creation";
+
+    for (int frame = 0; frame < 3; ++frame) {
+        auto kinks = bolt->points;
+        auto speeds = bolt->speeds;
+        FrameContext ctx{0, 0.0f, 0.25f};
+        bolt->animate(ctx);
+        for (int k = 0; k < Bolt::kPointCount; ++k) {
+            SCOPED_TRACE("frame " + std::to_string(frame) + " kink " + std::to_string(k));
+            float y = kinks[k].y;
+            if (y > 0.0f) {
+                y -= speeds[k] * 0.25f;
+                if (y <= 0.0f) y = replay.range(-1.0f, 1.0f);
+            } else {
+                y += speeds[k] * 0.25f;
+                if (y >= 0.0f) y = replay.range(-1.0f, 1.0f);
+            }
+            EXPECT_EQ(bolt->points[k].y, y);
+            EXPECT_EQ(bolt->speeds[k], replay.range(0.8f, 6.5f));
+        }
+        EXPECT_EQ(random.next(), replay.next());
+        replay = random;
+    }
+}
+
+TEST(Bolt, ParticlesRunAlongTheKinks) {
     Random random;
     Ref<Bolt> bolt = makeRef<Bolt>(random);
-    EXPECT_EQ(bolt->points[0].x, 0.0f);
-    EXPECT_EQ(bolt->points[0].y, 0.0f);
-    EXPECT_EQ(bolt->points[0].z, 0.0f);
-    for (int i = 1; i < Bolt::kPointCount; ++i) {
-        EXPECT_FLOAT_EQ(bolt->points[i].x, 0.38f * static_cast<float>(i));
-        EXPECT_TRUE(bolt->points[i].y >= -2.0f && bolt->points[i].y <= 2.0f);
-        EXPECT_TRUE(bolt->points[i].z >= -1.0f && bolt->points[i].z <= 1.0f);
-    }
     bolt->particles().assign(Bolt::kParticleCount, Particle{});
     const auto kinks = bolt->points;  // the chain is laid before the kinks move
     FrameContext ctx{0, 0.0f, 0.02f};
@@ -71,31 +103,30 @@ TEST(Bolt, KinksCrawlToTheAxisAndJumpWhenTheyReachIt) {
         SCOPED_TRACE(c.name);
         Random random;
         Ref<Bolt> bolt = makeRef<Bolt>(random);
-        for (int k = 1; k < Bolt::kPointCount; ++k) {
+        for (int k = 0; k < Bolt::kPointCount; ++k) {
             bolt->points[k].y = c.y;
             bolt->speeds[k] = c.speed;
         }
         Random expected = random;
         FrameContext ctx{0, 0.0f, c.dt};
         bolt->animate(ctx);
-        for (int k = 1; k < Bolt::kPointCount; ++k) {
+        for (int k = 0; k < Bolt::kPointCount; ++k) {
             const float y = c.jumps ? expected.range(-1.0f, 1.0f) : c.movedTo;
             const float speed = expected.range(0.8f, 6.5f);
             EXPECT_NEAR(bolt->points[k].y, y, 1e-6f) << "kink " << k;
             EXPECT_EQ(bolt->speeds[k], speed) << "kink " << k;
         }
-        EXPECT_EQ(bolt->points[0].y, 0.0f) << "the origin stays";
     }
 }
 
 TEST(Bolt, FirstSpeedsServeOneFrameOnly) {
     Random random;
     Ref<Bolt> bolt = makeRef<Bolt>(random);
-    for (int k = 1; k < Bolt::kPointCount; ++k)
+    for (int k = 0; k < Bolt::kPointCount; ++k)
         EXPECT_TRUE(bolt->speeds[k] >= 0.1f && bolt->speeds[k] <= 0.5f) << k;
     FrameContext ctx{0, 0.0f, 0.02f};
     bolt->animate(ctx);
-    for (int k = 1; k < Bolt::kPointCount; ++k)
+    for (int k = 0; k < Bolt::kPointCount; ++k)
         EXPECT_TRUE(bolt->speeds[k] >= 0.8f && bolt->speeds[k] <= 6.5f) << k;
 }
 
@@ -134,6 +165,7 @@ protected:
 };
 
 TEST_F(ElectricBoltTest, TenBoltsLeaveTheCentreAndTheFirstTwoMeshesSpin) {
+    Random replay = engine_->random();
     const Loaded loaded = loadInstance("electricbolt");
     ASSERT_TRUE(loaded.ok) << loaded.problems;
     EXPECT_EQ(loaded.problems, "");
@@ -145,6 +177,20 @@ TEST_F(ElectricBoltTest, TenBoltsLeaveTheCentreAndTheFirstTwoMeshesSpin) {
     EXPECT_FALSE(scene.useLighting());
     EXPECT_FALSE(scene.useZBuffer());
     for (const Ref<SceneMesh>& mesh : scene.meshes()) EXPECT_EQ(mesh->rotationChannel(), nullptr);
+    // Per bolt 43 draws: its 30 kink values, then its turn about z, y and x.
+    for (const Ref<SceneObject>& object : scene.particleSystems()) {
+        const auto& bolt = static_cast<const Bolt&>(*object);
+        for (int i = 0; i < Bolt::kPointCount; ++i) {
+            EXPECT_EQ(bolt.points[i].y, replay.range(-2.0f, 2.0f));
+            EXPECT_EQ(bolt.points[i].z, replay.range(-1.0f, 1.0f));
+            EXPECT_EQ(bolt.speeds[i], replay.range(0.1f, 0.5f));
+        }
+        const float rz = replay.range(-4.0f, 4.0f), ry = replay.range(-4.0f, 4.0f), rx = replay.range(-3.0f, 3.0f);
+        EXPECT_EQ(bolt.rotation().x, rx);
+        EXPECT_EQ(bolt.rotation().y, ry);
+        EXPECT_EQ(bolt.rotation().z, rz);
+    }
+    EXPECT_EQ(engine_->random().next(), replay.next()) << "430 draws in all";
 
     effect.localTime = 1.0f;
     effect.renderFrame(0.5f);
@@ -155,11 +201,12 @@ TEST_F(ElectricBoltTest, TenBoltsLeaveTheCentreAndTheFirstTwoMeshesSpin) {
     EXPECT_FLOAT_EQ(second.x, -0.05f);
     EXPECT_FLOAT_EQ(second.y, 0.055f);
     EXPECT_FLOAT_EQ(second.z, -0.045f);
-    // Every bolt, turned its own way, starts at the scene's origin.
+    // Every bolt, turned its own way, starts at its first kink beside the
+    // scene's origin.
     for (const Ref<SceneObject>& object : scene.particleSystems()) {
         const auto& bolt = static_cast<const Bolt&>(*object);
         const Vec3 start = vec3TransformCoord(bolt.particles()[0].position, bolt.world());
-        EXPECT_NEAR(vec3Length(start), 0.0f, 1e-6f);
+        EXPECT_LE(vec3Length(start), std::sqrt(5.0f) + 1e-5f);
         EXPECT_GT(vec3Length(bolt.worldPosition() - vec3TransformCoord(bolt.particles()[80].position, bolt.world())),
                   2.0f);
     }

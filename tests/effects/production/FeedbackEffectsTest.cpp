@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "effects/EngineFixture.h"
 #include "effects/parts/Blob.h"
@@ -14,6 +16,9 @@
 #include "effects/production/metaball/Metaball.h"
 #include "effects/production/radialscene/RadialScene.h"
 #include "gfx/image/Tga.h"
+#include "mediawriters/LightWaveObjectWriter.h"
+#include "mediawriters/LightWaveSceneWriter.h"
+#include "mediawriters/Shapes.h"
 
 namespace kelmar {
 namespace {
@@ -70,6 +75,106 @@ TEST_F(FeedbackEffects, AConstantPictureFollowsTheRecurrenceAndTheTargetsAreExch
         test::expectRgb(pixel(320, 240), {want, want, want}, 3, "frame " + std::to_string(frame));
     }
     EXPECT_GT(expected, 100);  // on its way to 200 x 0.102 / (1 - 0.877) = 166
+}
+
+// Where a row of the screen crosses half of `level` going in (left edge)
+// and coming out (right edge), to a fraction of a pixel.
+std::pair<double, double> bandEdges(const std::vector<std::uint32_t>& screen, int row, double level) {
+    const auto at = [&](int x) { return static_cast<double>(test::rgbOf(screen[row * 640 + x]).g); };
+    const double half = level / 2;
+    double left = -1, right = -1;
+    for (int x = 1; x < 640; ++x) {
+        const double a = at(x - 1), b = at(x);
+        // Pixel x covers x ... x + 1: its value belongs to x + 0.5.
+        if (left < 0 && a < half && b >= half) left = x - 0.5 + (half - a) / (b - a);
+        if (a >= half && b < half) right = x - 0.5 + (a - half) / (a - b);
+    }
+    return {left, right};
+}
+
+// Each effect's own feedback look on a picture: the history (target 2)
+// holds a white band 2h wide down the middle of the screen and the fresh
+// picture is black (a black blob; fireball's scene has no mesh), so the
+// screen shows the band as the look turns, enlarges, fades and magnifies it.
+// Its width on the centre row gives the enlargement over cos(turn); the
+// drift of its middle between rows 210 above and below gives tan(turn);
+// its level the two fades as the device packs them.
+TEST_F(FeedbackEffects, EachEffectsLookTurnsEnlargesAndFadesThePicture) {
+    PixelBlock black{4, 4, std::vector<std::uint32_t>(16, packPixel(0, 0, 0))};
+    test::writeFileBytes(media_ / "media/black.tga", encodeTga(black));
+    test::writeFileText(media_ / "media/fireball.lws",
+                        "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\nFramesPerSecond 30\n\nAddCamera\nCameraName Camera\n");
+    const double kDegree = std::acos(-1.0) / 180;
+    const double peak = std::asin(1.0) / 0.65;  // sin(0.65 t) = 1
+    const struct {
+        const char* effect;
+        float time;
+        double halfWidth;
+        double enlargement;  // history x overlay x on the screen
+        double turnDegrees;
+        double level;        // of 255
+    } cases[] = {
+        {"metaball", static_cast<float>(peak), 60, 1.01 * 2.2, 15, 252.0 * 229 / 255},
+        {"metaball", 0.0f, 60, 1.01 * 2.2, 0, 252.0 * 229 / 255},
+        {"radial", static_cast<float>(peak), 150, 1.05, 5, 252.0 * 242 / 255},
+        {"radial", 0.0f, 150, 1.05, 0, 252.0 * 242 / 255},
+        {"fireball", static_cast<float>(peak), 150, 1.02, 0, 247},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.effect) + " at " + std::to_string(c.time));
+        Ref<EffectInstance> instance = engine_->findEffect(c.effect)->createInstance();
+        if (Property* texture = instance->properties().find("texture")) texture->setText("media/black.tga");
+        // Radial's windows out of the rows measured.
+        if (Property* w = instance->properties().find("wpos1")) w->setText("300,100,340,120");
+        if (Property* w = instance->properties().find("wpos2")) w->setText("300,360,340,380");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(instance->loadMedia());
+        testing::internal::GetCapturedStderr();
+
+        OffscreenTargets& targets = *engine_->offscreenTargets();
+        {
+            RenderTargetScope screen(*engine_->device());
+            targets.select(*engine_->device(), 2);
+            engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
+            engine_->drawQuad(nullptr, {.destination = {static_cast<float>(320 - c.halfWidth), -200.0f,
+                                                        static_cast<float>(320 + c.halfWidth), 680.0f}});
+        }
+        instance->localTime = c.time;
+        instance->renderFrame(0.0f);
+        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+
+        EXPECT_NEAR(test::rgbOf(screen[240 * 640 + 320]).g, c.level, 1.0) << "the fades";
+        const auto [left, right] = bandEdges(screen, 240, c.level);
+        const double turn = c.turnDegrees * kDegree;
+        EXPECT_NEAR(right - left, 2 * c.halfWidth * c.enlargement / std::cos(turn), 0.6) << "the enlargement";
+        const auto [topLeft, topRight] = bandEdges(screen, 30, c.level);
+        const auto [bottomLeft, bottomRight] = bandEdges(screen, 450, c.level);
+        const double drift = ((topLeft + topRight) - (bottomLeft + bottomRight)) / 2;
+        EXPECT_NEAR(std::abs(drift), 420 * std::tan(std::abs(turn)), 1.0) << "the turn";
+    }
+}
+
+// Fireball turns its first mesh by (0.45, -0.55, 0.31) radians per unit of
+// "speed" x seconds, after drawing it; its keyed turn is cleared.
+TEST_F(FeedbackEffects, FireballSpinsItsFirstMesh) {
+    using namespace media;
+    test::writeFileBytes(media_ / "media/ball.lwo",
+                         writeLightWaveObject(lightWaveObject(sphere(1.0f, 8, 4), {{.name = "Ball"}})));
+    LightWaveScene scene;
+    scene.objects.push_back({.file = "media/ball.lwo"});
+    scene.cameras.push_back({});
+    test::writeFileText(media_ / "media/fireball.lws", writeLightWaveScene(scene));
+    load(R"(<layer end="10"><effect id="fireball" end="10"><property speed="2"/></effect></layer>)");
+    auto& fireball = static_cast<Fireball&>(*engine_->layerAt(0)->instanceAt(0));
+    ASSERT_NE(fireball.scene(), nullptr);
+    const SceneMesh& mesh = *fireball.scene()->meshes().front();
+    EXPECT_EQ(mesh.rotationChannel(), nullptr);
+    drawAt(1.0f, 0.25f);
+    drawAt(1.25f, 0.25f);
+    // Two frames of 2 x 0.25.
+    EXPECT_FLOAT_EQ(mesh.rotation().x, 0.45f * 1.0f);
+    EXPECT_FLOAT_EQ(mesh.rotation().y, -0.55f * 1.0f);
+    EXPECT_FLOAT_EQ(mesh.rotation().z, 0.31f * 1.0f);
 }
 
 TEST(Blob, PhasesWrapOnceAboveTheirLimit) {
@@ -133,18 +238,23 @@ TEST(RadialScene, TunnelPointsAndRingColours) {
 }
 
 TEST_F(FeedbackEffects, TheViewportOffsetPushesViewsSetAfterTheItemEnded) {
-    load(R"(<layer end="10"><effect id="viewport" end="1"><property zoom="5"/></effect></layer>)");
-    drawAt(0.5f, 0.1f);
-    drawAt(2.0f, 0.1f);  // the item is over
-    engine_->setViewTransform(matrixIdentity());
-    Matrix view;
-    engine_->getViewTransform(view);
-    EXPECT_FLOAT_EQ(view._43, 5.0f);
-
-    engine_->setViewPreMatrix(matrixTranslation(0, 0, 0));  // what zoom 0 sets
-    engine_->setViewTransform(matrixIdentity());
-    engine_->getViewTransform(view);
-    EXPECT_TRUE(matrixIsIdentity(view));
+    // A zoom of 5 for the first second, then a second item with zoom 0 from
+    // 3 seconds on, which restores the identity.
+    load(R"(<layer end="10"><effect id="viewport" end="1"><property zoom="5"/></effect>
+                            <effect id="viewport" start="3" end="4"><property zoom="0"/></effect></layer>)");
+    const struct {
+        float clock;
+        float z;  // of the view set after the items drew
+    } frames[] = {{0.5f, 5.0f}, {2.0f, 5.0f}, {3.5f, 0.0f}, {5.0f, 0.0f}};
+    for (const auto& f : frames) {
+        drawAt(f.clock, 0.1f);
+        engine_->setViewTransform(matrixTranslation(1, 2, 3));
+        Matrix view;
+        engine_->getViewTransform(view);
+        EXPECT_FLOAT_EQ(view._41, 1.0f) << "at " << f.clock;
+        EXPECT_FLOAT_EQ(view._42, 2.0f) << "at " << f.clock;
+        EXPECT_FLOAT_EQ(view._43, 3.0f + f.z) << "at " << f.clock;
+    }
 }
 
 TEST_F(FeedbackEffects, FireballSaysWhenItsSceneIsMissingOrHasNoMesh) {
@@ -160,7 +270,13 @@ TEST_F(FeedbackEffects, FireballSaysWhenItsSceneIsMissingOrHasNoMesh) {
     EXPECT_TRUE(fireball->loadMedia());
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("no mesh"), std::string::npos) << err;
-    fireball->renderFrame(0.1f);  // draws the empty scene through the frame without touching a mesh
+    // The empty scene drawn through the feedback frame: the frame's quads
+    // are drawn and the screen, black before, stays black.
+    engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+    const std::uint64_t callsBefore = engine_->device()->stats().drawCalls;
+    fireball->renderFrame(0.1f);
+    EXPECT_GT(engine_->device()->stats().drawCalls, callsBefore) << "the frame is drawn";
+    test::expectRgb(pixel(320, 240), {0, 0, 0}, 2, "nothing but the empty scene");
 }
 
 }  // namespace

@@ -170,6 +170,63 @@ TEST(SwirlTest, PathsSpiralOutOfTheCentreAndTheTubesFollowThem) {
     }
 }
 
+// Path points worked out from the formula: the cube corner turned in the
+// x-y plane by 2.4 d, then in x-z by 4.5 d, then in y-z by 4.6 d, times
+// h = 1.6 k / 90, with d = d0 - k step.
+TEST(SwirlTest, PathPointsFollowTheTurnsInTheirOrder) {
+    const double corners[8][3] = {{-1, 1, 1}, {1, 1, 1},   {1, -1, 1},  {-1, -1, 1},
+                                  {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}};
+    for (double x : {0.0, 125.0, 9000.0}) {
+        const double s = 0.0005 * x, q1 = 0.51 * s, q2 = 0.41 * s, q3 = 0.61 * s;
+        const double d0 = s + 0.05 * (std::cos(0.21 * s + 0.723) + std::cos(q2 + 0.123) + std::cos(q1 + 0.234) +
+                                      std::sin(q3 + 0.623));
+        const double step = 0.005 + 0.0035 * (std::sin(0.021 * s + 1.723) + std::cos(q1 + 0.0234) +
+                                              std::cos(q2 + 0.0123) + std::cos(q3 + 0.0623));
+        const auto paths = Swirl::paths(x);
+        for (int k : {1, 30, 90}) {
+            const double d = d0 - k * step, h = k * 1.6 / 90;
+            for (int p : {0, 2, 5, 7}) {
+                double cx = corners[p][0], cy = corners[p][1], cz = corners[p][2];
+                const double a = 2.4 * d, b = 4.5 * d, g = 4.6 * d;
+                double nx = cx * std::cos(a) - cy * std::sin(a), ny = cx * std::sin(a) + cy * std::cos(a);
+                cx = nx, cy = ny;
+                nx = cx * std::cos(b) - cz * std::sin(b);
+                double nz = cx * std::sin(b) + cz * std::cos(b);
+                cx = nx, cz = nz;
+                ny = cy * std::cos(g) - cz * std::sin(g);
+                nz = cy * std::sin(g) + cz * std::cos(g);
+                const Vec3& got = paths[p][k];
+                const std::string what = "x " + std::to_string(x) + " ring " + std::to_string(k) + " path " +
+                                         std::to_string(p);
+                EXPECT_NEAR(got.x, cx * h, 1e-5) << what;
+                EXPECT_NEAR(got.y, ny * h, 1e-5) << what;
+                EXPECT_NEAR(got.z, nz * h, 1e-5) << what;
+            }
+        }
+    }
+}
+
+// The tube leaves the centre with radius 0.01 and closes in a point: ring 0
+// lies 0.01 from its path point, ring 90 on it.
+TEST(SwirlTest, TubesStartThinAndEndInAPoint) {
+    const auto paths = Swirl::paths(125.0);
+    Swirl swirl;
+    const std::vector<MeshVertex>& tubes = swirl.build(paths);
+    for (int p = 0; p < Swirl::kPaths; ++p) {
+        const MeshVertex* segment1 = &tubes[static_cast<std::size_t>(p) * Swirl::kVerticesPerPath];
+        const MeshVertex* segment90 = segment1 + 89 * Swirl::kSides * 6;
+        for (int i = 0; i < Swirl::kSides; ++i) {
+            // Per side: ring b twice, ring b - 1, ring b, ring b - 1 twice.
+            const MeshVertex& first = segment1[i * 6 + 5];
+            EXPECT_NEAR(vec3Length(Vec3{first.x, first.y, first.z} - paths[p][0]), 0.01f, 1e-6f) << p;
+            const MeshVertex& last = segment90[i * 6];
+            EXPECT_NEAR(vec3Length(Vec3{last.x, last.y, last.z} - paths[p][90]), 0.0f, 1e-6f) << p;
+            const MeshVertex& middle = segment1[i * 6];
+            EXPECT_NEAR(vec3Length(Vec3{middle.x, middle.y, middle.z} - paths[p][1]), 0.06f, 1e-6f) << p;
+        }
+    }
+}
+
 TEST_F(SphereTest, Sphere2DrawsTheSwirlOverTheScene) {
     test::writeFileBytes(media_.path() / "media/sphere.3ds", sphereScene(0));
     Loaded loaded = loadInstance("sphere2", {{"swirltexture", "media/swirl.jpg"}, {"fogcolor", "0,0,0,1"}});

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "effects/EngineFixture.h"
 #include "effects/production/explode/Explode.h"
 #include "effects/production/imagefx/ImageFx.h"
@@ -132,6 +136,84 @@ TEST_F(TileWalls, ImageFxTilesShrinkInADiagonalSweepFromTheLowerLeft) {
     for (int frame = 0; frame < 40; ++frame) draw(*fx, 1.3f + 0.1f * frame, 0.1f);
     for (const ImageFx::Tile& tile : tiles) EXPECT_LE(tile.scale, 0.0f);
     test::expectRgb(pixel(320, 240), {0, 0, 0}, 0, "all tiles gone");
+}
+
+// Each tile's shrink rate is the next value of the shared sequence in
+// 0.3 ... 1, times 3.1, drawn row by row.
+TEST_F(TileWalls, ImageFxRatesComeFromTheSharedSequenceInTileOrder) {
+    Random replay = engine_->random();
+    Ref<ImageFx> fx = loaded<ImageFx>();
+    const auto& tiles = shared<ImageFx>().tiles;
+    for (int n = 0; n < TileWall::kTiles; ++n) ASSERT_EQ(tiles[n].rate, replay.range(0.3f, 1.0f) * 3.1f) << n;
+    EXPECT_EQ(engine_->random().next(), replay.next()) << "one draw per tile";
+}
+
+// The camera and wall of imagefx (and, for zoom and size, explode). At
+// distance 400 x zoom the screen shows
+// 2 x tan 30 deg x 400 x zoom of the wall in height, so one wall unit is
+// 1.0392 pixels at zoom 1 and 0.5196 at zoom 2 about the screen's centre,
+// which sees wall point (320, 240); the wall spans -8 ... 632 by -8 ... 472
+// and its quarters meet at (312, 232).
+TEST_F(TileWalls, ImageFxPlacesTurnsZoomsAndSizesItsWall) {
+    const Rgb black{0, 0, 0};
+    const struct {
+        const char* name;
+        bool explodeToo;
+        std::vector<std::pair<const char*, const char*>> values;
+        struct Probe {
+            int x, y;
+            Rgb expected;
+        };
+        std::vector<Probe> probes;
+    } cases[] = {
+        // The wall 100 units right: its left edge at pixel 83.1, the
+        // quarters' border at 415.6.
+        {"position", false, {{"position", "100,0,0"}}, {{78, 120, black}, {100, 120, kTopLeft}, {410, 120, kTopLeft},
+                                                 {421, 120, kTopRight}}},
+        // Twice as far: edges at pixels x 149.6 and 482.1, y 119.5 and 368.9.
+        {"zoom", true, {{"zoom", "2"}}, {{146, 240, black}, {153, 240, kTopLeft}, {200, 116, black}, {200, 123, kTopLeft},
+                                   {486, 300, black}, {478, 300, kBottomRight}, {300, 372, black}}},
+        // Rolled half a turn the picture stands on its head; the other two
+        // angles do nothing.
+        {"roll", false, {{"rotation", "0,0,180"}}, {{150, 120, kBottomRight}, {480, 120, kBottomLeft},
+                                             {150, 380, kTopRight}, {480, 380, kTopLeft}}},
+        {"pitch and yaw", false, {{"rotation", "30,40,0"}}, {{150, 120, kTopLeft}, {480, 380, kBottomRight}}},
+        // Half-size tiles leave gaps: wall point (144, 352) is a tile's
+        // centre (pixel 137.1, 123.6), (152, 360) between four tiles (145.4, 115.3).
+        {"size", true, {{"size", "0.5"}}, {{137, 124, kTopLeft}, {145, 115, black}}},
+    };
+    for (const auto& c : cases) {
+        for (const char* id : {ImageFx::kName, Explode::kName}) {
+            if (id == Explode::kName && !c.explodeToo) continue;
+            Ref<EffectInstance> wall = engine_->findEffect(id)->createInstance();
+            for (const auto& [name, text] : c.values) wall->properties().find(name)->setText(text);
+            ASSERT_TRUE(wall->loadMedia());
+            draw(*wall, 1.0f, 0.04f);
+            for (const auto& p : c.probes)
+                test::expectRgb(pixel(p.x, p.y), p.expected, 1,
+                                std::string(id) + " " + c.name + " at " + std::to_string(p.x) + "," +
+                                    std::to_string(p.y));
+        }
+    }
+}
+
+// Explode draws its tiles row by row from the lower left, each over those
+// before: tile 1035 (wall (560, 400), top right of the picture, pixel
+// (569, 74)) moved onto tile 205 (wall (80, 80), bottom left, pixel
+// (71, 406)) covers it; tile 205 moved onto tile 1035 is covered by it.
+TEST_F(TileWalls, ExplodeDrawsLaterTilesOverEarlierOnes) {
+    Ref<Explode> wall = loaded<Explode>();
+    auto& tiles = shared<Explode>().tiles;
+    ASSERT_EQ(TileWall::home(205).x, 80.0f);
+    ASSERT_EQ(TileWall::home(1035).y, 400.0f);
+    tiles[1035].position = TileWall::home(205);
+    draw(*wall, 1.0f, 0.04f);
+    test::expectRgb(pixel(71, 406), kTopRight, 1, "the later tile on top");
+    tiles[1035].position = TileWall::home(1035);
+    tiles[205].position = TileWall::home(1035);
+    draw(*wall, 1.0f, 0.04f);
+    test::expectRgb(pixel(569, 74), kTopRight, 1, "the earlier tile beneath");
+    test::expectRgb(pixel(71, 406), {0, 0, 0}, 1, "where the earlier tile left");
 }
 
 TEST_F(TileWalls, AMissingPictureIsNamedAndTheInstanceDrawsNothing) {

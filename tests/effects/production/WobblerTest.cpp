@@ -19,6 +19,15 @@ TEST(Wobbler, EachMethodMovesAKnownVertexAsWorkedOut) {
     const float sx = (std::sin(2.0f / 3.0f) + 1.0f) * 1.5f;
     const float sy = (std::sin(1.0f / 3.0f) + 1.0f) * 1.5f;
     const float sz = sx;
+    // Method 3 turns p about x by sx, then about y by sy, then about z by sz
+    // (row vectors), and adds p.
+    const Vec3 turned = [&] {
+        const Vec3 p{1, 2, 2};
+        const Vec3 ax{p.x, p.y * std::cos(sx) - p.z * std::sin(sx), p.y * std::sin(sx) + p.z * std::cos(sx)};
+        const Vec3 ay{ax.x * std::cos(sy) + ax.z * std::sin(sy), ax.y, -ax.x * std::sin(sy) + ax.z * std::cos(sy)};
+        const Vec3 az{ay.x * std::cos(sz) - ay.y * std::sin(sz), ay.x * std::sin(sz) + ay.y * std::cos(sz), ay.z};
+        return az + p;
+    }();
     const struct {
         int method;
         float radius;
@@ -30,6 +39,7 @@ TEST(Wobbler, EachMethodMovesAKnownVertexAsWorkedOut) {
         {0, 0.0f, {1, 2, 2}},  // no strength: the shape as loaded
         {2, 0.0f, {2, 4, 4}},  // ... but moving and turning add the point to itself
         {3, 0.0f, {2, 4, 4}},
+        {3, 0.5f, turned},
         {4, 0.5f, {1, 2, 2}},  // not a method: untouched
         {-1, 0.5f, {1, 2, 2}},
     };
@@ -67,7 +77,11 @@ TEST_F(WobblerLoad, NoFileOrNoSceneIsNamedAndDrawsNothing) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("wobbler: no \"file\""), std::string::npos) << err;
     EXPECT_NE(err.find("missing.lws"), std::string::npos) << err;
-    wobbler->renderFrame(0.1f);  // off the screen: nothing touched
+    engine_->clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
+    const std::uint64_t callsBefore = engine_->device()->stats().drawCalls;
+    wobbler->renderFrame(0.1f);
+    EXPECT_EQ(engine_->device()->stats().drawCalls, callsBefore) << "nothing drawn";
+    test::expectRgb(pixel(320, 240), {255, 0, 0}, 0, "the screen as it was");
 }
 
 }  // namespace

@@ -42,28 +42,37 @@ bool DistortGrid::create(Graphics* graphics, int columns, int rows) {
     }
 
     if (!graphics || !graphics->device()) return true;
-    const std::vector<std::uint16_t> order = cellOrder();
-    Ref<IndexBuffer> indices = graphics->createIndexBuffer();
     Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
-    void* data = nullptr;
-    if (!indices || !vertices || !indices->create(static_cast<std::uint32_t>(order.size()), gpu::usage::WriteOnly) ||
-        !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kDistortVertexFormat,
-                          gpu::usage::Dynamic | gpu::usage::WriteOnly) ||
-        !indices->lock(0, 0, &data, gpu::lock::Discard))
+    if (!vertices || !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kDistortVertexFormat,
+                                       gpu::usage::Dynamic | gpu::usage::WriteOnly))
         return true;
-    std::memcpy(data, order.data(), order.size() * sizeof(std::uint16_t));
-    indices->unlock();
-    indexBuffer_ = indices;
     vertexBuffer_ = vertices;
     upload();
     return true;
 }
 
-// The camera sees the grid's middle; a margin of 2% of the screen on each
-// side keeps the pixel-centre offset and rounding out of the question.
-std::vector<std::uint16_t> DistortGrid::cellOrder() const {
+void DistortGrid::placeCells(Graphics& graphics) {
+    const Matrix& viewPre = graphics.viewPreMatrix();
+    if (indexBuffer_ && std::memcmp(&cellsSeenThrough_, &viewPre, sizeof(Matrix)) == 0) return;
+    indexBuffer_ = nullptr;
+    const std::vector<std::uint16_t> order = cellOrder(viewPre);
+    Ref<IndexBuffer> indices = graphics.createIndexBuffer();
+    void* data = nullptr;
+    if (order.empty() || !indices || !indices->create(static_cast<std::uint32_t>(order.size()), gpu::usage::WriteOnly) ||
+        !indices->lock(0, 0, &data, gpu::lock::Discard))
+        return;
+    std::memcpy(data, order.data(), order.size() * sizeof(std::uint16_t));
+    indices->unlock();
+    indexBuffer_ = indices;
+    cellsSeenThrough_ = viewPre;
+}
+
+// The camera, behind the view offset the device puts in front of every view,
+// sees the grid's middle; a margin of 2% of the screen on each side keeps
+// the pixel-centre offset and rounding out of the question.
+std::vector<std::uint16_t> DistortGrid::cellOrder(const Matrix& viewPre) const {
     constexpr float kInside = 0.98f, kOutside = 1.02f;
-    const Matrix camera = OverlayScope::cameraMatrix(kEye, kTarget, kFov);
+    const Matrix camera = viewPre * OverlayScope::cameraMatrix(kEye, kTarget, kFov);
     // Per grid point: off which sides of the screen it lies (bits left,
     // right, bottom, top), and whether it is well inside.
     std::vector<std::uint8_t> off(vertices_.size());
@@ -125,8 +134,10 @@ void DistortGrid::upload() {
     vertexBuffer_->unlock();
 }
 
-void DistortGrid::draw(Graphics& graphics) const {
-    if (!material_ || vertices_.empty() || !vertexBuffer_ || !indexBuffer_) return;
+void DistortGrid::draw(Graphics& graphics) {
+    if (!material_ || vertices_.empty() || !vertexBuffer_) return;
+    placeCells(graphics);
+    if (!indexBuffer_) return;
     OverlayScope overlay(graphics, *material_, gpu::shade::Gouraud, kDistortVertexFormat);
     if (!overlay.active()) return;
     overlay.setCamera(kEye, kTarget, kFov);

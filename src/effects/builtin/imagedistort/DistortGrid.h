@@ -2,8 +2,8 @@
 // The screen-filling grid imagedistort maps its picture onto: columns x rows
 // points at (column, row, 0), seen head-on from a fixed camera, whose
 // texture coordinates a radial sine ripple moves every frame. All its cells
-// are drawn in one call from a device index buffer made once and a vertex
-// buffer refilled each frame.
+// are drawn in one call from a device index buffer, made again only when the
+// view offset changes, and a vertex buffer refilled each frame.
 
 #include <cstdint>
 #include <span>
@@ -44,7 +44,7 @@ public:
     // texture coordinates, also sent to the device.
     void ripple(float angle);
     // Nothing without a material, vertices or device buffers.
-    void draw(Graphics& graphics) const;
+    void draw(Graphics& graphics);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -58,7 +58,10 @@ private:
     // of triangles through its slower clipping path whenever one corner in
     // it lies off the screen, so the edge cells go together at the end. The
     // cells never overlap, so the order leaves the picture as it is.
-    std::vector<std::uint16_t> cellOrder() const;
+    // `viewPre` is the view offset the device puts in front of the camera.
+    std::vector<std::uint16_t> cellOrder(const Matrix& viewPre) const;
+    // The index buffer for the graphics object's present view offset.
+    void placeCells(Graphics& graphics);
     void upload();
 
     int columns_ = 0;
@@ -67,6 +70,7 @@ private:
     Ref<Material> material_;
     Ref<VertexBuffer> vertexBuffer_;
     Ref<IndexBuffer> indexBuffer_;
+    Matrix cellsSeenThrough_{};  // the view offset indexBuffer_ was made for
 };
 
 }  // namespace kelmar

@@ -102,8 +102,9 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     }
     // The stage owns the scene that owns the null, so the callback's pointer
     // never outlives what it points at.
-    stage->hasMonk = stage->monk.load(engine().fileSystem(), engine().textureManager(), kMonkFile) &&
-                     stage->monk.loaded();
+    // A monk file that is not there is no failure: the model stays empty and
+    // the callback draws nothing.
+    stage->hasMonk = stage->monk.load(engine().fileSystem(), engine().textureManager(), kMonkFile);
     if (stage->hasMonk) {
         stage->monk.setSpeed(kMonkSpeed);
         ArenaStage* drawn = stage.get();

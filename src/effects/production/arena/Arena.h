@@ -20,7 +20,7 @@ namespace kelmar {
 struct ArenaStage {
     Ref<Scene> scene;
     SkinnedModel monk;
-    bool hasMonk = false;              // the model loaded; otherwise no monks are drawn
+    bool hasMonk = false;              // the model loaded or had no file; otherwise no monks are drawn
     Ref<SceneObject> monkNulls[2];     // "monk01", "monk02"; none when the scene lacks one
 
     // The three monks, drawn in pass 0 from the helper null's callback.
@@ -54,9 +54,10 @@ public:
 
     using Effect::Effect;
 
-    // The first instance builds the arena; a monk model that cannot be
-    // loaded fails that load, yet the arena stays, drawn without monks by
-    // the instances that find it later.
+    // The first instance builds the arena. Without a monk file the arena is
+    // drawn without monks; a monk file that cannot be read fails that load,
+    // yet the arena stays, drawn without monks by the instances that find
+    // it later.
     bool load() override;
     void frameUpdate(const FrameContext& context) override;
     void render(const FrameContext& context) override;

@@ -5,7 +5,7 @@
 namespace kelmar {
 
 Bolt::Bolt(Random& random) : random_(random) {
-    for (int i = 1; i < kPointCount; ++i) {
+    for (int i = 0; i < kPointCount; ++i) {
         const float y = random_.range(-2.0f, 2.0f);
         const float z = random_.range(-1.0f, 1.0f);
         points[i] = {kPointSpacing * static_cast<float>(i), y, z};
@@ -34,9 +34,10 @@ void Bolt::layAlongLine() {
 
 // A kink moves its height towards 0 by its speed; one that reaches or
 // crosses 0 (or starts there) jumps to a new height. Each takes a new speed
-// for the next frame. The origin stays where the bolt leaves the ball.
+// for the next frame. The first kink crackles too, so the bolt's root
+// flickers about the ball's centre.
 void Bolt::crackle(float dt) {
-    for (int k = 1; k < kPointCount; ++k) {
+    for (int k = 0; k < kPointCount; ++k) {
         float& y = points[k].y;
         if (y > 0.0f) {
             y -= speeds[k] * dt;

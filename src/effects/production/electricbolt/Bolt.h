@@ -1,5 +1,5 @@
 #pragma once
-// One lightning bolt: a jagged line of ten kinks from the node's origin out
+// One lightning bolt: a jagged line of ten kinks near the node's origin out
 // along +x, drawn as a chain of 90 glowing point sprites, ten per segment. Every frame the
 // kinks crawl towards the line's axis at their own speed and, on crossing
 // it, jump to a new random height, so the bolt crackles.
@@ -24,7 +24,7 @@ public:
     explicit Bolt(Random& random);
 
     // The kinks in the node's space: x = kPointSpacing x index, fixed; the
-    // first one is the origin, where the bolt leaves the ball.
+    // first one sits on the node's y-z plane, where the bolt leaves the ball.
     std::array<Vec3, kPointCount> points{};
     // Units per second at which each kink's height moves towards 0.
     std::array<float, kPointCount> speeds{};

@@ -22,6 +22,9 @@ Vec4 GroundScene::rollAt(float t) {
 }
 
 // LightWave scenes of version 2 were never read by this effect: they fail.
+// The usual rule reads only versions 1 and 3 and fails the others; LightWave
+// 7 and later write versions 4 and 5, which the LightWave 6 reader reads
+// well, so those play too.
 Ref<Scene> GroundScene::loadScene(const std::string& fileName) const {
     const TextureLoadParams params = settings_.textureParams();
     const SceneSources sources = sceneSources();
