@@ -13,6 +13,7 @@
 #include "app/StopSignals.h"
 #include "app/VideoEncoder.h"
 #include "platform/audio/WavEncoder.h"
+#include "timeline/StraightRun.h"
 
 namespace kelmar {
 
@@ -88,6 +89,8 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
     const FrameSpan& span = options.span;
     if (!openHeadless(app, span)) return 1;
     OfflineSoundtrack sound(app, musicFile, span);
+    // After the soundtrack, so the volume the run left reaches its player.
+    settleStraightRun(app, span.from, span.fps);
     VideoEncoder video;
     if (wantVideo && !video.start(options.video, span.width, span.height, span.fps)) return 1;
 

@@ -16,6 +16,7 @@
 #include "app/LaunchClock.h"
 #include "app/ProgressBar.h"
 #include "base/JsonWriter.h"
+#include "timeline/StraightRun.h"
 
 namespace kelmar {
 
@@ -132,6 +133,7 @@ private:
 std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
     StandardOutputSilenced silenced;
     if (!openHeadless(app, span)) return std::nullopt;
+    settleStraightRun(app, span.from, span.fps);
     TimedemoReport report;
     report.loadSeconds = secondsSinceLaunch();
 

@@ -79,7 +79,7 @@ public:
     // instance load its media. False when it cannot be opened or read.
     bool loadScript(const std::string& path);
     // The same for a script whose text was read ahead (with its show length,
-    // by ScriptLoader::declaredShowLength).
+    // by ScriptLoader::readShowHeader).
     bool loadScript(const std::string& path, const std::vector<unsigned char>& text);
     // Called before each layer of a script file is read.
     virtual void onLayerLoad(int /*layerCount*/, int /*layerIndex*/) {}
@@ -95,7 +95,9 @@ public:
     float clockValue() const { return clock_; }
     // The latest timer step: the frame delta effects are given.
     float frameStep() const;
-    // Moves the clock (and the music) by `seconds`, only while running.
+    // Moves the clock (and the music) by `seconds`, running or paused (never
+    // before 0). Every effect's lasting state is settled to where a straight
+    // run leaves it, and a paused picture is drawn again at the new time.
     void seekBy(float seconds);
     void setClock(float seconds);
     void pausePlayback();
@@ -144,6 +146,7 @@ private:
     bool loop_ = false;
     bool quitRequested_ = false;
     bool restartRequest_ = true;
+    bool redrawPaused_ = false;
     int framesSinceMeasure_ = 0;
     float clockAtMeasure_ = 0.0f;
     float frameRate_ = 0.0f;
