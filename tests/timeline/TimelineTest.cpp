@@ -205,7 +205,9 @@ TEST_F(TimelineTest, AStraightRunIsSettledFrameByFrameWithoutDrawing) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(log_[i].what + " " + log_[i].instance, expected[i].first) << i;
         EXPECT_FLOAT_EQ(log_[i].time, expected[i].second) << i;
-        if (log_[i].what == "settle") EXPECT_FLOAT_EQ(log_[i].delta, 0.25f) << i;
+        if (log_[i].what == "settle") {
+            EXPECT_FLOAT_EQ(log_[i].delta, 0.25f) << i;
+        }
     }
     // Properties are at the settled frame's local time.
     EXPECT_FLOAT_EQ(log_[6].property, 3.0f);
