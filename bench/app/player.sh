@@ -4,8 +4,9 @@
 #  - start-up: seconds from launch to the first loading screen, to the end of
 #    loading and to the first frame of the show (median of 5 runs), with the
 #    processor seconds used by then;
-#  - capture at 640x480 and at 1920x1080, 30 frames a second, as a ratio to
-#    real time (targets: 2x and 0.5x);
+#  - capture at 640x480 and at 1920x1080, 30 frames a second, without
+#    anti-aliasing, as a ratio to real time (targets: 2x and 0.5x;
+#    bench/app/capture.sh compares the anti-aliased captures);
 #  - the timedemo at 640x480: frames per second of every effect the
 #    production draws (target: 60 each).
 # Figures taken while the machine is busy are pessimistic: the load is
@@ -50,14 +51,14 @@ grep -o '{"id":"[a-z0-9_]*","frames":[0-9]*,"meanMs":[0-9.e+-]*,"p95Ms":[0-9.e+-
 
 for size in 640x480 1920x1080; do
   rm -rf "$out/frames"
-  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --capture "$out/frames" --fps 30 --size "$size" $to >/dev/null 2>&1
+  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --capture "$out/frames" --fps 30 --size "$size" --msaa 1 $to >/dev/null 2>&1
   read -r wall user system <"$out/time"
   echo "$show $wall $user $system" | awk -v size="$size" '{
     printf "capture %-9s %.1f s of show in %.1f s (%.1f s of processor): %.2f x real time\n", size, $1, $2, $3 + $4, $1 / $2 }'
 done
 
 if command -v ffmpeg >/dev/null 2>&1; then
-  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --video "$out/show.mp4" --fps 30 --size 1920x1080 $to >/dev/null 2>&1
+  /usr/bin/time -f "%e %U %S" -o "$out/time" "$kelmar" --video "$out/show.mp4" --fps 30 --size 1920x1080 --msaa 1 $to >/dev/null 2>&1
   read -r wall user system <"$out/time"
   echo "$show $wall $user $system" | awk '{
     printf "video   1920x1080 %.1f s of show in %.1f s (%.1f s of processor, ffmpeg included): %.2f x real time\n", $1, $2, $3 + $4, $1 / $2 }'

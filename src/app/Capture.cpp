@@ -87,7 +87,8 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
 
     const std::string musicFile = app.settings().musicFile;
     const FrameSpan& span = options.span;
-    if (!openHeadless(app, span)) return 1;
+    // Frames to share are drawn with 4 samples a pixel unless told.
+    if (!openHeadless(app, span, 4)) return 1;
     OfflineSoundtrack sound(app, musicFile, span);
     // After the soundtrack, so the volume the run left reaches its player.
     settleStraightRun(app, span.from, span.fps);

@@ -86,6 +86,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             out.showSetup = true;
         } else if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--list-effects") {
             out.listEffects = true;
         } else if (arg == "--window") {
@@ -121,6 +123,22 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(v)) return false;
             if (!parseSeconds(v, s) || s < 0.0f) return bad(v);
             out.start = s;
+        } else if (arg == "--msaa") {
+            std::uint32_t samples = 0;
+            if (!value(v)) return false;
+            if (!parseUnsigned(v, samples) || (samples != 1 && samples != 2 && samples != 4 && samples != 8)) {
+                error = "--msaa " + v + ": samples per pixel are 1 (none), 2, 4 or 8";
+                return false;
+            }
+            out.multisample = static_cast<int>(samples);
+        } else if (arg == "--supersample") {
+            std::uint32_t factor = 0;
+            if (!value(v)) return false;
+            if (!parseUnsigned(v, factor) || factor < 1 || factor > 3) {
+                error = "--supersample " + v + ": the factor is 1 (none), 2 or 3";
+                return false;
+            }
+            out.supersample = static_cast<int>(factor);
         } else if (arg == "--capture") {
             if (!value(capture.directory)) return false;
             captureGiven = true;
@@ -176,6 +194,12 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             error = spanOption + " only applies with --capture DIR, --video FILE or --timedemo";
             return false;
         }
+        // A window shows the picture at the window's size: drawing it larger
+        // first would only cost.
+        if (out.supersample) {
+            error = "--supersample only applies with --capture DIR, --video FILE or --timedemo (use --msaa in a window)";
+            return false;
+        }
         return true;
     }
     if (!fpsGiven) {
@@ -229,9 +253,15 @@ const char* usageText() {
            "  --timedemo [--size WxH] [--from S] [--to S] [--fps N]\n"
            "                          draw the show headless as fast as possible and print\n"
            "                          load time and frame times per effect as JSON\n"
+           "  --msaa N                anti-aliasing with N samples a pixel (1 none, 2, 4, 8);\n"
+           "                          default: what the driver does well in a window, 4 for\n"
+           "                          --capture and --video, 1 for --timedemo\n"
+           "  --supersample N         with --capture, --video or --timedemo: draw each frame\n"
+           "                          N times wider and higher (2 or 3) and reduce it\n"
            "  --list-effects          every registered effect with its properties\n"
            "                          (name, type, components, default)\n"
            "  --help                  this text\n"
+           "  --version               the player's version\n"
            "While playing: F1/F2 seek back/forward, F3 or the middle button pause,\n"
            "F4 screenshot, mouse buttons and wheel seek, any other key quits.\n";
 }

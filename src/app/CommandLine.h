@@ -36,6 +36,7 @@ struct CaptureOptions {
 struct CommandLine {
     bool showSetup = false;  // "-setup" or "-s", any letter case
     bool help = false;
+    bool version = false;  // --version: print the version and stop
     bool listEffects = false;  // --list-effects: print the effect table and stop
     std::optional<bool> fullscreen;
     bool noSound = false;
@@ -47,6 +48,8 @@ struct CommandLine {
     std::optional<std::string> script;
     std::optional<std::string> music;
     std::optional<float> start;
+    std::optional<int> multisample;  // --msaa: 1, 2, 4 or 8 samples per pixel
+    std::optional<int> supersample;  // --supersample: 1, 2 or 3 (headless runs only)
     std::optional<CaptureOptions> capture;
     std::optional<FrameSpan> timedemo;
 };

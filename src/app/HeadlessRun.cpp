@@ -9,7 +9,7 @@
 
 namespace kelmar {
 
-bool openHeadless(DemoApp& app, const FrameSpan& span) {
+bool openHeadless(DemoApp& app, const FrameSpan& span, int defaultSamples) {
     const gpu::PictureRect picture =
         gpu::letterbox(static_cast<std::uint32_t>(span.width), static_cast<std::uint32_t>(span.height));
     Settings& settings = app.settings();
@@ -18,6 +18,7 @@ bool openHeadless(DemoApp& app, const FrameSpan& span) {
     settings.width = static_cast<int>(picture.width);
     settings.height = static_cast<int>(picture.height);
     settings.soundDriver = -1;  // never played: capture mixes its sound offline
+    if (settings.multisample == 0) settings.multisample = defaultSamples;
     if (!app.initDemo()) return false;
     app.setTimer(makeRef<FixedStepTimer>(1.0 / span.fps));
     return true;

@@ -13,8 +13,10 @@ class DemoApp;
 // Opens the production without a display server or sound device: the back
 // buffer is the frame's largest centred 4:3 rectangle, so the virtual 640 x
 // 480 screen keeps its shape at any frame size. Effects get 1 / fps as their
-// step. False with one line on standard error.
-bool openHeadless(DemoApp& app, const FrameSpan& span);
+// step. Unless the settings ask for a number of samples per pixel, the
+// picture is drawn with `defaultSamples` (at most what the driver offers).
+// False with one line on standard error.
+bool openHeadless(DemoApp& app, const FrameSpan& span, int defaultSamples);
 
 // How many frames the span holds: clocks from + k / fps below `to` (the
 // show's length unless given).

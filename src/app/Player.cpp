@@ -12,6 +12,7 @@
 #include "effects/AllEffects.h"
 #include "app/ProductionSettings.h"
 #include "app/Timedemo.h"
+#include "KelmarVersion.h"
 #include "timeline/Engine.h"
 
 namespace kelmar {
@@ -32,6 +33,8 @@ void applyCommandLine(const CommandLine& cl, Settings& s) {
     if (cl.script) s.scriptFile = *cl.script;
     if (cl.music) s.musicFile = *cl.music;
     if (cl.start) s.startTime = *cl.start;
+    if (cl.multisample) s.multisample = *cl.multisample;
+    if (cl.supersample) s.supersample = *cl.supersample;
     if (const char* password = std::getenv("KELMAR_PASSWORD")) s.archivePassword = password;
     if (cl.password) s.archivePassword = *cl.password;
 
@@ -62,6 +65,10 @@ int runPlayer(const std::vector<std::string>& args) {
     }
     if (cl.help) {
         std::fputs(usageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("kelmar %s\n", kVersion);
         return 0;
     }
     if (cl.listEffects) {

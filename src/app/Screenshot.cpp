@@ -46,24 +46,23 @@ bool writeScreenshot(gpu::Device& device, const std::string& fileName) {
 }
 
 PixelBlock readBackBuffer(gpu::Device& device) {
-    Ref<gpu::Surface> back = device.getBackBuffer();
-    if (!back) return {};
-    const gpu::SurfaceDesc& desc = back->desc();
-    PixelBlock picture{desc.width, desc.height, std::vector<std::uint32_t>(std::size_t{desc.width} * desc.height)};
+    const gpu::PresentParameters& size = device.presentParameters();
+    const std::uint32_t width = size.backBufferWidth, height = size.backBufferHeight;
+    PixelBlock picture{width, height, std::vector<std::uint32_t>(std::size_t{width} * height)};
     return readBackBufferInto(device, picture, 0, 0) ? picture : PixelBlock{};
 }
 
 bool readBackBufferInto(gpu::Device& device, PixelBlock& picture, std::uint32_t x, std::uint32_t y) {
-    Ref<gpu::Surface> back = device.getBackBuffer();
-    if (!back) return false;
-    const gpu::SurfaceDesc& desc = back->desc();
-    if (x + std::uint64_t{desc.width} > picture.width || y + std::uint64_t{desc.height} > picture.height) return false;
+    // The picture as asked for: an anti-aliased back buffer is read resolved.
+    const gpu::PresentParameters& size = device.presentParameters();
+    const std::uint32_t width = size.backBufferWidth, height = size.backBufferHeight;
+    if (x + std::uint64_t{width} > picture.width || y + std::uint64_t{height} > picture.height) return false;
     std::uint32_t* corner = picture.pixels.data() + std::size_t{y} * picture.width + x;
     if (!device.readBackBuffer(corner, picture.width * 4)) return false;
     // The back buffer's alpha is whatever blending left there; pictures are opaque.
-    for (std::uint32_t row = 0; row < desc.height; ++row) {
+    for (std::uint32_t row = 0; row < height; ++row) {
         std::uint32_t* p = corner + std::size_t{row} * picture.width;
-        for (std::uint32_t i = 0; i < desc.width; ++i) p[i] |= 0xFF000000u;
+        for (std::uint32_t i = 0; i < width; ++i) p[i] |= 0xFF000000u;
     }
     return true;
 }

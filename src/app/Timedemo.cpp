@@ -132,7 +132,8 @@ private:
 
 std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
     StandardOutputSilenced silenced;
-    if (!openHeadless(app, span)) return std::nullopt;
+    // The effects are timed as drawn, without anti-aliasing unless told.
+    if (!openHeadless(app, span, 1)) return std::nullopt;
     settleStraightRun(app, span.from, span.fps);
     TimedemoReport report;
     report.loadSeconds = secondsSinceLaunch();

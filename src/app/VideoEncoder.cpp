@@ -5,11 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "app/Yuv420.h"
 
 extern char** environ;
 
@@ -127,25 +128,26 @@ bool VideoEncoder::start(const fs::path& video, int width, int height, int fps) 
     // An ffmpeg that stops early must show up as a failed write, not end us.
     std::signal(SIGPIPE, SIG_IGN);
 
-    // The frames' bytes as they lie in memory: 0xAARRGGBB words.
-    const char* layout = std::endian::native == std::endian::little ? "bgra" : "argb";
-    encoder_ = spawnFfmpeg({"-f", "rawvideo", "-pix_fmt", layout, "-s",
+    // The frames arrive as the encoder takes them (see Yuv420.h), so ffmpeg
+    // converts nothing; its encoder threads have the cores drawing leaves.
+    encoder_ = spawnFfmpeg({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
                             std::to_string(width) + "x" + std::to_string(height), "-framerate", std::to_string(fps),
                             "-i", "-", "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-                            // Video players take HD pictures as BT.709: say so and convert so.
-                            "-vf", "scale=out_color_matrix=bt709", "-pix_fmt", "yuv420p", "-colorspace", "bt709",
-                            "-color_primaries", "bt709", "-color_trc", "bt709", encoded_.string()},
+                            // Video players take HD pictures as BT.709: say so.
+                            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                            "-color_range", "tv", encoded_.string()},
                            pipe[0]);
     ::close(pipe[0]);
     frames_ = pipe[1];
-    frameBytes_ = std::size_t{static_cast<std::size_t>(width)} * static_cast<std::size_t>(height) * 4;
+    frameBytes_ = std::size_t{static_cast<std::size_t>(width)} * static_cast<std::size_t>(height) * 3 / 2;
     if (encoder_ < 0) return fail("cannot start ffmpeg");
     return true;
 }
 
 bool VideoEncoder::add(const PixelBlock& frame) {
-    if (frames_ < 0 || frame.pixels.size() * 4 != frameBytes_) return fail("the frame does not fit the video");
-    if (!writeAll(frames_, frame.pixels.data(), frameBytes_)) return fail("ffmpeg stopped taking frames");
+    if (frames_ < 0 || frame.pixels.size() * 3 / 2 != frameBytes_) return fail("the frame does not fit the video");
+    toYuv420(frame, planes_);
+    if (!writeAll(frames_, planes_.data(), frameBytes_)) return fail("ffmpeg stopped taking frames");
     return true;
 }
 

@@ -50,6 +50,7 @@ private:
     pid_t encoder_ = -1;
     int frames_ = -1;  // the pipe into the encoder
     std::size_t frameBytes_ = 0;
+    std::vector<std::uint8_t> planes_;  // the frame being sent, reused
 };
 
 }  // namespace kelmar

@@ -46,6 +46,7 @@ bool DisplayEnumeration::enumerate() {
     adapters_.clear();
     preferredAdapter_ = 0;
     foundPreferred_ = false;
+    if (!driver_) return false;  // the system's driver could not start (no display)
     const std::uint32_t adapterCount = driver_->adapterCount();
     for (std::uint32_t a = 0; a < adapterCount; ++a) {
         Ref<AdapterInfo> adapter = makeRef<AdapterInfo>();

@@ -53,7 +53,7 @@ public:
     // Enumerates the given driver (tests use a driver of their own).
     explicit DisplayEnumeration(gpu::Driver* driver);
 
-    // False when no adapter qualified.
+    // False when no adapter qualified, or there is no driver.
     bool enumerate();
     std::optional<gpu::Format> findDepthStencilFormat(std::uint32_t adapter, gpu::DeviceType type,
                                                       gpu::Format displayFormat) const;

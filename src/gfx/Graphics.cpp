@@ -116,6 +116,7 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
     pp.deviceWindow = window_;
     pp.enableAutoDepthStencil = true;
     pp.autoDepthStencilFormat = gpu::Format::D24S8;
+    pp.antiAliasing = antiAliasing_;
     presentParameters_ = pp;
 
     driver_ = enumeration->driver();
@@ -124,6 +125,13 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
         device_ = driver_->createDevice(choice->adapter, deviceInfo.deviceType, gpu::createflag::SoftwareVertexProcessing, pp);
     if (!device_) return false;
 
+    const std::uint32_t samples = device_->presentParameters().antiAliasing.samples;
+    if (antiAliasing_.samples > samples) {
+        if (samples > 1)
+            std::fprintf(stderr, "display: the driver offers at most %ux multisampling: drawing with that\n", samples);
+        else
+            std::fputs("display: the driver offers no multisampling: drawing without\n", stderr);
+    }
     caps_ = device_->caps();
     backBufferDesc_ = device_->getBackBuffer()->desc();
 

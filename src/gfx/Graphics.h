@@ -51,6 +51,8 @@ public:
     bool createOffscreenDisplay(int width, int height, const char* title);
     // Releases everything createDisplay made.
     void destroyDisplay();
+    // The anti-aliasing the next display is opened with (none unless set).
+    void setAntiAliasing(const gpu::AntiAliasing& antiAliasing) { antiAliasing_ = antiAliasing; }
 
     gpu::Device* device() const { return device_.get(); }
     platform::Window* window() const { return window_; }
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<platform::Window> ownWindow_;
     Ref<gpu::Driver> driver_;
     gpu::PresentParameters presentParameters_;
+    gpu::AntiAliasing antiAliasing_;
     Ref<gpu::Device> device_;
     gpu::DeviceCaps caps_;
     gpu::SurfaceDesc backBufferDesc_;

@@ -1,5 +1,6 @@
 #include "timeline/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Text.h"
@@ -20,6 +21,8 @@ bool Engine::initEngine(const Settings* settings) {
         if (!settings->archiveFile.empty())
             fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
+        setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
+                         static_cast<std::uint32_t>(std::max(settings->supersample, 1))});
         const bool opened = settings->offscreen
                                 ? createOffscreenDisplay(settings->width, settings->height, settings->title.c_str())
                                 : createDisplay(settings->displayEntry, settings->width, settings->height,

@@ -22,6 +22,10 @@ struct Settings {
     // Headless rendering (capture, timedemo): the back buffer takes any
     // width x height instead of a size of the display list.
     bool offscreen = false;
+    // Anti-aliasing: samples per pixel (1 none, 0 what the driver does
+    // well) and, for headless rendering, the supersampling factor (1 none).
+    int multisample = 0;
+    int supersample = 1;
     std::string title;
     int soundDriver = -1;  // -1: no sound
     std::string musicFile;

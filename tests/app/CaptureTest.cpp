@@ -297,19 +297,25 @@ TEST(Capture, VideoGetsRawFramesOfTheAskedSizeThenTheSoundtrack) {
     const ProgramRun run = runKelmarIn(work, path, arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    // Four frames of 1280 x 720 pixels, four bytes each, bars and all.
+    // Four frames of 1280 x 720 pixels, bars and all, as the encoder takes
+    // them: a byte of luma a pixel, then a byte of each chroma for 2 x 2.
     const std::vector<unsigned char> raw = readFileBytes(work / "bin/frames.raw");
-    ASSERT_EQ(raw.size(), 4u * 1280 * 720 * 4);
+    const std::size_t frameBytes = 1280 * 720 * 3 / 2;
+    ASSERT_EQ(raw.size(), 4u * frameBytes);
     const std::string encoding = fileText(work / "bin/arguments0.txt");
-    for (const char* word : {"-f\nrawvideo\n", "-pix_fmt\nbgra\n", "-s\n1280x720\n", "-framerate\n4\n", "-i\n-\n"})
+    for (const char* word : {"-f\nrawvideo\n", "-pix_fmt\nyuv420p\n", "-s\n1280x720\n", "-framerate\n4\n", "-i\n-\n",
+                             "-colorspace\nbt709\n"})
         EXPECT_NE(encoding.find(word), std::string::npos) << word << " in\n" << encoding;
     const auto pixel = [&](int frame, int x, int y) {
-        const std::size_t at = ((static_cast<std::size_t>(frame) * 720 + y) * 1280 + x) * 4;
-        return std::vector<unsigned>{raw[at], raw[at + 1], raw[at + 2]};  // blue, green, red
+        const unsigned char* planes = raw.data() + static_cast<std::size_t>(frame) * frameBytes;
+        const std::size_t chroma = static_cast<std::size_t>(y / 2) * 640 + x / 2;
+        return std::vector<unsigned>{planes[static_cast<std::size_t>(y) * 1280 + x], planes[1280 * 720 + chroma],
+                                     planes[1280 * 720 + 640 * 360 + chroma]};
     };
-    EXPECT_EQ(pixel(3, 10, 360), (std::vector<unsigned>{0, 0, 0}));         // the left bar
-    EXPECT_EQ(pixel(3, 200, 360), (std::vector<unsigned>{255, 0, 0}));      // blue picture
-    EXPECT_EQ(pixel(3, 640, 360), (std::vector<unsigned>{255, 255, 255}));  // the box
+    // BT.709 in the limited range, worked out by hand.
+    EXPECT_EQ(pixel(3, 10, 360), (std::vector<unsigned>{16, 128, 128}));    // the left bar
+    EXPECT_EQ(pixel(3, 200, 360), (std::vector<unsigned>{32, 240, 118}));   // blue picture
+    EXPECT_EQ(pixel(3, 640, 360), (std::vector<unsigned>{235, 128, 128}));  // the box
 
     // The second run joins the sound to the encoded frames, into the video;
     // nothing else is left beside it.

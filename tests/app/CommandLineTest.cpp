@@ -42,6 +42,8 @@ TEST(CommandLine, LongOptions) {
     EXPECT_FALSE(c.capture.has_value());
     EXPECT_FALSE(c.listEffects);
     EXPECT_TRUE(parse({"--list-effects"}).listEffects);
+    EXPECT_FALSE(c.version);
+    EXPECT_TRUE(parse({"--version"}).version);
 
     const CommandLine capture =
         parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "1920x1080"});
@@ -70,6 +72,14 @@ TEST(CommandLine, LongOptions) {
     EXPECT_EQ(timedemo.timedemo->to, 5.0f);
     EXPECT_FALSE(timedemo.capture.has_value());
     EXPECT_EQ(parse({"--timedemo", "--fps", "60", "--size", "7680x4320"}).timedemo->height, 4320);
+
+    // Anti-aliasing: multisampling anywhere, supersampling for headless runs.
+    EXPECT_FALSE(parse({"--window"}).multisample.has_value());
+    EXPECT_EQ(parse({"--window", "--msaa", "8"}).multisample, 8);
+    const CommandLine smooth = parse({"--video", "v.mp4", "--fps", "60", "--msaa", "1", "--supersample", "3"});
+    EXPECT_EQ(smooth.multisample, 1);
+    EXPECT_EQ(smooth.supersample, 3);
+    EXPECT_EQ(parse({"--timedemo", "--supersample", "2"}).supersample, 2);
 }
 
 TEST(CommandLine, MalformedOptionsAreRefusedWithAMessage) {
@@ -107,6 +117,12 @@ TEST(CommandLine, CaptureOptionsAndSpansThatWouldDoNothingAreRefused) {
         {{"--capture", "o", "--fps", "2", "--start", "1", "--from", "1"}, "--start and --from both"},
         {{"--start", "-1"}, "not a valid value: -1"},
         {{"--capture", "o", "--fps", "2", "--from", "-1"}, "not a valid value: -1"},
+        {{"--msaa", "3"}, "--msaa 3: samples per pixel are 1 (none), 2, 4 or 8"},
+        {{"--msaa", "16"}, "--msaa 16: samples per pixel are 1 (none), 2, 4 or 8"},
+        {{"--msaa"}, "--msaa needs a value"},
+        {{"--capture", "o", "--fps", "2", "--supersample", "4"}, "--supersample 4: the factor is 1 (none), 2 or 3"},
+        {{"--capture", "o", "--fps", "2", "--supersample", "0"}, "the factor is 1 (none), 2 or 3"},
+        {{"--window", "--supersample", "2"}, "--supersample only applies with --capture"},
     };
     for (const auto& c : cases) {
         CommandLine out;

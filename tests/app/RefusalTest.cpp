@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "KelmarVersion.h"
 #include "app/KelmarRun.h"
 
 namespace kelmar::test {
@@ -57,14 +58,36 @@ TEST(Refusal, OptionsThatWouldDoNothingOrFailLateStopBeforeAnythingIsDrawn) {
     }
 }
 
-TEST(Refusal, ToolsAnswerHelpOnStandardOutputWithExitCodeZero) {
+// The setup dialog asked for with no display server: it says it cannot be
+// shown, and the player stops as it does without a display (it used to
+// crash listing the displays).
+TEST(Refusal, TheSetupDialogWithoutADisplayIsSaidAndThePlayerStops) {
+    TempDir work;
+    const fs::path show = work / "show";
+    fs::create_directories(show / "media");
+    writeFileText(show / "media/zelmo.xml", R"(<demo length="10"/>)");
+    const ProgramRun run = runKelmarIn(work, {"-u", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"},
+                                       {"-setup", "--media-dir", show.string(), "--music", ""});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("the setup dialog cannot be shown (no display server)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+}
+
+// --help, and --version with the version the package carries, answer on
+// standard output with exit code 0.
+TEST(Refusal, ToolsAnswerHelpAndVersionOnStandardOutputWithExitCodeZero) {
     TempDir work;
     const fs::path build = KELMAR_BINARY_DIR;
     for (const fs::path& program : {build / "src/kelmar", build / "tools/kelmar-pack/kelmar-pack", inspectTool()}) {
-        const ProgramRun run = runProgram(program, {"--help"}, work);
-        EXPECT_EQ(run.exitCode, 0) << program;
-        EXPECT_NE(run.out.find("usage: "), std::string::npos) << program << ": " << run.out;
-        EXPECT_EQ(run.err, "") << program;
+        const ProgramRun help = runProgram(program, {"--help"}, work);
+        EXPECT_EQ(help.exitCode, 0) << program;
+        EXPECT_NE(help.out.find("usage: "), std::string::npos) << program << ": " << help.out;
+        EXPECT_EQ(help.err, "") << program;
+
+        const ProgramRun version = runProgram(program, {"--version"}, work);
+        EXPECT_EQ(version.exitCode, 0) << program;
+        EXPECT_EQ(version.out, program.filename().string() + " " + kVersion + "\n");
+        EXPECT_EQ(version.err, "") << program;
     }
 }
 

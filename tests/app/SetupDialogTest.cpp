@@ -30,6 +30,7 @@ TEST(SetupChoices, AutodetectOverridesTheListsAndNoSoundWins) {
         {"no sound over autodetect", {0, true, false, 1, true, true}, -1, -1},
         {"second driver chosen", {0, true, false, 1, false, false}, -1, 1},
         {"empty driver list", {0, true, false, -1, false, false}, -1, -1},
+        {"4x multisampling chosen", {0, true, true, 0, true, false, 4}, -1, 0},
     };
     for (const auto& c : cases) {
         Settings s = productionSettings();
@@ -38,6 +39,7 @@ TEST(SetupChoices, AutodetectOverridesTheListsAndNoSoundWins) {
         EXPECT_EQ(s.displayEntry, c.display) << c.what;
         EXPECT_EQ(s.soundDriver, c.sound) << c.what;
         EXPECT_EQ(s.fullscreen, c.choices.fullscreen) << c.what;
+        EXPECT_EQ(s.multisample, c.choices.multisample) << c.what;
         EXPECT_EQ(s.width, 800) << c.what;  // not shown, not changed
     }
 }
@@ -98,6 +100,7 @@ TEST_F(SetupDialogOnScreen, RunWithChoicesAndExitOrClose) {
                                  d.selectDisplay(2);
                                  d.setFullscreen(false);
                                  d.setNoSound(true);
+                                 d.selectMultisample(8);
                                  d.clickRun();
                              }),
               SetupResult::Run);
@@ -106,12 +109,20 @@ TEST_F(SetupDialogOnScreen, RunWithChoicesAndExitOrClose) {
     EXPECT_EQ(s.displayEntry, 2);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_EQ(s.soundDriver, -1);
+    EXPECT_EQ(s.multisample, 8);
 
     Settings defaults = productionSettings();
     EXPECT_EQ(runSetupDialog(defaults, content_, [](SetupDialogDriver& d) { d.clickRun(); }), SetupResult::Run);
     EXPECT_EQ(defaults.displayEntry, -1);
     EXPECT_TRUE(defaults.fullscreen);
     EXPECT_EQ(defaults.soundDriver, 0);
+    EXPECT_EQ(defaults.multisample, 0);  // shown as Automatic
+
+    // What the command line chose is what the dialog shows.
+    Settings fromCommandLine = productionSettings();
+    fromCommandLine.multisample = 2;
+    EXPECT_EQ(runSetupDialog(fromCommandLine, content_, [](SetupDialogDriver& d) { d.clickRun(); }), SetupResult::Run);
+    EXPECT_EQ(fromCommandLine.multisample, 2);
 
     // Exit, closing the window and Escape all leave the settings as they were.
     const std::pair<const char*, void (SetupDialogDriver::*)()> leaves[] = {

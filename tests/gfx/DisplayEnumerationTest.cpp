@@ -152,6 +152,15 @@ TEST(DisplayEnumeration, DepthFormatSearchOrder) {
     EXPECT_EQ(list.findDepthStencilFormat(0, DeviceType::Hardware, Format::X8R8G8B8), Format::D24X8);
 }
 
+// The setup dialog enumerates again on a list whose system driver did not
+// start (no display server): an empty list, not a crash.
+TEST(DisplayEnumeration, WithoutADriverTheListIsEmpty) {
+    DisplayEnumeration list(nullptr);
+    EXPECT_FALSE(list.enumerate());
+    EXPECT_TRUE(list.entryTexts().empty());
+    EXPECT_FALSE(list.resolveEntry(-1));
+}
+
 TEST(DisplayEnumeration, TheSystemListOffersSixFortyByFourEighty) {
     DisplayEnumeration list;
     const auto choice = list.resolveEntry(-1);

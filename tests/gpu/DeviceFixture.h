@@ -45,7 +45,7 @@ protected:
     void SetUp() override { open(kWidth, kHeight); }
 
     // A device whose back buffer is width x height.
-    void open(int width, int height) {
+    void open(int width, int height, const gpu::AntiAliasing& antiAliasing = {}) {
         platform::WindowParams params;
         params.title = "device test";
         params.clientWidth = width;
@@ -61,6 +61,7 @@ protected:
         pp.deviceWindow = window_.get();
         pp.enableAutoDepthStencil = true;
         pp.autoDepthStencilFormat = gpu::Format::D24S8;
+        pp.antiAliasing = antiAliasing;
         device_ = driver_->createDevice(0, gpu::DeviceType::Hardware, gpu::createflag::HardwareVertexProcessing, pp);
         ASSERT_TRUE(device_);
     }

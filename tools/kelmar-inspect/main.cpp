@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "KelmarVersion.h"
 #include "MediaInspector.h"
 
 namespace {
@@ -58,12 +59,16 @@ bool parseTimes(const std::string& list, std::vector<double>& times) {
 int main(int argc, char** argv) {
     using namespace kelmar::inspect;
     using kelmar::JsonWriter;
-    constexpr const char* kUsage = "usage: kelmar-inspect FILE [--at T1,T2,...] [--triangles]";
+    constexpr const char* kUsage = "usage: kelmar-inspect FILE [--at T1,T2,...] [--triangles] | --version";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("%s\nPrints a JSON summary of a media file as the engine reads it (%s);\n"
                     "--at animates a scene to those seconds; --triangles lists the corners of every\n"
                     "triangle a model or scene draws (.lwo, .3ds, .x), in its object's own space.\n",
                     kUsage, knownExtensions().c_str());
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("kelmar-inspect %s\n", kelmar::kVersion);
         return 0;
     }
     if (argc < 2) return fail(kUsage);

@@ -5,6 +5,7 @@
 //   kelmar-pack append EXE ARCHIVE
 
 #include "Commands.h"
+#include "KelmarVersion.h"
 
 #include <cstdio>
 #include <iostream>
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
     "       kelmar-pack extract FILE [-p PASSWORD] [-o DIR]\n"
     "       kelmar-pack create OUT.rar [-p PASSWORD] FILES...\n"
     "       kelmar-pack append EXE ARCHIVE\n"
+    "       kelmar-pack --version\n"
     "A password of '-' is read from the first line of standard input.\n";
 
 // A malformed command line: the usage on standard error, exit code 2.
@@ -65,6 +67,10 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("kelmar-pack %s\n", kelmar::kVersion);
         return 0;
     }
     Arguments args;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Shapes.h"
 #include "platform/math/Angles.h"
@@ -10,10 +11,14 @@ namespace kelmar::media {
 
 namespace {
 
-enum BoneIndex : std::uint32_t { HIPS, SPINE, HEAD, THIGH_L, SHIN_L, THIGH_R, SHIN_R, BONE_COUNT };
+enum BoneIndex : std::uint32_t { HIPS, SPINE, HEAD, THIGH_L, SHIN_L, THIGH_R, SHIN_R, ARM_L, ARM_R, BONE_COUNT };
+enum Group : std::uint32_t { ROBE, SKIN, DARK };
 
 constexpr float kHipHeight = 0.95f;
 constexpr float kKneeDrop = 0.45f;  // hip to knee, knee to ankle
+constexpr float kHeadHeight = kHipHeight + 0.85f;
+constexpr float kShoulderHeight = kHipHeight + 0.55f;
+constexpr float kShoulderX = 0.22f;
 
 float smoothstep(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
@@ -52,6 +57,38 @@ Mesh leg(float x) {
     return m;
 }
 
+// The robe from the shoulders to below the knees: an oval section that
+// narrows at the waist and flares to the hem, open at the bottom.
+Mesh robe() {
+    constexpr float kTop = kShoulderHeight + 0.12f, kHem = 0.3f;
+    return parametricSurface(20, 14, [](float u, float v, Vec3& p, Vec3& n) {
+        const float a = u * 2.0f * kPi;
+        const float y = kTop - v * (kTop - kHem);
+        // Half widths down the body: the neck, the shoulders, a narrower
+        // waist, the flared hem.
+        const float w = v < 0.08f   ? 0.07f + 0.16f * smoothstep(0.0f, 0.08f, v)
+                        : v < 0.45f ? 0.23f - 0.03f * smoothstep(0.08f, 0.3f, v)
+                                    : 0.2f + 0.16f * smoothstep(0.45f, 1.0f, v);
+        const float depth = 0.75f;
+        n = vec3Normalize({std::cos(a) * depth, 0.1f, std::sin(a)});
+        p = {w * std::cos(a), y, w * depth * std::sin(a)};
+    });
+}
+
+// A hanging sleeve from the shoulder at `x`, a hand at its end.
+Mesh sleeve(float x, Mesh& hand) {
+    const float side = x < 0.0f ? -1.0f : 1.0f;
+    Mesh m = parametricSurface(10, 6, [x, side](float u, float v, Vec3& p, Vec3& n) {
+        const float a = u * 2.0f * kPi;
+        const float radius = 0.06f + 0.035f * v;
+        n = {std::cos(a), 0.0f, std::sin(a)};
+        p = Vec3{x + side * 0.03f * v, kShoulderHeight - v * 0.5f, -0.03f * v} + n * radius;
+    });
+    hand = sphere(0.05f, 10, 6);
+    transformMesh(hand, matrixTranslation(x + side * 0.03f, kShoulderHeight - 0.55f, -0.03f));
+    return m;
+}
+
 }  // namespace
 
 Matrix SkinnedCharacter::restWorld(std::size_t bone) const {
@@ -73,17 +110,43 @@ SkinnedCharacter walkingCharacter() {
         {"ShinL", THIGH_L, {0.0f, -kKneeDrop, 0.0f}},
         {"ThighR", HIPS, {0.14f, 0.0f, 0.0f}},
         {"ShinR", THIGH_R, {0.0f, -kKneeDrop, 0.0f}},
+        {"ArmL", SPINE, {-kShoulderX, kShoulderHeight - kHipHeight - 0.2f, 0.0f}},
+        {"ArmR", SPINE, {kShoulderX, kShoulderHeight - kHipHeight - 0.2f, 0.0f}},
     };
 
-    // The body: a rounded trunk from the hips to the shoulders.
-    Mesh trunk = sphere(1.0f, 16, 10);
-    transformMesh(trunk, matrixScaling(0.26f, 0.42f, 0.17f) * matrixTranslation(0.0f, kHipHeight + 0.35f, 0.0f));
+    // A monk: a robe from the shoulders to below the knees, belted at the
+    // waist; a head with eyes and a nose under a hood; sleeves with hands.
     const float waist = kHipHeight + 0.2f;
-    addPart(c, trunk, 0, [&](const Vec3& p) { return blend(HIPS, SPINE, waist - 0.1f, waist + 0.1f, p.y); });
+    addPart(c, robe(), ROBE, [&](const Vec3& p) { return blend(HIPS, SPINE, waist - 0.1f, waist + 0.1f, p.y); });
+    Mesh belt = torus(1.0f, 0.025f, 24, 6);
+    transformMesh(belt, matrixScaling(0.215f, 1.0f, 0.165f) * matrixTranslation(0.0f, waist - 0.02f, 0.0f));
+    addPart(c, belt, DARK, [](const Vec3&) { return Weights{{HIPS, 1.0f}}; });
 
-    Mesh head = sphere(0.15f, 14, 10);
-    transformMesh(head, matrixTranslation(0.0f, kHipHeight + 0.85f, 0.0f));
-    addPart(c, head, 1, [](const Vec3&) { return Weights{{HEAD, 1.0f}}; });
+    const auto onHead = [](const Vec3&) { return Weights{{HEAD, 1.0f}}; };
+    Mesh head = sphere(0.15f, 16, 12);
+    transformMesh(head, matrixScaling(0.9f, 1.0f, 1.0f) * matrixTranslation(0.0f, kHeadHeight, 0.0f));
+    addPart(c, head, SKIN, onHead);
+    Mesh nose = sphere(0.025f, 8, 5);
+    transformMesh(nose, matrixScaling(1.0f, 1.3f, 1.0f) * matrixTranslation(0.0f, kHeadHeight - 0.02f, -0.145f));
+    addPart(c, nose, SKIN, onHead);
+    for (float x : {-0.05f, 0.05f}) {
+        Mesh eye = sphere(0.02f, 8, 5);
+        transformMesh(eye, matrixTranslation(x, kHeadHeight + 0.025f, -0.13f));
+        addPart(c, eye, DARK, onHead);
+    }
+    // The hood sits behind the face, its front edge just behind the cheeks.
+    Mesh hood = sphere(0.185f, 16, 12);
+    transformMesh(hood, matrixScaling(1.0f, 1.05f, 1.0f) * matrixTranslation(0.0f, kHeadHeight + 0.005f, 0.075f));
+    addPart(c, hood, ROBE, onHead);
+
+    for (const auto& [x, arm] : {std::pair{-kShoulderX, ARM_L}, std::pair{kShoulderX, ARM_R}}) {
+        Mesh hand;
+        const std::uint32_t bone = arm;
+        addPart(c, sleeve(x, hand), ROBE, [bone](const Vec3& p) {
+            return blend(bone, SPINE, kShoulderHeight - 0.08f, kShoulderHeight, p.y);
+        });
+        addPart(c, hand, SKIN, [bone](const Vec3&) { return Weights{{bone, 1.0f}}; });
+    }
 
     const float knee = kHipHeight - kKneeDrop;
     const struct {
@@ -92,7 +155,7 @@ SkinnedCharacter walkingCharacter() {
     } legs[] = {{-0.14f, THIGH_L, SHIN_L}, {0.14f, THIGH_R, SHIN_R}};
     for (const auto& l : legs) {
         const std::uint32_t thigh = l.thigh, shin = l.shin;
-        addPart(c, leg(l.x), 0, [&](const Vec3& p) {
+        addPart(c, leg(l.x), ROBE, [&](const Vec3& p) {
             // The top of the leg follows the hips a little so the joint does not tear.
             if (p.y > kHipHeight - 0.05f) return blend(thigh, HIPS, kHipHeight - 0.05f, kHipHeight + 0.05f, p.y);
             return blend(shin, thigh, knee - 0.06f, knee + 0.06f, p.y);
@@ -118,6 +181,8 @@ SkinnedCharacter walkingCharacter() {
             quaternionRotationAxis({1, 0, 0}, kneeL),
             quaternionRotationAxis({1, 0, 0}, -swing),
             quaternionRotationAxis({1, 0, 0}, kneeR),
+            quaternionRotationAxis({1, 0, 0}, -0.5f * swing),
+            quaternionRotationAxis({1, 0, 0}, 0.5f * swing),
         };
         for (std::uint32_t b = 0; b < BONE_COUNT; ++b) {
             Vec3 position = c.bones[b].offset;
@@ -150,7 +215,13 @@ XFile characterXFile(const SkinnedCharacter& character, const std::string& rootN
             frames[static_cast<std::size_t>(parent)].children.begin(), frames[b]);
     }
 
-    XMesh skinned{"Body", character.mesh, materials, {}};
+    // A material for every group of the mesh: the last one given stands in
+    // for any not given.
+    std::vector<XMaterial> perGroup = materials;
+    std::uint32_t groups = 0;
+    for (std::uint32_t g : character.mesh.triangleGroups) groups = std::max(groups, g + 1);
+    while (perGroup.size() < groups) perGroup.push_back(perGroup.empty() ? XMaterial{} : perGroup.back());
+    XMesh skinned{"Body", character.mesh, perGroup, {}};
     for (std::size_t b = 0; b < character.bones.size(); ++b) {
         XSkinWeights s;
         s.bone = character.bones[b].name;

@@ -1,8 +1,10 @@
 #pragma once
-// A small two-legged character for skinned animation: a bone hierarchy, a
-// mesh in its rest pose with each vertex weighted to one or two bones, and a
-// looping walk cycle of rotation and position keys per bone. It stands on
-// y = 0, faces -z (towards a camera on the -z side) and is about 1.9 tall.
+// A small two-legged character for skinned animation, a hooded monk: a bone
+// hierarchy (hips, spine, head, two legs of thigh and shin, two arms), a mesh
+// in its rest pose with each vertex weighted to one or two bones, and a
+// looping walk cycle of rotation and position keys per bone (the arms swing
+// against the legs). It stands on y = 0, faces -z (towards a camera on the
+// -z side) and is about 1.95 tall.
 
 #include <cstdint>
 #include <string>
@@ -29,7 +31,7 @@ struct BoneKeys {
 
 struct SkinnedCharacter {
     std::vector<Bone> bones{};
-    Mesh mesh{};  // rest pose, model space; groups 0 body, 1 head
+    Mesh mesh{};  // rest pose, model space; groups 0 robe (and legs, hood), 1 skin (face, hands), 2 eyes and belt
     // Per vertex, the bones that move it and how much (weights sum to 1).
     std::vector<std::vector<std::pair<std::uint32_t, float>>> weights{};
     float cycleSeconds = 1.0f;
@@ -42,7 +44,8 @@ struct SkinnedCharacter {
 SkinnedCharacter walkingCharacter();
 
 // The character as a .x file: frames for its bones under a root frame
-// holding the skinned mesh (materials from `materials` by mesh group), and
+// holding the skinned mesh (materials from `materials` by mesh group, the
+// last standing in for groups beyond them), and
 // one looping animation set with the walk keyed at `ticksPerSecond` (a model
 // effect plays it at the pace it is told: its speed in ticks per second).
 XFile characterXFile(const SkinnedCharacter& character, const std::string& rootName,

@@ -44,6 +44,12 @@ struct Section {
     Drums drums = Drums::none;
     double arpeggio = 0.0;   // loudness of the chord broken into sixteenths
     double bells = 0.0;      // loudness of a bell on each bar's first and third beat
+    double lead = 0.0;       // loudness of the lead melody
+    int leadOctave = 0;      // the melody this many octaves above its usual register
+    double level = 1.0;      // the whole section's loudness
+    // A main section: the eight bars before it build up into it, their
+    // level rising to its own under a swelling noise and a snare roll.
+    bool main = false;
     bool ending = false;     // the last chord rings on and the tune dies away
 };
 

@@ -65,14 +65,4 @@ PixelBlock loadingPicture() {
     return p;
 }
 
-PixelBlock plasmaPicture() {
-    return paint(512, 512, [](double x, double y, double& r, double& g, double& b) {
-        const double v = std::sin(x * 10.0) + std::sin(y * 8.0 + x * 3.0) +
-                         std::sin(std::hypot(x - 0.5, y - 0.5) * 18.0);
-        r = 0.5 + 0.5 * std::sin(v * kPi * 0.5);
-        g = 0.5 + 0.5 * std::sin(v * kPi * 0.5 + 2.1);
-        b = 0.5 + 0.5 * std::sin(v * kPi * 0.5 + 4.2);
-    });
-}
-
 }  // namespace kelmar::production

@@ -47,6 +47,5 @@ double fractalNoise(double x, double y, int cells, int octaves, std::uint32_t se
 void centredText(PixelBlock& picture, std::string_view text, int y, int scale, std::uint32_t color);
 
 PixelBlock loadingPicture();  // shown while the show loads
-PixelBlock plasmaPicture();   // soft colour waves
 
 }  // namespace kelmar::production

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Melody.h"
+
 namespace kelmar::production {
 
 namespace {
@@ -16,6 +18,10 @@ constexpr double kSixteenth = kBeat / 4;
 constexpr double kCrossFade = 0.25;
 // How long an ending section takes to die away.
 constexpr double kDyingAway = 2 * kBar;
+// How long the build-up into a main section lasts.
+constexpr double kBuildUp = 8 * kBar;
+// The lead's echoes: a dotted eighth later on the right, twice that on the left.
+constexpr double kEchoDelay = 0.75 * kBeat;
 
 // Every MIDI note's frequency, worked out once: the synthesiser asks for
 // several a sample.
@@ -59,17 +65,18 @@ struct Glide {
     double follow(double target) { return value += (target - value) * 0.002; }
 };
 
-// The sustained chord: each note with a slightly detuned twin.
-double padVoice(const Chord& chord, double t) {
+// The sustained chord: each note as two detuned voices, tuned apart on the
+// left and on the right so that the chord is wide, not in the middle.
+double padVoice(const Chord& chord, double t, double side) {
     double sum = 0.0;
     for (int n = 0; n < 3; ++n) {
         const double f = noteFrequency(chord.notes[n]);
-        sum += sine(f * t) + 0.3 * sine(f * 1.003 * t + n / 6.0);
+        sum += sine(f * (1.0 + 0.0015 * side) * t + 0.25 * side) + 0.5 * sine(f * (1.0 - 0.003 * side) * t + n / 6.0);
     }
     return sum;
 }
 
-double heldBassVoice(const Chord& chord, double t) {
+double heldBassVoice(const Chord& chord, double t, double) {
     const double f = noteFrequency(chord.bass);
     return sine(f * t) + 0.3 * sine(2.0 * f * t);
 }
@@ -87,13 +94,22 @@ struct Place {
 
 class Synthesiser {
 public:
-    explicit Synthesiser(const std::vector<Segment>& segments) : segments_(segments) {
+    explicit Synthesiser(const std::vector<Segment>& segments)
+        : segments_(segments), echo_(static_cast<std::size_t>(std::lround(2 * kEchoDelay * kSoundtrackRate)), 0.0) {
         double start = 0.0;
         for (const Segment& s : segments) {
             starts_.push_back(start);
             start += s.length;
         }
         length_ = start;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            if (!segments[i].music.main) continue;
+            const double begin = std::max(0.0, starts_[i] - kBuildUp);
+            std::size_t before = 0;
+            while (before + 1 < i && starts_[before + 1] <= begin) ++before;
+            buildUps_.push_back({begin, starts_[i], std::max(1e-3, segments[before].music.level),
+                                 std::max(1e-3, segments[i].music.level)});
+        }
     }
 
     double length() const { return length_; }
@@ -111,28 +127,41 @@ public:
         const double in = std::min(1.0, sinceChange / kCrossFade);
 
         // Pad and held bass: the new chord fades in as the old one fades out.
-        auto sustained = [&](auto voice) {
-            double v = in * voice(*chord_, t);
-            if (previousChord_ && in < 1.0) v += (1.0 - in) * voice(*previousChord_, t);
+        auto sustained = [&](auto voice, double side) {
+            double v = in * voice(*chord_, t, side);
+            if (previousChord_ && in < 1.0) v += (1.0 - in) * voice(*previousChord_, t, side);
             return v;
         };
-        const double pad = padLevel_.follow(0.04 * music.pad) * sustained(padVoice) *
-                           (0.7 + 0.3 * sine(p.inBar / kBar / 2));
-        double bass = heldBassLevel_.follow(music.bass == Bass::held ? 0.07 : 0.0) * sustained(heldBassVoice);
+        const double padGain = padLevel_.follow(0.05 * music.pad) * (0.7 + 0.3 * sine(p.inBar / kBar / 2));
+        const double padLeft = padGain * sustained(padVoice, -1.0), padRight = padGain * sustained(padVoice, 1.0);
+        double bass = heldBassLevel_.follow(music.bass == Bass::held ? 0.07 : 0.0) * sustained(heldBassVoice, 0.0);
         if (music.bass == Bass::pulsing) bass += pulsingBass(p, t);
 
+        // The arpeggio's notes alternate between the sides.
         const double arp = music.arpeggio > 0.0 ? music.arpeggio * arpeggio(p, t) : 0.0;
+        const bool arpLeft = static_cast<int>(p.inBar / kSixteenth) % 2 == 0;
         const double bell = music.bells > 0.0 ? music.bells * bells(p) : 0.0;
-        const auto [kick, snare, hat] = drums(p, music);
+        const double leadGain = leadLevel_.follow(music.lead);
+        const double dryLead = leadGain > 1e-4 ? leadGain * lead(p, music) : 0.0;
+        const auto [echoLeft, echoRight] = leadEchoes(dryLead);
+        // The drums' noise only partly shared between the sides, so that
+        // snares and hats sound wide while the kick stays in the middle.
+        const double noiseLeft = noise_.next();
+        const double noiseRight = 0.5 * noiseLeft + 0.85 * sideNoise_.next();
+        const auto [kick, snareLeft, hatLeft] = drums(p, music, noiseLeft);
+        const Hits onRight = drums(p, music, noiseRight);
+        const auto [riserLeft, riserRight] = buildUp(t);
 
-        double gain = 1.0;
+        double gain = level(t, p);
         if (music.ending) {
             const double end = starts_[p.section] + segments_[p.section].length;
-            gain = std::clamp((end - t) / kDyingAway, 0.0, 1.0);
+            gain *= std::clamp((end - t) / kDyingAway, 0.0, 1.0);
         }
-        const double centre = pad + bass + kick + snare;
-        const double left = gain * (centre + arp * 0.8 + hat * 0.5 + bell * 0.6);
-        const double right = gain * (centre + arp * 0.5 + hat * 0.8 + bell * 0.9);
+        const double centre = bass + kick;
+        const double left = gain * (centre + snareLeft + padLeft + arp * (arpLeft ? 1.0 : 0.15) + hatLeft * 0.6 + bell * 0.4 +
+                                    dryLead + echoLeft + riserLeft);
+        const double right = gain * (centre + onRight.snare + padRight + arp * (arpLeft ? 0.15 : 1.0) + onRight.hat * 0.8 + bell * 1.0 +
+                                     dryLead * 0.5 + echoRight + riserRight);
         return {std::tanh(left), std::tanh(right)};
     }
 
@@ -149,6 +178,58 @@ private:
         const std::vector<Chord>& chords = segments_[section_].music.chords;
         p.chord = chords.empty() ? &kAMinor : &chords[static_cast<std::size_t>(p.bar) % chords.size()];
         return p;
+    }
+
+    // The section's level, or, in the build-up before a main section, a
+    // rise in decibels from the level where the build-up began to the main
+    // section's.
+    double level(double t, const Place& p) const {
+        for (const BuildUp& b : buildUps_)
+            if (t >= b.start && t < b.end) return b.from * std::pow(b.to / b.from, (t - b.start) / kBuildUp);
+        return segments_[p.section].music.level;
+    }
+
+    // The noise swelling through a build-up (apart on the two sides) and
+    // the snare roll of its last two bars, eighths then sixteenths.
+    std::pair<double, double> buildUp(double t) {
+        for (const BuildUp& b : buildUps_) {
+            if (t < b.start || t >= b.end) continue;
+            const double x = (t - b.start) / kBuildUp;
+            const double toGo = b.end - t;
+            double roll = 0.0;
+            if (toGo <= 2 * kBar && toGo > kBeat) {
+                const double every = toGo > kBar ? kBeat / 2 : kSixteenth;
+                const double since = std::fmod(t - b.start, every);
+                roll = (0.03 + 0.06 * x) * std::exp(-since * 30.0) * riserNoise_.next();
+            }
+            const double swell = 0.06 * x * x * x;
+            return {swell * riserNoise_.next() + roll, swell * riserNoise_.next() + roll};
+        }
+        return {0.0, 0.0};
+    }
+
+    // A soft sawtooth of five harmonics with a vibrato that sets in as the
+    // note is held, struck at each note and let go just before the next.
+    double lead(const Place& p, const Section& music) {
+        const MelodyNote note = melodyNoteAt(music, p.bar, p.inBar);
+        const double vibrato = 1.0 + 0.004 * std::clamp((note.since - 0.15) / 0.3, 0.0, 1.0) *
+                                         sine(5.5 * note.since);
+        leadPhase_ += noteFrequency(note.midi) * vibrato / kSoundtrackRate;
+        leadPhase_ -= std::floor(leadPhase_);
+        double wave = 0.0, weight = 1.0;
+        for (int k = 1; k <= 5; ++k, weight *= 0.75) wave += weight / k * sine(k * leadPhase_);
+        const double attack = std::min(1.0, note.since / 0.01);
+        const double release = std::clamp((note.length - note.since) / 0.04, 0.0, 1.0);
+        return 0.085 * attack * release * (0.75 + 0.25 * std::exp(-note.since * 4.0)) * wave;
+    }
+
+    std::pair<double, double> leadEchoes(double dry) {
+        const std::size_t delay = echo_.size() / 2;
+        const double right = 0.5 * echo_[(echoAt_ + echo_.size() - delay) % echo_.size()];
+        const double left = 0.3 * echo_[echoAt_];
+        echo_[echoAt_] = dry;
+        echoAt_ = (echoAt_ + 1) % echo_.size();
+        return {left, right};
     }
 
     // Plucked on every eighth, an octave up on the last of each four.
@@ -178,8 +259,8 @@ private:
         double kick = 0.0, snare = 0.0, hat = 0.0;
     };
 
-    Hits drums(const Place& p, const Section& music) {
-        const double noise = noise_.next();
+    // The drums at one moment, their snare and hats from `noise`.
+    Hits drums(const Place& p, const Section& music, double noise) const {
         Hits h;
         const bool lastBeat = p.inSection >= segments_[p.section].length - kBeat;
         const bool nextHasDrums = p.section + 1 < segments_.size() && segments_[p.section + 1].music.drums != Drums::none;
@@ -212,8 +293,19 @@ private:
     const Chord* chord_ = nullptr;
     const Chord* previousChord_ = nullptr;
     double chordSince_ = 0.0;
-    Glide padLevel_, heldBassLevel_;
+    Glide padLevel_, heldBassLevel_, leadLevel_;
     Noise noise_;
+    Noise riserNoise_{4711};
+    Noise sideNoise_{911};
+    double leadPhase_ = 0.0;
+    std::vector<double> echo_;  // the dry lead over twice the echo delay
+    std::size_t echoAt_ = 0;
+
+    struct BuildUp {
+        double start = 0.0, end = 0.0;  // seconds
+        double from = 1.0, to = 1.0;    // levels
+    };
+    std::vector<BuildUp> buildUps_;
 };
 
 }  // namespace

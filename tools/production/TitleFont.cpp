@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Pictures.h"
@@ -18,6 +20,19 @@ constexpr int kCellWidth = 20, kCellHeight = 28, kPerRow = 12, kScale = 3, kInse
 // Square: font scripts give cells in pixels that the text writer divides by
 // 255, which fits a 256 x 256 texture.
 constexpr std::uint32_t kTextureWidth = 256, kTextureHeight = 256;
+
+// An "r,g,b" colour with every component times `factor`.
+std::string dimmed(std::string_view rgb, double factor) {
+    std::string out;
+    std::size_t from = 0;
+    while (from <= rgb.size()) {
+        const std::size_t comma = std::min(rgb.find(',', from), rgb.size());
+        if (!out.empty()) out += ",";
+        out += scriptSeconds(std::strtod(std::string(rgb.substr(from, comma - from)).c_str(), nullptr) * factor);
+        from = comma + 1;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -79,11 +94,11 @@ std::string titleEffects(std::string_view text, double start, double end, double
     const std::string fadeOut = scriptSeconds(std::max(0.0, end - start - 1.0));
     const std::string c(colour);
     const std::string position = R"(
-    <property position="0,)" + scriptSeconds(y) + R"(,0"><keyframe channels="3">
+    <property position="0,)" + scriptSeconds(y) + R"(,0"><keyframe channels="3" pre="1">
       <key time="0" interp="3" channel="9,)" + scriptSeconds(y) + R"(,0"/>
       <key time="1" interp="3" channel="0,)" + scriptSeconds(y) + R"(,0"/>
     </keyframe></property>
-    <property rotation="0,0,0"><keyframe channels="3">
+    <property rotation="0,0,0"><keyframe channels="3" pre="1">
       <key time="0" interp="3" channel="0,-1.2,0"/>
       <key time="1" interp="3" channel="0,0,0"/>
     </keyframe></property>)";
@@ -91,12 +106,14 @@ std::string titleEffects(std::string_view text, double start, double end, double
     <property fontscript=")" + font + R"("/>
     <property text=")" + std::string(text) + R"("/>
     <property scale="0.03,0.03,0.03"/>)" + position;
-    // The trail runs only while the line sweeps in.
+    // The trail runs only while the line sweeps in: a few dim copies close
+    // behind it, which stay where the sweep began until it moves (the keys
+    // hold their first value before their first time) and end with it.
     return R"(
-  <effect id="textwriter" start=")" + scriptSeconds(start) + R"(" end=")" + scriptSeconds(start + 1.5) + R"(">)" + common + R"(
-    <property color=")" + c + R"(,1"/>
-    <property blur="8"/>
-    <property blurtimedist="0.5"/>
+  <effect id="textwriter" start=")" + scriptSeconds(start) + R"(" end=")" + scriptSeconds(start + 1.0) + R"(">)" + common + R"(
+    <property color=")" + dimmed(colour, 0.4) + R"(,1"/>
+    <property blur="4"/>
+    <property blurtimedist="0.15"/>
   </effect>
   <effect id="textwriter" start=")" + scriptSeconds(start) + R"(" end=")" + scriptSeconds(end) + R"(">)" + common + R"(
     <property color=")" + c + R"(,1"><keyframe channels="4">

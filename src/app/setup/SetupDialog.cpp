@@ -30,6 +30,7 @@ void applySetupChoices(const SetupChoices& choices, Settings& settings) {
     if (choices.autodetectSound) sound = 0;
     if (choices.noSound) sound = -1;
     settings.soundDriver = sound;
+    settings.multisample = choices.multisample;
 }
 
 SetupResult runSetupDialog(Settings& settings, const SetupDialogContent& content,
@@ -39,7 +40,7 @@ SetupResult runSetupDialog(Settings& settings, const SetupDialogContent& content
         (executablePath().parent_path() / ".." / "lib" / "kelmar" / kSetupDialogModuleFile).lexically_normal());
     if (!show) return SetupResult::Unavailable;
     SetupChoices chosen;
-    const SetupResult result = show(settings.title, settings.fullscreen, content, whenShown, chosen);
+    const SetupResult result = show(settings, content, whenShown, chosen);
     if (result == SetupResult::Run) applySetupChoices(chosen, settings);
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The setup dialog: display entry, full screen, sound driver or no sound,
-// above the production's info text.
+// The setup dialog: display entry, full screen, anti-aliasing, sound driver
+// or no sound, above the production's info text.
 
 #include <functional>
 #include <string>
@@ -18,6 +18,7 @@ struct SetupChoices {
     int soundSelection = -1;
     bool autodetectSound = true;
     bool noSound = false;
+    int multisample = 0;  // samples per pixel; 0 what the driver does well
 };
 
 // Autodetect overrides a list's selection; No Sound overrides both.
@@ -49,6 +50,8 @@ public:
     virtual void setFullscreen(bool on) = 0;
     virtual void setSoundAutodetect(bool on) = 0;
     virtual void setNoSound(bool on) = 0;
+    // 0 (automatic), 1 (off), 2, 4 or 8 samples per pixel.
+    virtual void selectMultisample(int samples) = 0;
     virtual int displayCount() const = 0;
     virtual std::string infoText() const = 0;
     virtual void clickRun() = 0;

@@ -11,9 +11,9 @@
 
 namespace kelmar {
 
-// Shows the dialog with `title` and the full-screen box set as `fullscreen`;
-// on Run, `chosen` holds what the viewer left in the controls.
-using ShowSetupDialog = SetupResult (*)(const std::string& title, bool fullscreen, const SetupDialogContent& content,
+// Shows the dialog with the settings' title, full-screen box and
+// anti-aliasing; on Run, `chosen` holds what the viewer left in the controls.
+using ShowSetupDialog = SetupResult (*)(const Settings& settings, const SetupDialogContent& content,
                                         const std::function<void(SetupDialogDriver&)>& whenShown,
                                         SetupChoices& chosen);
 

@@ -3,8 +3,11 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+
+#include "gfx/image/RunLengthDeflate.h"
 
 namespace kelmar {
 
@@ -18,7 +21,7 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 
 // libpng reports errors by jumping back here.
-bool encodeInto(std::vector<std::uint8_t>& out, const PixelBlock& picture) {
+bool encodeWithLibpng(std::vector<std::uint8_t>& out, const PixelBlock& picture) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -56,6 +59,64 @@ bool encodeInto(std::vector<std::uint8_t>& out, const PixelBlock& picture) {
     return true;
 }
 
+// The bytes libpng would write for the same picture and settings, made
+// without it: the rows filtered the same way and compressed by our copy of
+// zlib's run-length deflate, the stream cut into IDAT chunks of libpng's
+// 8 KB. False where that copy would not give the same bytes: pictures of at
+// most 16 KB (libpng then shrinks the compression window) and streams that
+// zlib would partly store uncompressed.
+bool encodeAsLibpngWould(std::vector<std::uint8_t>& out, const PixelBlock& picture) {
+    const std::size_t width = picture.width, height = picture.height, rowBytes = width * 3 + 1;
+    if (height * rowBytes <= 16384) return false;
+    // Filter type Up on every row, the first against a row of zeros.
+    std::vector<std::uint8_t> filtered(height * rowBytes);
+    const std::vector<std::uint32_t> zeros(width, 0);
+    std::uint8_t* f = filtered.data();
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::uint32_t* row = picture.pixels.data() + y * width;
+        const std::uint32_t* prior = y > 0 ? row - width : zeros.data();
+        *f++ = PNG_FILTER_VALUE_UP;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x], above = prior[x];
+            *f++ = static_cast<std::uint8_t>((p >> 16) - (above >> 16));
+            *f++ = static_cast<std::uint8_t>((p >> 8) - (above >> 8));
+            *f++ = static_cast<std::uint8_t>(p - above);
+        }
+    }
+    // zlib's header for a 32 KB window at level 1, the stream, the Adler-32.
+    std::vector<std::uint8_t> stream = {0x78, 0x01};
+    stream.reserve(filtered.size() / 2);
+    if (!runLengthDeflate(filtered.data(), filtered.size(), stream)) return false;
+    const uLong adler = adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<std::uint8_t>(adler >> shift));
+
+    auto put32 = [&out](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto chunk = [&](const char* type, const std::uint8_t* data, std::size_t size) {
+        put32(static_cast<std::uint32_t>(size));
+        const std::size_t start = out.size();
+        out.insert(out.end(), type, type + 4);
+        out.insert(out.end(), data, data + size);
+        put32(static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(size + 4))));
+    };
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out.insert(out.end(), kSignature, kSignature + 8);
+    std::uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<std::uint8_t>(picture.width >> (24 - 8 * i));
+        header[4 + i] = static_cast<std::uint8_t>(picture.height >> (24 - 8 * i));
+    }
+    header[8] = 8;                    // bits a channel
+    header[9] = PNG_COLOR_TYPE_RGB;   // compression, filter and interlace methods 0
+    chunk("IHDR", header, sizeof header);
+    constexpr std::size_t kChunkBytes = 8192;
+    for (std::size_t at = 0; at < stream.size(); at += kChunkBytes)
+        chunk("IDAT", stream.data() + at, std::min(kChunkBytes, stream.size() - at));
+    chunk("IEND", nullptr, 0);
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> encodePng(const PixelBlock& picture) {
@@ -63,7 +124,15 @@ std::vector<std::uint8_t> encodePng(const PixelBlock& picture) {
     if (picture.width == 0 || picture.height == 0) return out;
     // About the size a frame compresses to, so the buffer rarely grows.
     out.reserve(std::size_t{picture.width} * picture.height);
-    if (!encodeInto(out, picture)) out.clear();
+    if (encodeAsLibpngWould(out, picture)) return out;
+    return encodePngWithLibpng(picture);
+}
+
+std::vector<std::uint8_t> encodePngWithLibpng(const PixelBlock& picture) {
+    std::vector<std::uint8_t> out;
+    if (picture.width == 0 || picture.height == 0) return out;
+    out.reserve(std::size_t{picture.width} * picture.height);
+    if (!encodeWithLibpng(out, picture)) out.clear();
     return out;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/gpu/Device.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/gpu/Renderer.h"
+#include "platform/gpu/ResolvedPicture.h"
 #include "platform/window/Window.h"
 
 namespace kelmar::gpu {
@@ -59,7 +61,7 @@ Device::Device(const PresentParameters& params, const DeviceCaps& caps)
 Device::~Device() { shutdown(); }
 
 Ref<Surface> Device::makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height,
-                                             Format format) {
+                                             Format format, std::uint32_t samples) {
     SurfaceDesc desc;
     desc.format = format;
     desc.type = ResourceType::Surface;
@@ -68,11 +70,14 @@ Ref<Surface> Device::makeRenderbufferSurface(Surface::Kind kind, std::uint32_t w
     desc.width = width;
     desc.height = height;
     desc.size = width * height * 4;
+    desc.multiSampleCount = samples;
     Ref<Surface> surface = Ref<Surface>::adopt(new Surface(this, kind, desc));
     // Every depth format is kept as 24-bit depth with 8 stencil bits; the
     // format tells callers how many stencil bits they may count on.
-    surface->glRenderbuffer_ = renderer_->createRenderbuffer(kind == Surface::Kind::DepthStencil, width, height);
+    surface->glRenderbuffer_ =
+        renderer_->createRenderbuffer(kind == Surface::Kind::DepthStencil, width, height, samples);
     if (!surface->glRenderbuffer_) return nullptr;
+    if (samples > 1) surface->desc_.multiSampleCount = renderer_->renderbufferSamples(surface->glRenderbuffer_);
     return surface;
 }
 
@@ -82,14 +87,27 @@ bool Device::initialise() {
     if (!renderer_->initialise()) return false;
     if (params_.backBufferWidth == 0 || params_.backBufferHeight == 0) return false;
     if (params_.backBufferFormat == Format::Unknown) params_.backBufferFormat = Format::X8R8G8B8;
-    backBuffer_ = makeRenderbufferSurface(Surface::Kind::BackBuffer, params_.backBufferWidth, params_.backBufferHeight,
-                                          params_.backBufferFormat);
+    picture_ = std::make_unique<ResolvedPicture>();
+    chooseAntiAliasing();
+    AntiAliasing& aa = params_.antiAliasing;
+    // Drawn at the supersampled size, with the samples chosen.
+    const std::uint32_t width = params_.backBufferWidth * aa.supersample;
+    const std::uint32_t height = params_.backBufferHeight * aa.supersample;
+    backBuffer_ = makeRenderbufferSurface(Surface::Kind::BackBuffer, width, height, params_.backBufferFormat, aa.samples);
+    if (backBuffer_) aa.samples = backBuffer_->desc().multiSampleCount;
     frontBuffer_ = makeRenderbufferSurface(Surface::Kind::BackBuffer, params_.backBufferWidth, params_.backBufferHeight,
                                            params_.backBufferFormat);
-    if (!backBuffer_ || !frontBuffer_) return false;
+    if (!backBuffer_ || !frontBuffer_ ||
+        !picture_->create(*renderer_, aa, params_.backBufferWidth, params_.backBufferHeight)) {
+        if (aa.supersample > 1)
+            std::fprintf(stderr, "gpu: the driver cannot draw a %ux%u back buffer (%u times %ux%u)\n", width, height,
+                         aa.supersample, params_.backBufferWidth, params_.backBufferHeight);
+        return false;
+    }
     if (params_.enableAutoDepthStencil) {
-        autoDepthStencil_ = createDepthStencilSurface(params_.backBufferWidth, params_.backBufferHeight,
-                                                      params_.autoDepthStencilFormat);
+        if (formatDepthBits(params_.autoDepthStencilFormat) == 0) return false;
+        autoDepthStencil_ = makeRenderbufferSurface(Surface::Kind::DepthStencil, width, height,
+                                                    params_.autoDepthStencilFormat, aa.samples);
         if (!autoDepthStencil_) return false;
     }
     state_.renderStates[static_cast<std::uint32_t>(RenderState::ZEnable)] =
@@ -100,6 +118,16 @@ bool Device::initialise() {
     state_.viewport = {0, 0, params_.backBufferWidth, params_.backBufferHeight, 0.0f, 1.0f};
     renderer_->clear(state_, clearflag::Target, 0xFF000000, 1.0f, 0);
     return setRenderTarget(backBuffer_.get(), autoDepthStencil_.get());
+}
+
+void Device::chooseAntiAliasing() {
+    AntiAliasing& aa = params_.antiAliasing;
+    // A card resolves 4 samples nearly for free; the software rasteriser
+    // pays for every sample with processor time.
+    const bool software = caps_.deviceType == DeviceType::Software || renderer_->softwareRasteriser();
+    if (aa.samples == 0) aa.samples = software ? 1 : 4;
+    aa.samples = std::clamp(aa.samples, 1u, renderer_->maxSamples());
+    aa.supersample = std::max(aa.supersample, 1u);
 }
 
 void Device::shutdown() {
@@ -114,6 +142,7 @@ void Device::shutdown() {
         if (*s) (*s)->glRenderbuffer_ = 0;
         *s = nullptr;
     }
+    if (renderer_ && picture_) picture_->release(*renderer_);
     renderer_.reset();
     shutDown_ = true;
 }
@@ -144,7 +173,7 @@ bool Device::present() {
     if (shutDown_) return false;
     // Keep the picture shown as the front buffer, then show it.
     const auto front = Renderer::targetOf(frontBuffer_.get(), nullptr);
-    renderer_->blitLetterboxed(Renderer::targetOf(backBuffer_.get(), nullptr), front);
+    renderer_->blitLetterboxed(picture_->picture(*renderer_, Renderer::targetOf(backBuffer_.get(), nullptr)), front);
     platform::Window* window = params_.deviceWindow;
     if (window && !window->closed()) {
         renderer_->blitLetterboxed(front, Renderer::window(static_cast<std::uint32_t>(window->drawableWidth()),
@@ -427,7 +456,8 @@ bool Device::setRenderTarget(Surface* renderTarget, Surface* depthStencil) {
     if (!colourOk) return false;
     if (depthStencil && (depthStencil->kind() != Surface::Kind::DepthStencil ||
                          depthStencil->desc().width < renderTarget->desc().width ||
-                         depthStencil->desc().height < renderTarget->desc().height))
+                         depthStencil->desc().height < renderTarget->desc().height ||
+                         depthStencil->desc().multiSampleCount != renderTarget->desc().multiSampleCount))
         return false;
     renderTarget_ = renderTarget;
     depthStencil_ = depthStencil;
@@ -451,10 +481,10 @@ bool Device::getFrontBuffer(Surface* destination) {
 
 bool Device::readBackBuffer(void* out, std::uint32_t pitch) {
     if (shutDown_ || !backBuffer_ || !out) return false;
-    const SurfaceDesc& d = backBuffer_->desc();
-    if (pitch < d.width * 4) return false;
-    renderer_->readPixels(Renderer::targetOf(backBuffer_.get(), nullptr), 0, 0, static_cast<int>(d.width),
-                          static_cast<int>(d.height), out, static_cast<int>(pitch));
+    const std::uint32_t width = params_.backBufferWidth, height = params_.backBufferHeight;
+    if (pitch < width * 4) return false;
+    renderer_->readPixels(picture_->picture(*renderer_, Renderer::targetOf(backBuffer_.get(), nullptr)), 0, 0,
+                          static_cast<int>(width), static_cast<int>(height), out, static_cast<int>(pitch));
     return true;
 }
 

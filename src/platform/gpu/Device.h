@@ -11,8 +11,10 @@
 // sent to the card only when a draw call needs it. The device checks calls
 // and keeps the state; its Renderer does all the OpenGL work.
 //
-// Every frame is drawn into an off-screen back buffer of the requested size;
-// `present` scales it into the window keeping 4:3 with black bars.
+// Every frame is drawn into an off-screen back buffer of the requested size
+// (a multiple of it when supersampled, with several samples a pixel when
+// multisampled); `present` resolves it to the requested size and scales it
+// into the window keeping 4:3 with black bars.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,7 @@ class Window;
 namespace kelmar::gpu {
 
 class Renderer;
+class ResolvedPicture;
 
 // Counters of the work the device did, for benchmarks and tests.
 struct DeviceStats {
@@ -118,13 +121,15 @@ public:
     // surface, scaled into its size as `present` shows it.
     bool getFrontBuffer(Surface* destination);
     // Reads the back buffer as A8R8G8B8 rows, top row first, `pitch` bytes
-    // apart (at least 4 x its width): capture reads it straight into the
-    // middle of a wider frame. False once shut down.
+    // apart (at least 4 x its width), resolved to the size it was asked for
+    // (presentParameters): capture reads it straight into the middle of a
+    // wider frame. False once shut down.
     bool readBackBuffer(void* out, std::uint32_t pitch);
     // The desktop's mode in a window; in full screen the mode of the back
     // buffer, which the player shows as if the monitor had switched to it.
     bool getDisplayMode(DisplayMode& out) const;
     const DeviceCaps& caps() const { return caps_; }
+    // As asked for at creation, with the anti-aliasing the device draws with.
     const PresentParameters& presentParameters() const { return params_; }
 
     // Lets go of the card: every GL object of the device is deleted and the
@@ -153,13 +158,17 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool canDraw(PrimitiveType type, std::uint32_t primitiveCount) const;
     void countDraw();
-    Ref<Surface> makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height, Format format);
+    Ref<Surface> makeRenderbufferSurface(Surface::Kind kind, std::uint32_t width, std::uint32_t height, Format format,
+                                         std::uint32_t samples = 1);
+    // Settles the anti-aliasing asked for into what the driver offers.
+    void chooseAntiAliasing();
 
     Ref<Surface> backBuffer_;
     Ref<Surface> frontBuffer_;
     Ref<Surface> autoDepthStencil_;
     Ref<Surface> renderTarget_;
     Ref<Surface> depthStencil_;
+    std::unique_ptr<ResolvedPicture> picture_;  // what present and read-back show
     bool inScene_ = false;
     bool shutDown_ = false;
 };

@@ -49,7 +49,24 @@ struct DeviceCaps {
     float maxPointSize = 0.0f;
 };
 
+// Anti-aliasing of the back buffer, worked out before the picture is shown
+// or read; off-screen targets are never anti-aliased.
+struct AntiAliasing {
+    // Samples per pixel: 1 none; 0 what the driver does well (none on Mesa's
+    // software rasteriser, 4 on a graphics card). A count the driver does
+    // not offer gives the largest it does.
+    std::uint32_t samples = 1;
+    // 2 or 3: the back buffer is that many times wider and higher and is
+    // reduced to the picture's size, each pixel the mean light of the
+    // factor x factor pixels drawn for it. The drawing is that of a screen
+    // so many times larger: a picture that covers the screen still covers
+    // its border pixels whole, as it does drawn at the picture's size.
+    std::uint32_t supersample = 1;
+};
+
 struct PresentParameters {
+    // The size of the picture shown and read; a supersampled back buffer is
+    // drawn larger.
     std::uint32_t backBufferWidth = 0, backBufferHeight = 0;
     Format backBufferFormat = Format::Unknown;
     std::uint32_t backBufferCount = 0;
@@ -58,6 +75,7 @@ struct PresentParameters {
     bool enableAutoDepthStencil = false;
     Format autoDepthStencilFormat = Format::Unknown;
     std::uint32_t fullScreenRefreshRate = 0;
+    AntiAliasing antiAliasing;
 };
 
 class Driver : public RefObject {

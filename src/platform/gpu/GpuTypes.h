@@ -281,6 +281,7 @@ struct SurfaceDesc {
     Pool pool = Pool::Default;
     std::uint32_t size = 0;  // bytes
     std::uint32_t width = 0, height = 0;
+    std::uint32_t multiSampleCount = 1;  // samples per pixel
 };
 
 struct VertexBufferDesc {

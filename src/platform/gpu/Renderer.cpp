@@ -145,6 +145,7 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
+    downsampler_.reset();
     for (auto& [key, program] : programs_) glDeleteProgram(program->name);
     for (auto& [key, sampler] : samplers_) glDeleteSamplers(1, &sampler);
     for (auto& [key, fbo] : framebuffers_) glDeleteFramebuffers(1, &fbo);
@@ -174,6 +175,13 @@ bool Renderer::initialise() {
     glDisable(GL_DITHER);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLint samples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    maxSamples_ = static_cast<std::uint32_t>(std::max(samples, 1));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    softwareRasteriser_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                          name.find("swrast") != std::string::npos;
     return glGetError() == GL_NO_ERROR;
 }
 

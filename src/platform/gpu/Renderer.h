@@ -1,6 +1,6 @@
 #pragma once
-// The OpenGL side of the device, and the only code of the layer that calls
-// OpenGL: the card's copies of textures, buffers and render buffers,
+// The OpenGL side of the device, and with its downsampler the only code of
+// the layer that calls OpenGL: the card's copies of textures, buffers and render buffers,
 // framebuffers, compiled shader variants, samplers, the streaming buffers for
 // drawing from memory, the draws themselves, and the translation of the
 // device state into GL state at draw time. Only the device and its resources
@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/gpu/DeviceState.h"
+#include "platform/gpu/Downsampler.h"
 #include "platform/gpu/GpuTypes.h"
 #include "platform/gpu/ShaderKey.h"
 #include "platform/gpu/StateGroups.h"
@@ -49,6 +50,9 @@ public:
     static TargetBinding targetOf(const Surface* color, const Surface* depth);
     static TargetBinding targetOf(const Texture& texture, std::uint32_t level);
     static TargetBinding window(std::uint32_t width, std::uint32_t height);
+    // A level of a texture the device keeps for itself (no Texture object).
+    static TargetBinding targetOf(std::uint32_t glTexture, std::uint32_t level, std::uint32_t width,
+                                  std::uint32_t height);
     void setTarget(const TargetBinding& target);
     const TargetBinding& target() const { return target_; }
 
@@ -68,7 +72,16 @@ public:
                       bool dynamic);
     void deleteBuffer(std::uint32_t buffer);
     // Depth is always kept as 24 bits with 8 stencil bits; colour as A8R8G8B8.
-    std::uint32_t createRenderbuffer(bool depthStencil, std::uint32_t width, std::uint32_t height);
+    // `samples` above 1 makes a multisampled buffer of that many samples.
+    std::uint32_t createRenderbuffer(bool depthStencil, std::uint32_t width, std::uint32_t height,
+                                     std::uint32_t samples = 1);
+    // The samples a pixel of `renderbuffer` has: the driver may give more
+    // than asked for.
+    std::uint32_t renderbufferSamples(std::uint32_t renderbuffer);
+    // The most samples a pixel may have, and whether the driver draws on the
+    // processor (Mesa's software rasterisers), where each sample costs.
+    std::uint32_t maxSamples() const { return maxSamples_; }
+    bool softwareRasteriser() const { return softwareRasteriser_; }
     void deleteRenderbuffer(std::uint32_t renderbuffer);
 
     // -- drawing --
@@ -98,6 +111,12 @@ public:
     // 4:3 rectangle with black around it (exact copy when the sizes match
     // and are 4:3).
     void blitLetterboxed(const TargetBinding& source, const TargetBinding& destination);
+    // Copies `source` into `destination` of the same size, resolving the
+    // samples of a multisampled source into one colour a pixel.
+    void copy(const TargetBinding& source, const TargetBinding& destination);
+    // Fills `destination` with the texture `source` reduced by `factor` in
+    // each direction (see Downsampler). False when that cannot be done.
+    bool reduce(const TargetBinding& source, const TargetBinding& destination, std::uint32_t factor);
 
     std::uint64_t shaderVariantsBuilt() const { return variantsBuilt_; }
 
@@ -121,8 +140,6 @@ private:
     // Points the attributes of the vertex format at `source`.
     void bindVertices(std::uint32_t vertexFormat, const VertexSource& source);
     void bindIndexBuffer(std::uint32_t glBuffer);
-    static TargetBinding targetOf(std::uint32_t glTexture, std::uint32_t level, std::uint32_t width,
-                                  std::uint32_t height);
     // Binds `source` for reading and `destination` for drawing, nothing masked;
     // endCopy leaves no framebuffer bound.
     void bindForCopy(const TargetBinding& source, const TargetBinding& destination);
@@ -139,6 +156,9 @@ private:
     Program* program_ = nullptr;
     std::unordered_map<ShaderKey, std::unique_ptr<Program>, ShaderKeyHash> programs_;
     std::uint64_t variantsBuilt_ = 0;
+    std::unique_ptr<Downsampler> downsampler_;  // made on first use
+    std::uint32_t maxSamples_ = 1;
+    bool softwareRasteriser_ = false;
 
     std::map<std::uint64_t, std::uint32_t> samplers_;
     struct FramebufferKey {

@@ -17,10 +17,12 @@ namespace kelmar::gpu {
 
 namespace {
 
-// Uploads and read-backs use their own texture unit, so the units bound for
-// drawing stay as they are.
+// Uploads, read-backs and reductions use their own texture unit, so the units
+// bound for drawing stay as they are.
+constexpr GLuint kTransferUnit = 15;
+
 void bindForTransfer(GLuint texture) {
-    glActiveTexture(GL_TEXTURE15);
+    glActiveTexture(GL_TEXTURE0 + kTransferUnit);
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
@@ -208,17 +210,29 @@ void Renderer::deleteBuffer(std::uint32_t buffer) {
     glDeleteBuffers(1, &buffer);
 }
 
-std::uint32_t Renderer::createRenderbuffer(bool depthStencil, std::uint32_t width, std::uint32_t height) {
+std::uint32_t Renderer::createRenderbuffer(bool depthStencil, std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t samples) {
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthStencil ? GL_DEPTH24_STENCIL8 : GL_RGBA8, static_cast<GLsizei>(width),
-                          static_cast<GLsizei>(height));
+    const GLenum format = depthStencil ? GL_DEPTH24_STENCIL8 : GL_RGBA8;
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), format,
+                                         static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     if (glGetError() != GL_NO_ERROR) {
         glDeleteRenderbuffers(1, &renderbuffer);
         return 0;
     }
     return renderbuffer;
+}
+
+std::uint32_t Renderer::renderbufferSamples(std::uint32_t renderbuffer) {
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    GLint samples = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    return static_cast<std::uint32_t>(std::max(samples, 1));
 }
 
 void Renderer::deleteRenderbuffer(std::uint32_t renderbuffer) {
@@ -274,6 +288,31 @@ void Renderer::writePixels(const TargetBinding& target, const void* pixels) {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     endCopy();
     deleteTexture(texture);
+}
+
+void Renderer::copy(const TargetBinding& source, const TargetBinding& destination) {
+    bindForCopy(source, destination);
+    const auto w = static_cast<GLint>(source.width), h = static_cast<GLint>(source.height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    endCopy();
+}
+
+bool Renderer::reduce(const TargetBinding& source, const TargetBinding& destination, std::uint32_t factor) {
+    if (!downsampler_) downsampler_ = std::make_unique<Downsampler>();
+    bindFramebuffer(destination);
+    // One pass over the whole picture: none of the drawing state applies.
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SCISSOR_TEST}) glDisable(cap);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glViewport(0, 0, static_cast<GLsizei>(destination.width), static_cast<GLsizei>(destination.height));
+    bindForTransfer(source.glTexture);
+    const bool drawn = downsampler_->draw(factor, kTransferUnit);
+    // The next draw sends its program, vertex array and fixed state again.
+    glBindVertexArray(vao_);
+    fixed_.valid = false;
+    program_ = nullptr;
+    keyFormat_ = 0xFFFFFFFF;
+    return drawn;
 }
 
 void Renderer::blitLetterboxed(const TargetBinding& source, const TargetBinding& destination) {

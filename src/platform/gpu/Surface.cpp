@@ -2,6 +2,7 @@
 
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Renderer.h"
+#include "platform/gpu/ResolvedPicture.h"
 
 namespace kelmar::gpu {
 
@@ -36,9 +37,16 @@ bool Surface::lockRect(LockedRect& out, const Rect* rect, std::uint32_t flags) {
         break;
     case Kind::BackBuffer: {
         if (device_->isShutDown()) return false;
+        // A multisampled buffer is read resolved, and cannot be written so.
+        const bool multisampled = desc_.multiSampleCount > 1;
+        if (multisampled && !(flags & lock::ReadOnly)) return false;
+        Renderer& renderer = *device_->renderer_;
+        const Renderer::TargetBinding drawn = Renderer::targetOf(this, nullptr);
+        const Renderer::TargetBinding pixels =
+            multisampled ? device_->picture_->singleSampled(renderer, drawn) : drawn;
         memory_.resize(static_cast<std::size_t>(desc_.width) * desc_.height * 4);
-        device_->renderer_->readPixels(Renderer::targetOf(this, nullptr), 0, 0, static_cast<int>(desc_.width),
-                                       static_cast<int>(desc_.height), memory_.data(), static_cast<int>(desc_.width * 4));
+        renderer.readPixels(pixels, 0, 0, static_cast<int>(desc_.width), static_cast<int>(desc_.height),
+                            memory_.data(), static_cast<int>(desc_.width * 4));
         out.pitch = static_cast<std::int32_t>(desc_.width * 4);
         out.bits = memory_.data() + (rect ? rect->top * out.pitch + rect->left * 4 : 0);
         break;

@@ -26,7 +26,8 @@ public:
     std::uint32_t level() const { return level_; }
 
     // Gives access to the pixels of `rect` (the whole surface when null), top
-    // row first. Depth-stencil surfaces cannot be locked. A surface is locked
+    // row first. Depth-stencil surfaces cannot be locked; a multisampled
+    // back buffer only to read (its samples resolved). A surface is locked
     // at most once at a time.
     bool lockRect(LockedRect& out, const Rect* rect, std::uint32_t flags);
     bool unlockRect();

@@ -1,5 +1,6 @@
 #include "scene/studio3ds/Studio3DSLoader.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +26,13 @@ bool Studio3DSLoader::load(FileSystem* fileSystem, std::string_view path) {
     }
     FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "3D Studio");
     if (!bytes) return false;
-    loadBytes(bytes.data.data(), bytes.data.size(), path, stdout);
+    loadBytes(bytes.data.data(), bytes.data.size(), path, chunkTraceRequested() ? stdout : nullptr);
     return true;
+}
+
+bool Studio3DSLoader::chunkTraceRequested() {
+    const char* asked = std::getenv("KELMAR_TRACE_3DS");
+    return asked && *asked && std::strcmp(asked, "0") != 0;
 }
 
 void Studio3DSLoader::loadBytes(const std::uint8_t* data, std::size_t size, std::string_view path,

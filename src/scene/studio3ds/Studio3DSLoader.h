@@ -7,7 +7,8 @@
 // gets one still object per mesh, where the file places it.
 // Motion channels are keyed in frames; the scene's owner scales its clock by
 // the frame rate. While reading, every chunk understood is traced on
-// standard output.
+// standard output when the environment variable KELMAR_TRACE_3DS is set
+// (to anything but "0"): a debugging aid, quiet otherwise.
 
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +29,10 @@ public:
     // Reads the file through the file system (from disk without one),
     // replacing any earlier description. False, with a line on standard
     // error, when there is no path or the file cannot be read; damage inside
-    // the file is skipped and reported, and the rest loads.
+    // the file is skipped and reported, and the rest loads. The chunk trace
+    // goes to standard output only when chunkTraceRequested().
     bool load(FileSystem* fileSystem, std::string_view path);
+    static bool chunkTraceRequested();
     // The same from bytes already in memory; `path` names the file in
     // messages and locates its textures. The trace goes to `trace` (null:
     // none).

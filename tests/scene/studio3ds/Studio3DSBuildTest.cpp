@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Studio3DSCapture.h"
 #include "Studio3DSFileWriter.h"
@@ -405,15 +406,28 @@ TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
     EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams::single()));
 }
 
-TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnStandardOutput) {
+// The chunk trace is a debugging aid: on standard output only when
+// KELMAR_TRACE_3DS asks for it, the same text either way it is asked.
+TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnlyWhenAsked) {
     test::writeFileBytes(dir_ / "one.3ds", studio3DSFile({meshObject("Tri", triangle(), {{0, 1, 2}})}));
-    auto loader = makeRef<Studio3DSLoader>();
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(loader->load(nullptr, (dir_ / "one.3ds").string()));
-    const std::string trace = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(trace.rfind("  3D Data\n\n\n    Object\n      Name: Tri\n      TriMesh\n", 0), 0u) << trace;
-    ASSERT_TRUE(loader->description());
-    EXPECT_EQ(loader->description()->meshes.size(), 1u);
+    const struct {
+        const char* setting;  // null: unset
+        bool traced;
+    } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}, {"yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "unset");
+        if (c.setting) ::setenv("KELMAR_TRACE_3DS", c.setting, 1);
+        else ::unsetenv("KELMAR_TRACE_3DS");
+        auto loader = makeRef<Studio3DSLoader>();
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(loader->load(nullptr, (dir_ / "one.3ds").string()));
+        const std::string trace = testing::internal::GetCapturedStdout();
+        if (c.traced) EXPECT_EQ(trace.rfind("  3D Data\n\n\n    Object\n      Name: Tri\n      TriMesh\n", 0), 0u) << trace;
+        else EXPECT_EQ(trace, "");
+        ASSERT_TRUE(loader->description());
+        EXPECT_EQ(loader->description()->meshes.size(), 1u);
+    }
+    ::unsetenv("KELMAR_TRACE_3DS");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(XFileWriter, TheWalkingCharacterReadsBackWhole) {
     cloth.texture = "media/monk.tga";
     XMaterial skin;
     skin.power = 5.0f;
+    // Two materials for three groups: the last one given serves the third.
     const std::string text = writeXFile(characterXFile(character, "Monk", "Walk", {cloth, skin}));
 
     const test::ReadX read = test::readX(text);
@@ -72,10 +73,11 @@ TEST(XFileWriter, TheWalkingCharacterReadsBackWhole) {
     EXPECT_FLOAT_EQ(mesh->normals[100].x, written.normals[100].x);
     EXPECT_EQ(mesh->cornerVertices[3], written.triangles[1][0]);
 
-    ASSERT_EQ(mesh->materials.size(), 2u);
+    ASSERT_EQ(mesh->materials.size(), 3u);
     EXPECT_EQ(mesh->materials[0].textureFile, "media/monk.tga");
     EXPECT_FLOAT_EQ(mesh->materials[0].material.diffuse.g, 0.4f);
     EXPECT_FLOAT_EQ(mesh->materials[1].material.power, 5.0f);
+    EXPECT_FLOAT_EQ(mesh->materials[2].material.power, 5.0f);
     std::size_t onHead = 0;
     for (const auto& f : mesh->faces) onHead += f.material == 1;
     std::size_t headTriangles = 0;

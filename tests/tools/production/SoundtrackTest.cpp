@@ -57,6 +57,41 @@ TEST(Soundtrack, EachSectionSoundsAsDescribedFromItsSegmentsStart) {
     EXPECT_LT(rms(audio, end - 0.01, end), 1e-3);
 }
 
+// Decibels of the root mean square of both channels over a bar.
+double barLevel(const std::vector<float>& stereo, int bar) {
+    return 20.0 * std::log10(rms(stereo, bar * kBar, (bar + 1) * kBar));
+}
+
+TEST(Soundtrack, TheEightBarsBeforeAMainSectionBuildUpIntoIt) {
+    const Section quiet{.pad = 1.0, .bells = 0.4, .level = 0.4};
+    const Section main{.pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .level = 1.0, .main = true};
+    const std::vector<float> audio = synthesiseSoundtrack({section(10, quiet), section(2, main)});
+    // Two bars as they were, then eight rising to the main section's level.
+    EXPECT_NEAR(barLevel(audio, 1), barLevel(audio, 0), 1.0);
+    for (int bar = 3; bar < 10; ++bar) EXPECT_GT(barLevel(audio, bar), barLevel(audio, bar - 1) - 0.3) << bar;
+    EXPECT_GT(barLevel(audio, 9) - barLevel(audio, 2), 6.0);
+    // Without a main section after it, the same section stays level.
+    const std::vector<float> flat = synthesiseSoundtrack({section(10, quiet)});
+    EXPECT_NEAR(barLevel(flat, 9), barLevel(flat, 2), 1.0);
+}
+
+// Pearson correlation of the left and right channels.
+double leftRightCorrelation(const std::vector<float>& stereo) {
+    double l = 0, r = 0, ll = 0, rr = 0, lr = 0;
+    const double n = static_cast<double>(stereo.size() / 2);
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        l += stereo[i], r += stereo[i + 1];
+        ll += double{stereo[i]} * stereo[i], rr += double{stereo[i + 1]} * stereo[i + 1], lr += double{stereo[i]} * stereo[i + 1];
+    }
+    return (lr - l * r / n) / std::sqrt((ll - l * l / n) * (rr - r * r / n));
+}
+
+TEST(Soundtrack, TheTuneIsWideNotInTheMiddle) {
+    const Section full{.pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .lead = 1.0};
+    EXPECT_LT(leftRightCorrelation(synthesiseSoundtrack({section(4, full)})), 0.9);
+    EXPECT_LT(leftRightCorrelation(synthesiseSoundtrack({section(4, kQuietPad)})), 0.9);
+}
+
 TEST(Soundtrack, TheSameSamplesOnEveryRun) {
     const std::vector<Segment> tune = {section(1, kDrums), section(1, kBreakdown)};
     EXPECT_EQ(synthesiseSoundtrack(tune), synthesiseSoundtrack(tune));

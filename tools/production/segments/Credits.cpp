@@ -30,7 +30,7 @@ Segment credits() {
     return {
         .name = "credits",
         .length = 5 * kBar,
-        .music = {.chords = {kFMajor, kGMajor, kEMajor, kAMinor, kAMinor}, .pad = 1.0, .bells = 0.5, .ending = true},
+        .music = {.chords = {kFMajor, kGMajor, kEMajor, kAMinor, kAMinor}, .pad = 1.0, .drums = Drums::halfTime, .bells = 0.5, .lead = 0.8, .level = 0.8, .ending = true},
         .writeMedia = [](MediaFolder& media) { return media.writeJpeg("credits.jpg", creditsPicture()); },
         .layers = [] {
             return R"(

@@ -69,14 +69,17 @@ PixelBlock stonePicture() {
     });
 }
 
-// A golden glow, black at the rim: the sparks and the motes.
+// A golden glow for the sparks and the motes: a soft round falloff that
+// reaches black well inside the square (so no square's edge shows where
+// many are added), and a core below full so that dense clusters do not
+// burn out to white.
 PixelBlock glowPicture() {
     return paint(64, 64, [](double x, double y, double& r, double& g, double& b) {
-        // A full core, so that sprites a few pixels across still shine.
-        const double glow = 1.0 - smooth(0.35, 1.0, std::hypot(x - 0.5, y - 0.5) * 2.0);
+        const double d = std::hypot(x + 0.5 / 64 - 0.5, y + 0.5 / 64 - 0.5) * 2.0;
+        const double glow = 0.8 * std::exp(-d * d * 9.0) * (1.0 - smooth(0.55, 0.8, d));
         r = glow;
-        g = glow * 0.85;
-        b = glow * 0.5;
+        g = glow * 0.72;
+        b = glow * 0.3;
     });
 }
 
@@ -137,14 +140,16 @@ std::string arenaScene() {
     sun.motion = LightWaveMotion::at({0, 0, 0}, {0.9f, 0.6f, 0.0f});
     scene.lights.push_back(sun);
     // The camera circles a quarter turn inside the stones, closing in, a
-    // little above the monks' heads.
+    // little above the monks' heads: well inside the ring (the stones stand
+    // at 6) and outside the outer monk's circle (3.2), so nothing passes
+    // through it.
     LightWaveCamera camera;
     camera.zoom = {lightWaveZoomForFov(50.0f), {}};
     camera.target = 4;
     LightWaveMotion orbit;
     for (float t = 0.0f; t <= kArenaSeconds + 0.01f; t += 0.5f) {
         const float a = -kPi / 2 - 0.15f + t / kArenaSeconds * (kPi / 2);
-        const float r = 5.4f - 1.3f * t / kArenaSeconds;
+        const float r = 4.5f - 0.8f * t / kArenaSeconds;
         orbit.key(t, {r * std::cos(a), 2.1f - 0.5f * t / kArenaSeconds, r * std::sin(a)}, {}, {1, 1, 1},
                   LightWaveShape::linear);
     }
@@ -153,12 +158,13 @@ std::string arenaScene() {
     return writeLightWaveScene(scene);
 }
 
-// The walking character in a deep red robe with a pale face, walking one
+// The walking monk in a deep red robe, pale face and hands, dark eyes and belt, walking one
 // cycle per second at the arena's 30 ticks per second.
 std::string monkModel() {
     const XMaterial robe{.faceColour = {0.55f, 0.14f, 0.1f, 1.0f}, .power = 8, .specular = {0.1f, 0.05f, 0.05f}};
     const XMaterial face{.faceColour = {0.9f, 0.72f, 0.58f, 1.0f}, .power = 8, .specular = {0.1f, 0.1f, 0.1f}};
-    return writeXFile(characterXFile(walkingCharacter(), "Monk", "Walk", {robe, face}, 30));
+    const XMaterial dark{.faceColour = {0.08f, 0.05f, 0.04f, 1.0f}, .power = 20, .specular = {0.3f, 0.3f, 0.3f}};
+    return writeXFile(characterXFile(walkingCharacter(), "Monk", "Walk", {robe, face, dark}, 30));
 }
 
 // ------------------------------------------------------------------ forest
@@ -217,12 +223,12 @@ std::vector<std::uint8_t> forestScene() {
         const float x = r * std::cos(a), z = r * std::sin(a);
         if (std::fabs(x) < 2.2f && z < 3.0f) continue;  // the camera's path
         const float height = 3.5f + 2.5f * next();
-        Mesh trunk = tube(0.18f + 0.08f * next(), -0.3f, height, 8);
+        Mesh trunk = tube(0.18f + 0.08f * next(), -0.3f, height, 12);
         transformMesh(trunk, matrixTranslation(x, 0.0f, z));
         appendMesh(trees, trunk, 0);
         for (int k = 0; k < 3; ++k) {
             const float size = 1.6f - 0.4f * k;
-            Mesh crown = sphere(size, 10, 6);
+            Mesh crown = sphere(size, 16, 10);
             transformMesh(crown, matrixScaling(1.0f, 0.8f, 1.0f) *
                                      matrixTranslation(x, height - 1.0f + 0.9f * k, z));
             appendMesh(trees, crown, 1);
@@ -247,10 +253,19 @@ Segment gathering() {
     return {
         .name = "gathering",
         .length = 9 * kBar,
-        .music = {.chords = {kDMinor, kAMinor, kDMinor, kEMajor}, .pad = 1.0, .bells = 0.5},
+        .music = {.chords = {kDMinor, kAMinor, kDMinor, kEMajor},
+                  .pad = 0.8,
+                  .bass = Bass::pulsing,
+                  .drums = Drums::full,
+                  .arpeggio = 0.8,
+                  .bells = 0.5,
+                  .lead = 1.0,
+                  .leadOctave = 1,
+                  .level = 1.3,
+                  .main = true},
         .writeMedia = [](MediaFolder& media) {
-            bool ok = media.writeJpeg("arena_stone.jpg", stonePicture()) &&
-                      media.writeJpeg("forest_particle.jpg", glowPicture()) &&
+            bool ok = writeTransitionMedia(media) && media.writeJpeg("arena_stone.jpg", stonePicture()) &&
+                      media.writeJpeg("forest_particle.jpg", glowPicture(), 100) &&
                       media.writeBytes("arena_floor.lwo", arenaFloor()) &&
                       media.writeBytes("arena_stones.lwo", arenaStones()) &&
                       media.writeText("arena.lws", arenaScene()) && media.writeText("monk.x", monkModel()) &&
@@ -262,7 +277,7 @@ Segment gathering() {
             return ok && media.writeTga("ground_up.tga", duskTop()) && media.writeTga("forest_up.tga", mistTop());
         },
         .layers = [] {
-            return fadeThrough("0,0,0", -1.0, 2.0) + R"(
+            return R"(
 <layer start="0" end="18">
   <effect id="arena" start="0" end="9">
     <property usefog="1"/><property fogcolor="0.62,0.38,0.42,1"/><property fogmin="9"/><property fogmax="34"/>
@@ -270,7 +285,8 @@ Segment gathering() {
   <effect id="forest" start="9" end="18">
     <property speed="30"/><property fogcolor="0.62,0.7,0.66,1"/><property fogmin="5"/><property fogmax="30"/>
   </effect>
-</layer>)" + fadeThrough("0,0,0", 8.25, 1.5);
+</layer>
+<!-- a dusky bar wipes across the cut -->)" + wipeThrough("0.2,0.1,0.16", WipeFrom::left, -0.5, 1.0) + fadeThrough("0,0,0", 8.25, 1.5);
         },
     };
 }

@@ -2,6 +2,7 @@
 // of it glows up; lightning crackles out of a plasma ball inside a turning
 // ring; then bundles of light rays sweep past while sparks flare up and die.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -38,16 +39,11 @@ PixelBlock flarePicture() {
     });
 }
 
-// The logo: gold letters with a faint violet nebula behind them.
+// The logo: gold letters with a violet shadow on black. The effect paints
+// it in square by square along the flare's path, so anything but black
+// around the letters would leave the squares' edges showing.
 PixelBlock logoPicture() {
-    PixelBlock p = paint(512, 224, [](double x, double y, double& r, double& g, double& b) {
-        const double cloud = fractalNoise(x, y * 0.5, 4, 4, 7);
-        const double band = std::exp(-std::pow((y - 0.5) * 3.0, 2.0));
-        const double mist = cloud * cloud * band;
-        r = 0.35 * mist;
-        g = 0.12 * mist;
-        b = 0.55 * mist;
-    });
+    PixelBlock p = paint(512, 224, [](double, double, double& r, double& g, double& b) { r = g = b = 0.0; });
     const int scale = 12;
     const int top = (224 - 7 * scale) / 2;
     drawText(p, "KELMAR", (512 - textWidth("KELMAR", scale)) / 2 + 3, top + 3, scale, packPixel(70, 30, 90));
@@ -65,17 +61,17 @@ PixelBlock logoPicture() {
     return p;
 }
 
-// A bolt's sprite: a bright core in a blue halo. The bolts add each sprite
-// times its own colour, so the halo's dim blue all but vanishes and the
-// overlapping cores join into a line of light.
+// A bolt's sprite: a soft blue-white glow filling most of the square. The
+// bolts add each sprite times its own colour, so only the brighter middle
+// shows; it must be wide enough that neighbouring sprites along a bolt
+// overlap into a line instead of a chain of beads.
 PixelBlock boltSpritePicture() {
     return paint(64, 64, [](double x, double y, double& r, double& g, double& b) {
-        const double d = fromCentre(x, y);
-        const double core = 0.55 * std::exp(-d * d * 5.0);
-        const double halo = 0.15 * std::exp(-d * d * 2.0);
-        r = 0.85 * core + halo * 0.4;
-        g = 0.92 * core + halo * 0.7;
-        b = core + halo;
+        const double d = fromCentre(x + 0.5 / 64, y + 0.5 / 64);
+        const double glow = 0.6 * std::exp(-d * d * 1.6) * (1.0 - std::clamp((d - 0.85) / 0.15, 0.0, 1.0));
+        r = 0.75 * glow;
+        g = 0.88 * glow;
+        b = glow;
     });
 }
 
@@ -148,9 +144,9 @@ Segment glow() {
     return {
         .name = "glow",
         .length = 9 * kBar,
-        .music = {.chords = {kAMinor, kGMajor, kFMajor, kEMajor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
+        .music = {.chords = {kAMinor, kGMajor, kFMajor, kEMajor}, .pad = 0.6, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .lead = 1.0, .level = 1.1},
         .writeMedia = [](MediaFolder& media) {
-            return media.writeTga("flare.tga", flarePicture()) && media.writeTga("tarnwick.tga", logoPicture()) &&
+            return writeTransitionMedia(media) && media.writeTga("flare.tga", flarePicture()) && media.writeTga("tarnwick.tga", logoPicture()) &&
                    media.writeJpeg("end_particle.jpg", boltSpritePicture()) &&
                    media.writeTga("end_plasma.tga", plasmaBallPicture()) &&
                    media.writeBytes("end_ball.lwo", ballObject()) && media.writeBytes("end_ring.lwo", ringObject()) &&
@@ -173,7 +169,7 @@ Segment glow() {
 </layer>)" + fadeThrough("1,0.9,0.7", 5.5, 1.0) + R"(
 <layer start="6" end="11.5">
   <effect id="electricbolt" start="0" end="5.5"/>
-</layer>)" + fadeThrough("0,0,0", 11.0, 1.0) + R"(
+</layer>
 <layer start="11.5" end="18">
   <effect id="lightray" start="0" end="6.5">
     <property texture="media/rays.jpg"/>
@@ -200,7 +196,9 @@ Segment glow() {
     <property sizemin="0.3"/>
     <property sizemax="1.6"/>
   </effect>
-</layer>)" + fadeScreen("0,0,0", 0.0, 1.0, 17.0, 1.0) + "\n";
+</layer>
+<!-- a bar wipes from the lightning to the rays, drawn last to cover both -->)" +
+                   wipeThrough("0.05,0.08,0.2", WipeFrom::right, 11.0, 1.0) + fadeScreen("0,0,0", 0.0, 1.0, 17.0, 1.0) + "\n";
         },
     };
 }

@@ -1,5 +1,5 @@
 // A glassy green ball that bulges and ripples like jelly while it tumbles,
-// lit from the upper left, over a dark backdrop.
+// lit from the upper left, in deep water lit from above.
 
 #include <cmath>
 
@@ -24,6 +24,20 @@ PixelBlock jellyPicture() {
         r = 0.1 + 0.25 * vein;
         g = 0.45 + 0.5 * vein;
         b = 0.2 + 0.3 * n;
+    });
+}
+
+// Deep water behind the ball: light falling from above in slanting shafts,
+// fading to dark teal below, with a few rising bubbles.
+PixelBlock deepWaterPicture() {
+    return paint(640, 480, [](double x, double y, double& r, double& g, double& b) {
+        const double shafts = std::pow(0.5 + 0.5 * std::sin((x + 0.35 * y) * kPi * 7.0 + 3.0 * fractalNoise(x, 0.2, 4, 2, 5)), 4.0);
+        const double fromAbove = std::pow(1.0 - y, 1.6);
+        const double bubble = fractalNoise(x * 1.333, y, 24, 1, 9) > 0.9 ? 0.12 * (1.0 - y) : 0.0;
+        const double light = 0.25 * fromAbove + 0.22 * shafts * fromAbove + bubble;
+        r = 0.01 + 0.25 * light;
+        g = 0.06 + 0.8 * light;
+        b = 0.1 + 0.9 * light;
     });
 }
 
@@ -58,15 +72,22 @@ Segment jelly() {
     return {
         .name = "jelly",
         .length = 5 * kBar,
-        .music = {.chords = {kFMajor, kCMajor, kDMinor, kAMinor}, .pad = 0.9, .bells = 0.6},
+        .music = {.chords = {kFMajor, kCMajor, kDMinor, kAMinor}, .pad = 0.9, .bells = 0.6, .lead = 0.7, .level = 0.45},
         .writeMedia = [](MediaFolder& media) {
-            return media.writeTga("jelly.tga", jellyPicture()) && media.writeBytes("jelly.lwo", jellyObject()) &&
+            return media.writeJpeg("jelly_water.jpg", deepWaterPicture()) && media.writeTga("jelly.tga", jellyPicture()) && media.writeBytes("jelly.lwo", jellyObject()) &&
                    media.writeText("jelly.lws", jellyScene());
         },
         .layers = [] {
             return R"(
 <layer start="0" end="10">
   <effect id="clearscreen" start="0" end="10"><property color="0.02,0.05,0.08,1"/><property clearop="3"/></effect>
+  <effect id="image" start="0" end="10">
+    <property filename="media/jelly_water.jpg"/>
+    <property color="1,1,1,1"/>
+    <property scale="1.05,1.05,1">
+      <keyframe channels="3"><key time="0" interp="3" channel="1.05,1.05,1"/><key time="10" interp="3" channel="1.2,1.2,1"/></keyframe>
+    </property>
+  </effect>
   <effect id="wobbler" start="0" end="10">
     <property file="media/jelly.lws"/>
     <property radius="0.12">

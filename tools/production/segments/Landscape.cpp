@@ -114,7 +114,7 @@ Segment landscape() {
     return {
         .name = "landscape",
         .length = 8 * kBar,
-        .music = {.chords = {kCMajor, kGMajor, kAMinor, kFMajor}, .pad = 0.8, .bass = Bass::pulsing, .drums = Drums::halfTime, .arpeggio = 0.5},
+        .music = {.chords = {kCMajor, kGMajor, kAMinor, kFMajor}, .pad = 0.8, .bass = Bass::pulsing, .drums = Drums::halfTime, .arpeggio = 0.5, .lead = 0.6, .level = 0.55},
         .writeMedia = [](MediaFolder& media) {
             return writeTitleFont(media) && media.writeJpeg("sunset.jpg", sunsetPicture()) &&
                    media.writeTga("valley.tga", valleyHeights()) && media.writeJpeg("meadow.jpg", meadowPicture()) &&

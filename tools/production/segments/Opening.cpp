@@ -10,9 +10,28 @@ namespace kelmar::production::segments {
 
 namespace {
 
+// Soft colour waves.
+PixelBlock plasmaPicture() {
+    // Waves of whole periods across the picture, so that it tiles when
+    // scrolled; coloured from deep blue through violet and rose to amber,
+    // every channel kept below full so that nothing clips when lit.
+    return paint(512, 512, [](double x, double y, double& r, double& g, double& b) {
+        const double turn = 2.0 * kPi;
+        const double v = std::sin(turn * 2.0 * x) + std::sin(turn * (x + 2.0 * y) + 1.0) +
+                         0.7 * std::sin(turn * (3.0 * x - y) + 2.0) + 0.5 * std::cos(turn * 3.0 * y) +
+                         0.6 * (fractalNoise(x, y, 4, 3, 3) - 0.5);
+        const double w = 0.5 + 0.5 * std::sin(v * kPi * 0.45);  // 0 .. 1
+        r = 0.10 + 0.62 * std::pow(w, 1.4);
+        g = 0.05 + 0.22 * w * w + 0.25 * std::pow(w, 6.0);
+        b = 0.28 + 0.40 * std::sin(w * kPi * 0.85);
+    });
+}
+
 PixelBlock titlePicture() {
     PixelBlock p = paint(512, 256, [](double x, double y, double& r, double& g, double& b) {
-        const double glow = std::exp(-std::pow((y - 0.5) * 4.0, 2.0)) * (0.6 + 0.4 * std::sin(x * kPi));
+        // Dark at every edge: the picture is added over the plasma, and a
+        // lit edge would show its rectangle.
+        const double glow = std::exp(-std::pow((y - 0.5) * 4.0, 2.0)) * std::pow(std::sin(x * kPi), 1.5);
         r = 0.25 * glow;
         g = 0.10 * glow;
         b = 0.45 * glow;
@@ -27,7 +46,7 @@ Segment opening() {
     return {
         .name = "opening",
         .length = 6 * kBar,
-        .music = {.pad = 1.0, .bells = 0.4},
+        .music = {.pad = 1.0, .bells = 0.4, .lead = 0.6, .level = 0.5},
         .writeMedia = [](MediaFolder& media) {
             return media.writeJpeg("plasma.jpg", plasmaPicture()) && media.writeJpeg("title.jpg", titlePicture());
         },

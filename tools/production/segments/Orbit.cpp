@@ -43,13 +43,25 @@ PixelBlock ringPicture() {
     });
 }
 
+// Burnished gold, banded along the knot.
+PixelBlock goldPicture() {
+    return paint(256, 32, [](double x, double y, double& r, double& g, double& b) {
+        const double band = 0.5 + 0.5 * std::sin((x * 16.0 + 0.3 * tileableNoise(x, y, 8, 5)) * 2.0 * kPi);
+        const double shade = 0.65 + 0.35 * band;
+        r = 0.95 * shade;
+        g = 0.6 * shade;
+        b = 0.15 * shade;
+    });
+}
+
 std::vector<std::uint8_t> knotObject() {
     const LightWaveSurface gold{.name = "Gold",
-                                .colour = {1.0f, 0.62f, 0.12f},
+                                .colour = {1.0f, 1.0f, 1.0f},
                                 .diffuse = 0.8f,
-                                .luminosity = 0.1f,
-                                .specular = 0.9f,
-                                .glossiness = 0.6f};
+                                .luminosity = 0.05f,
+                                .specular = 0.25f,
+                                .glossiness = 0.6f,
+                                .colourMap = LightWaveImageMap{.image = "media/orbit_gold.tga"}};
     return writeLightWaveObject(lightWaveObject(torusKnot(3, 2, 1.4f, 0.32f, 200, 16), {gold}));
 }
 
@@ -66,33 +78,37 @@ std::vector<std::uint8_t> ringObject() {
 std::string orbitScene() {
     LightWaveScene scene;
     scene.lastFrame = static_cast<int>(kLength * scene.framesPerSecond);
-    scene.ambientIntensity = {0.35f, {}};
-    // The knot turns twice about its upright axis and tips a little.
+    // A dim violet ambient light: a bright white one washes the gold out.
+    scene.ambientColour = {0.55f, 0.45f, 0.8f};
+    scene.ambientIntensity = {0.2f, {}};
+    // The knot turns twice about its upright axis and tips a little (the
+    // scene's angles are radians).
+    const float turn = 2.0f * static_cast<float>(kPi);
     LightWaveSceneObject knot{.file = "media/orbit_knot.lwo"};
     knot.motion = LightWaveMotion{}
                       .key(0.0f, {}, {0.0f, 0.0f, 0.0f})
-                      .key(kLength / 2, {}, {360.0f, 20.0f, 0.0f})
-                      .key(kLength, {}, {720.0f, 0.0f, 0.0f});
+                      .key(kLength / 2, {}, {turn, 0.35f, 0.0f})
+                      .key(kLength, {}, {2.0f * turn, 0.0f, 0.0f});
     scene.objects.push_back(knot);
     // The tori stand round it in a ring, each rolling on its own phase.
     for (int i = 0; i < kTori; ++i) {
         const float a = 2.0f * static_cast<float>(kPi) * static_cast<float>(i) / kTori;
         const Vec3 at{3.6f * std::sin(a), 0.4f * std::sin(3.0f * a), 3.6f * std::cos(a)};
-        const float heading = a * 180.0f / static_cast<float>(kPi);
+        const float bank = turn / kTori * static_cast<float>(i);
         LightWaveSceneObject ring{.file = "media/orbit_ring.lwo"};
         ring.motion = LightWaveMotion{}
-                          .key(0.0f, at, {heading, 0.0f, 45.0f * static_cast<float>(i)})
-                          .key(kLength, at, {heading, 0.0f, 45.0f * static_cast<float>(i) + 540.0f});
+                          .key(0.0f, at, {a, 0.0f, bank})
+                          .key(kLength, at, {a, 0.0f, bank + 1.5f * turn});
         scene.objects.push_back(ring);
     }
     LightWaveLight sun;
     sun.colour = {1.0f, 0.9f, 0.75f};
-    sun.motion = LightWaveMotion::at({}, {-40.0f, 35.0f, 0.0f});
+    sun.motion = LightWaveMotion::at({}, {-0.7f, 0.6f, 0.0f});
     scene.lights.push_back(sun);
     LightWaveLight fill;
     fill.colour = {0.45f, 0.5f, 1.0f};
     fill.intensity = {0.6f, {}};
-    fill.motion = LightWaveMotion::at({}, {150.0f, -20.0f, 0.0f});
+    fill.motion = LightWaveMotion::at({}, {2.6f, -0.35f, 0.0f});
     scene.lights.push_back(fill);
     // Once round, rising from the ring's height to look down into it.
     LightWaveCamera camera;
@@ -115,10 +131,10 @@ Segment orbit() {
     return {
         .name = "orbit",
         .length = kLength,
-        .music = {.chords = {kFMajor, kCMajor, kGMajor, kAMinor}, .pad = 0.9, .drums = Drums::halfTime, .arpeggio = 0.4, .bells = 0.4},
+        .music = {.chords = {kFMajor, kCMajor, kGMajor, kAMinor}, .pad = 0.9, .drums = Drums::halfTime, .arpeggio = 0.4, .bells = 0.4, .lead = 0.8, .level = 0.55},
         .writeMedia = [](MediaFolder& media) {
             return writeTitleFont(media) && media.writeJpeg("orbit_sky.jpg", backdropPicture()) &&
-                   media.writeTga("orbit_ring.tga", ringPicture()) &&
+                   media.writeTga("orbit_ring.tga", ringPicture()) && media.writeTga("orbit_gold.tga", goldPicture()) &&
                    media.writeBytes("orbit_knot.lwo", knotObject()) &&
                    media.writeBytes("orbit_ring.lwo", ringObject()) && media.writeText("orbit.lws", orbitScene());
         },
@@ -130,6 +146,9 @@ Segment orbit() {
   <effect id="image" start="0" end="20">
     <property filename="media/orbit_sky.jpg"/>
     <property color="1,1,1,1"/>
+    <!-- half a texel in from the top and bottom: the picture repeats, and
+         filtering at its very edge would blend in the warm haze of the other -->
+    <property uvcoord="0,0.002,1,0.998"/>
   </effect>
   <effect id="playscene" start="0" end="20">
     <property filename="media/orbit.lws"/>

@@ -40,7 +40,7 @@ Segment rings() {
     return {
         .name = "rings",
         .length = 6 * kBar,
-        .music = {.pad = 0.6, .bass = Bass::pulsing, .drums = Drums::steady, .arpeggio = 0.6},
+        .music = {.pad = 0.6, .bass = Bass::pulsing, .drums = Drums::steady, .arpeggio = 0.6, .level = 0.6},
         .writeMedia = [](MediaFolder& media) {
             return media.writeJpeg("rings.jpg", ringsPicture()) && media.writeTga("emblem.tga", emblemPicture());
         },

@@ -18,18 +18,20 @@ namespace {
 
 using namespace kelmar::media;
 
-// Molten orange and yellow bands, seamless both ways.
+// Molten orange and yellow bands on deep red, seamless both ways.
 PixelBlock moltenPicture() {
     return paint(128, 128, [](double x, double y, double& r, double& g, double& b) {
         const double w = std::sin(x * kPi * 4.0 + std::sin(y * kPi * 2.0) * 2.0) * std::cos(y * kPi * 6.0);
-        const double heat = 0.5 + 0.5 * w;
-        r = 0.5 + 0.5 * heat;
-        g = 0.15 + 0.6 * heat * heat;
-        b = 0.05 + 0.2 * heat * heat * heat;
+        // Dark red gaps between bright bands, so that the shapes carrying it
+        // stand out from their own smeared trails.
+        const double heat = std::pow(0.5 + 0.5 * w, 2.0);
+        r = 0.15 + 0.85 * std::sqrt(heat);
+        g = 0.02 + 0.75 * heat * heat;
+        b = 0.02 + 0.35 * heat * heat * heat;
     });
 }
 
-// Cool bricks for the tunnel walls.
+// Teal bricks with glowing magenta mortar for the tunnel walls.
 PixelBlock tunnelPicture() {
     return paint(256, 256, [](double x, double y, double& r, double& g, double& b) {
         const double row = std::floor(y * 8.0);
@@ -37,9 +39,9 @@ PixelBlock tunnelPicture() {
         const double by = std::fmod(y * 8.0, 1.0);
         const bool mortar = bx < 0.06 || by < 0.1;
         const double shade = 0.6 + 0.4 * std::sin(row * 1.7 + x * 9.0);
-        r = mortar ? 0.9 : 0.1 * shade;
-        g = mortar ? 0.95 : 0.35 * shade;
-        b = mortar ? 1.0 : 0.75 * shade;
+        r = mortar ? 1.0 : 0.02 + 0.05 * shade;
+        g = mortar ? 0.45 : 0.25 + 0.35 * shade;
+        b = mortar ? 0.9 : 0.45 + 0.5 * shade;
     });
 }
 
@@ -67,9 +69,9 @@ Segment trails() {
     return {
         .name = "trails",
         .length = 8 * kBar,
-        .music = {.pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0},
+        .music = {.pad = 0.5, .bass = Bass::pulsing, .drums = Drums::full, .arpeggio = 1.0, .lead = 1.0, .level = 1.1},
         .writeMedia = [](MediaFolder& media) {
-            return media.writeTga("molten.tga", moltenPicture()) && media.writeTga("tunnel.tga", tunnelPicture()) &&
+            return writeTransitionMedia(media) && media.writeTga("molten.tga", moltenPicture()) && media.writeTga("tunnel.tga", tunnelPicture()) &&
                    media.writeBytes("fireball.lwo", knotObject()) && media.writeText("fireball.lws", fireballScene());
         },
         .layers = [] {
@@ -93,7 +95,7 @@ Segment trails() {
   </effect>
   <effect id="fireball" start="12.5" end="16"><property speed="2"/></effect>
   <effect id="viewport" start="15.9" end="16.1"><property zoom="0"/></effect>
-</layer>)" + fadeThrough("1,1,1", 4.0, 1.0, 0.8) + fadeThrough("0,0,0", 8.0, 1.0) +
+</layer>)" + fadeThrough("1,1,1", 4.0, 1.0, 0.8) + wipeThrough("0.02,0.02,0.05", WipeFrom::top, 8.0, 1.0) +
                    fadeThrough("1,0.8,0.5", 12.0, 1.0) + fadeScreen("0,0,0", 0.0, 1.0, 15.0, 1.0) + "\n";
         },
     };

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <type_traits>
 
 // From the compiled GResource of the dialog's layout.
@@ -28,6 +30,9 @@ public:
     void setFullscreen(bool on) override { setCheck("fullscreen", on); }
     void setSoundAutodetect(bool on) override { setCheck("soundAutodetect", on); }
     void setNoSound(bool on) override { setCheck("noSound", on); }
+    void selectMultisample(int samples) override {
+        gtk_combo_box_set_active_id(widget<GtkComboBox>("multisample"), std::to_string(samples).c_str());
+    }
     int displayCount() const override {
         return gtk_tree_model_iter_n_children(gtk_combo_box_get_model(widget<GtkComboBox>("displayList")), nullptr);
     }
@@ -68,6 +73,8 @@ public:
         c.soundSelection = gtk_combo_box_get_active(widget<GtkComboBox>("soundList"));
         c.autodetectSound = checked("soundAutodetect");
         c.noSound = checked("noSound");
+        const gchar* samples = gtk_combo_box_get_active_id(widget<GtkComboBox>("multisample"));
+        c.multisample = samples ? std::atoi(samples) : 0;
         return c;
     }
 
@@ -102,7 +109,7 @@ void finish(GtkSetupDialog& dialog, SetupResult result) {
 using namespace kelmar;
 
 extern "C" __attribute__((visibility("default"))) SetupResult kelmar_show_setup_dialog(
-    const std::string& title, bool fullscreen, const SetupDialogContent& content,
+    const Settings& settings, const SetupDialogContent& content,
     const std::function<void(SetupDialogDriver&)>& whenShown, SetupChoices& chosen) {
     // Number parsing in loaders must not depend on the user's locale.
     static const bool prepared = [] {
@@ -120,13 +127,16 @@ extern "C" __attribute__((visibility("default"))) SetupResult kelmar_show_setup_
     GtkBuilder* builder = gtk_builder_new_from_resource("/kelmar/setup/SetupDialog.ui");
     GtkSetupDialog dialog(builder);
     GtkWindow* window = dialog.window();
-    gtk_window_set_title(window, title.empty() ? "kelmar" : title.c_str());
+    gtk_window_set_title(window, settings.title.empty() ? "kelmar" : settings.title.c_str());
 
     GtkTextView* info = dialog.widget<GtkTextView>("infoText");
     gtk_text_buffer_set_text(gtk_text_view_get_buffer(info), content.infoText.data(),
                              static_cast<gint>(content.infoText.size()));
     gtk_toggle_button_set_active(dialog.widget<GtkToggleButton>("displayAutodetect"), TRUE);
-    gtk_toggle_button_set_active(dialog.widget<GtkToggleButton>("fullscreen"), fullscreen);
+    gtk_toggle_button_set_active(dialog.widget<GtkToggleButton>("fullscreen"), settings.fullscreen);
+    // A count the list does not have (none given) shows as Automatic.
+    dialog.selectMultisample(settings.multisample);
+    if (gtk_combo_box_get_active(dialog.widget<GtkComboBox>("multisample")) < 0) dialog.selectMultisample(0);
     gtk_toggle_button_set_active(dialog.widget<GtkToggleButton>("soundAutodetect"), TRUE);
     fillList(dialog.widget<GtkComboBoxText>("displayList"), content.displays);
     fillList(dialog.widget<GtkComboBoxText>("soundList"), content.soundDrivers);

@@ -80,6 +80,9 @@ Ref<Scene> Forest::buildScene() const {
     particles->initialiseAll();
     Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, faceParams));
     particles->setMaterial(sprite.get());
+    // Added glow: fogged, each sprite would turn into a square of the fog's
+    // colour with distance instead of fading away.
+    particles->setNoFog(true);
     scene->addParticleSystem(particles.get());
     scene->addRoot(particles.get());
     return scene;
