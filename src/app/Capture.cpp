@@ -13,6 +13,7 @@
 #include "app/StopSignals.h"
 #include "app/VideoEncoder.h"
 #include "platform/audio/WavEncoder.h"
+#include "timeline/StraightRun.h"
 
 namespace kelmar {
 
@@ -118,6 +119,8 @@ int runCapture(DemoApp& app, const CaptureOptions& options) {
     // Frames to share are drawn with 4 samples a pixel unless told.
     if (!openHeadless(app, span, 4)) return 1;
     OfflineSoundtrack sound(app, musicFile, span);
+    // After the soundtrack, so the volume the run left reaches its player.
+    settleStraightRun(app, span.from, span.fps);
     VideoEncoder video;
     if (wantVideo && !video.start(options.video, span.width, span.height, span.fps)) return 1;
 

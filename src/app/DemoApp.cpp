@@ -6,9 +6,10 @@
 #include <iterator>
 
 #include "app/ExecutablePath.h"
-#include "app/PlayerEffects.h"
+#include "effects/AllEffects.h"
 #include "app/Screenshot.h"
 #include "app/SoundtrackLoader.h"
+#include "app/WindowTitle.h"
 #include "app/setup/Cp437.h"
 #include "app/setup/SetupDialog.h"
 #include "base/PrintableName.h"
@@ -78,7 +79,7 @@ bool DemoApp::showSetup() {
 
 bool DemoApp::initEngine(const Settings* settings) {
     if (!Engine::initEngine(settings)) return false;
-    registerPlayerEffects(*this);
+    registerAllEffects(*this);
     return true;
 }
 
@@ -96,9 +97,10 @@ bool DemoApp::readScript() {
                      problem.c_str());
         return false;
     }
-    float length = showLength();
-    if (!ScriptLoader::declaredShowLength(settings_.scriptFile, text, length)) return false;
-    setShowLength(length);
+    ScriptLoader::ShowHeader header{showLength(), {}};
+    if (!ScriptLoader::readShowHeader(settings_.scriptFile, text, header)) return false;
+    setShowLength(header.length);
+    settings_.title = windowTitle(header.title, settings_.mediaDir, settings_.title);
     scriptText_ = std::move(text);
     return true;
 }

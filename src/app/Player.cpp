@@ -9,7 +9,7 @@
 #include "app/DemoApp.h"
 #include "app/EffectListing.h"
 #include "app/ExecutablePath.h"
-#include "app/PlayerEffects.h"
+#include "effects/AllEffects.h"
 #include "app/ProductionSettings.h"
 #include "app/Timedemo.h"
 #include "KelmarVersion.h"
@@ -74,7 +74,7 @@ int runPlayer(const std::vector<std::string>& args) {
     if (cl.listEffects) {
         // The registry alone: no display, archive or sound is opened.
         Engine engine;
-        registerPlayerEffects(engine);
+        registerAllEffects(engine);
         std::fputs(effectListing(engine).c_str(), stdout);
         return 0;
     }

@@ -16,6 +16,7 @@
 #include "app/LaunchClock.h"
 #include "app/ProgressBar.h"
 #include "base/JsonWriter.h"
+#include "timeline/StraightRun.h"
 
 namespace kelmar {
 
@@ -133,6 +134,7 @@ std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
     StandardOutputSilenced silenced;
     // The effects are timed as drawn, without anti-aliasing unless told.
     if (!openHeadless(app, span, 1)) return std::nullopt;
+    settleStraightRun(app, span.from, span.fps);
     TimedemoReport report;
     report.loadSeconds = secondsSinceLaunch();
 

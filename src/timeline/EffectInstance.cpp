@@ -14,4 +14,10 @@ void EffectInstance::renderFrame(float delta) {
     effectType_->render(&context, this);
 }
 
+void EffectInstance::settleFrame(float delta) {
+    if (!ready_) return;
+    properties_.updateAll(localTime);
+    settle(FrameContext{0, localTime, delta});
+}
+
 }  // namespace kelmar

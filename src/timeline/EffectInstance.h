@@ -31,6 +31,14 @@ public:
     // than "property".
     virtual void handleElement(const tinyxml2::XMLElement& /*element*/) {}
 
+    // What drawing a frame leaves behind for later frames (a phase, a turn,
+    // a device setting that outlasts the item) is brought up to date here
+    // without drawing. A seek calls it, in place of drawing, for every frame
+    // a straight run would have drawn before the new time, after rewind.
+    virtual void settle(const FrameContext& /*context*/) {}
+    // Back to how the show's first frame finds the lasting state.
+    virtual void rewind() {}
+
     // Runs load and keeps its result: an instance whose last load failed
     // takes no part in drawing, so nothing half-made ever reaches the screen.
     // A later load pass may bring it back.
@@ -43,6 +51,8 @@ public:
     // Brings the properties to localTime, then runs frameUpdate and the
     // type's render with the same context; nothing when the last load failed.
     void renderFrame(float delta);
+    // The same for settle: properties at localTime, then settle.
+    void settleFrame(float delta);
 
     float localTime = 0.0f;
     float start = 0.0f;  // seconds on the layer's time axis

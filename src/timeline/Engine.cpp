@@ -8,6 +8,7 @@
 #include "gfx/TextOverlay.h"
 #include "gfx/TextureManager.h"
 #include "timeline/ScriptLoader.h"
+#include "timeline/StraightRun.h"
 
 namespace kelmar {
 
@@ -120,6 +121,8 @@ void Engine::startPlayback() {
 void Engine::frame() {
     if (!playing()) {
         pumpMessages();
+        if (redrawPaused_) renderLayers();
+        redrawPaused_ = false;
         return;
     }
     if (restartRequest_ && musicTrack_) {
@@ -148,14 +151,16 @@ void Engine::frame() {
 }
 
 void Engine::seekBy(float seconds) {
-    if (!playing()) return;
     setClock(clock_ + seconds);
 }
 
 void Engine::setClock(float seconds) {
-    if (!playing()) return;
-    clock_ = seconds;
-    if (musicTrack_) musicTrack_->setTime(seconds * 1000.0f);
+    if (!timer_) return;
+    clock_ = seconds < 0.0f ? 0.0f : seconds;
+    if (musicTrack_) musicTrack_->setTime(clock_ * 1000.0f);
+    settleStraightRun(*this, clock_, kSettleFramesPerSecond);
+    // A paused picture shows the new moment at the next frame.
+    redrawPaused_ = !playing();
 }
 
 void Engine::pausePlayback() {

@@ -78,7 +78,7 @@ public:
     // instance load its media. False when it cannot be opened or read.
     bool loadScript(const std::string& path);
     // The same for a script whose text was read ahead (with its show length,
-    // by ScriptLoader::declaredShowLength).
+    // by ScriptLoader::readShowHeader).
     bool loadScript(const std::string& path, const std::vector<unsigned char>& text);
     // Called before each layer of a script file is read.
     virtual void onLayerLoad(int /*layerCount*/, int /*layerIndex*/) {}
@@ -94,7 +94,9 @@ public:
     float clockValue() const { return clock_; }
     // The latest timer step: the frame delta effects are given.
     float frameStep() const;
-    // Moves the clock (and the music) by `seconds`, only while running.
+    // Moves the clock (and the music) by `seconds`, running or paused (never
+    // before 0). Every effect's lasting state is settled to where a straight
+    // run leaves it, and a paused picture is drawn again at the new time.
     void seekBy(float seconds);
     void setClock(float seconds);
     void pausePlayback();
@@ -135,6 +137,7 @@ private:
     float showLength_ = 253.0f;
     bool quitRequested_ = false;
     bool restartRequest_ = true;
+    bool redrawPaused_ = false;
     int framesSinceMeasure_ = 0;
     float clockAtMeasure_ = 0.0f;
     float frameRate_ = 0.0f;

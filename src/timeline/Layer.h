@@ -22,6 +22,17 @@ public:
     // Draws the instances active at the layer time of `clock`, in order,
     // telling `observer` (when given) around each.
     void renderActive(float clock, float delta, DrawObserver* observer = nullptr);
+    // Calls `visit` for each instance active at the layer time of `clock`,
+    // in order, its localTime set.
+    template <class Visit>
+    void forEachActive(float clock, Visit&& visit) {
+        const float u = layerTime(clock);
+        for (const auto& instance : instances_) {
+            if (!(instance->start <= u && u < instance->end)) continue;
+            instance->localTime = u - instance->start;
+            visit(*instance);
+        }
+    }
 
     float start = 0.0f;  // seconds on the demo clock
     float end = 0.0f;

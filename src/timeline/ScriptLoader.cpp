@@ -81,11 +81,14 @@ void readShowLength(const std::string& path, const tinyxml2::XMLElement& demo, f
 
 }  // namespace
 
-bool ScriptLoader::declaredShowLength(const std::string& path, const std::vector<unsigned char>& text, float& length) {
+bool ScriptLoader::readShowHeader(const std::string& path, const std::vector<unsigned char>& text,
+                                  ShowHeader& header) {
     tinyxml2::XMLDocument document;
     const tinyxml2::XMLElement* demo = parseScript(path, text, document);
-    if (demo) readShowLength(path, *demo, length);
-    return demo != nullptr;
+    if (!demo) return false;
+    readShowLength(path, *demo, header.length);
+    if (const char* title = demo->Attribute("title")) header.title = title;
+    return true;
 }
 
 ScriptLoader::ScriptLoader(Engine& engine, MediaReader readFile)

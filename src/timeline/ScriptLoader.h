@@ -30,14 +30,19 @@ public:
     // be opened or is not a demo script; one line on standard error says why.
     bool load(const std::string& path);
     // The same for a script whose text the caller has read already and
-    // whose show length it took with declaredShowLength.
+    // whose show length it took with readShowHeader.
     bool load(const std::string& path, const std::vector<unsigned char>& text);
 
-    // Sets `length` to the show length a script's text declares (left alone
-    // when it declares none, or more than 24 hours, which costs one line), so a caller can check a starting point before
-    // anything is drawn. False, after the line load would print, when the
-    // text is not a demo script.
-    static bool declaredShowLength(const std::string& path, const std::vector<unsigned char>& text, float& length);
+    // What the script's "demo" element says of the whole show, read before
+    // anything is drawn: its length (left alone when it declares none, or
+    // more than 24 hours, which costs one line), so a caller can check a
+    // starting point, and its "title" (left alone when it has none). False,
+    // after the line load would print, when the text is not a demo script.
+    struct ShowHeader {
+        float length = 0.0f;
+        std::string title;
+    };
+    static bool readShowHeader(const std::string& path, const std::vector<unsigned char>& text, ShowHeader& header);
 
 private:
     // What the reader is in the middle of, per file.

@@ -5,7 +5,7 @@
 
 #include "app/EffectListing.h"
 #include "app/KelmarRun.h"
-#include "app/PlayerEffects.h"
+#include "effects/AllEffects.h"
 #include "timeline/Engine.h"
 #include "timeline/EffectInstance.h"
 
@@ -64,7 +64,7 @@ TEST(EffectListing, EachEffectIsItsNameThenOneAlignedLinePerPropertyInOrder) {
 
 TEST(EffectListing, PlayerPrintsEveryRegisteredEffectWithoutADisplay) {
     Engine engine;
-    registerPlayerEffects(engine);
+    registerAllEffects(engine);
     ASSERT_GT(engine.effectTypeCount(), 0u);
 
     TempDir work;

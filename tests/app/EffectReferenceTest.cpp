@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/EffectListing.h"
-#include "app/PlayerEffects.h"
+#include "effects/AllEffects.h"
 #include "timeline/Engine.h"
 
 namespace kelmar {
@@ -47,7 +47,7 @@ std::vector<ReferenceEntry> readmeEffectReference() {
 
 TEST(EffectReference, ReadmeQuotesEveryRegisteredEffectInOrderWithASentence) {
     Engine engine;
-    registerPlayerEffects(engine);
+    registerAllEffects(engine);
     const std::vector<ReferenceEntry> entries = readmeEffectReference();
 
     std::vector<std::string> registered, documented;

@@ -38,13 +38,42 @@ TEST_F(AppTest, PauseTwiceResumesAtThePausedClock) {
     app_->frame();
     EXPECT_TRUE(drawn_.empty());  // paused frames draw nothing
     EXPECT_EQ(app_->clockValue(), paused);
-    key(vk::F2);  // seeking does nothing while paused
-    EXPECT_EQ(app_->clockValue(), paused);
     app_->onMessage(*app_->window(), msg::MButtonDown, 0, 0);  // the middle button toggles too
     EXPECT_TRUE(app_->playing());
     app_->frame();
     ASSERT_EQ(drawn_.size(), 1u);
     EXPECT_EQ(drawn_[0], paused);
+}
+
+TEST_F(AppTest, SeekingWhilePausedMovesTheClockAndRedrawsThePausedPictureOnce) {
+    timer_->setStep(0.02);
+    app_->startPlayback();
+    app_->setClock(10.0f);
+    app_->frame();
+    key(vk::F3);
+    drawn_.clear();
+
+    key(vk::F2);  // 50 steps of 0.02 s
+    EXPECT_FALSE(app_->playing());
+    EXPECT_NEAR(app_->clockValue(), 11.02f, 1e-4f);
+    app_->frame();
+    app_->frame();
+    ASSERT_EQ(drawn_.size(), 1u);  // drawn again at the new time, once
+    EXPECT_NEAR(drawn_[0], 11.02f, 1e-4f);
+    EXPECT_NEAR(app_->clockValue(), 11.02f, 1e-4f);  // and the clock stands
+
+    key(vk::F1);
+    key(vk::F1);
+    app_->frame();
+    ASSERT_EQ(drawn_.size(), 2u);
+    EXPECT_NEAR(drawn_[1], 9.02f, 1e-4f);
+    // The wheel too; never before the show's start.
+    app_->onMessage(*app_->window(), msg::MouseWheel, platform::wheelParam(-platform::kWheelDelta, 0), 0);
+    app_->onMessage(*app_->window(), msg::MouseWheel, platform::wheelParam(-platform::kWheelDelta, 0), 0);
+    EXPECT_EQ(app_->clockValue(), 0.0f);
+    app_->frame();
+    ASSERT_EQ(drawn_.size(), 3u);
+    EXPECT_EQ(drawn_[2], 0.0f);
 }
 
 TEST_F(AppTest, SeekingScalesWithTheFrameStep) {

@@ -282,15 +282,24 @@ TEST(ScriptLoader, TheShowLengthIsFiniteAndAtMostADay) {
         // ahead says nothing more.
         ScriptEngine ahead;
         const std::vector<unsigned char> text(engine.files["s.xml"].begin(), engine.files["s.xml"].end());
-        float length = ahead.showLength();
+        ScriptLoader::ShowHeader header{ahead.showLength(), "kept"};
         ::testing::internal::CaptureStderr();
-        ASSERT_TRUE(ScriptLoader::declaredShowLength("s.xml", text, length));
-        EXPECT_EQ(length, c.length) << c.declared;
-        ahead.setShowLength(length);
+        ASSERT_TRUE(ScriptLoader::readShowHeader("s.xml", text, header));
+        EXPECT_EQ(header.length, c.length) << c.declared;
+        EXPECT_EQ(header.title, "kept") << c.declared;  // none declared
+        ahead.setShowLength(header.length);
         ASSERT_TRUE(ahead.loadScript("s.xml", text));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), err) << c.declared;
         EXPECT_EQ(ahead.showLength(), c.length) << c.declared;
     }
+}
+
+TEST(ScriptLoader, TheHeaderReadsTheShowsTitle) {
+    const std::string script = R"(<demo length="30" title="Lanterns &amp; Tide"><layer end="1"/></demo>)";
+    ScriptLoader::ShowHeader header{253.0f, {}};
+    ASSERT_TRUE(ScriptLoader::readShowHeader("s.xml", std::vector<unsigned char>(script.begin(), script.end()), header));
+    EXPECT_EQ(header.title, "Lanterns & Tide");
+    EXPECT_EQ(header.length, 30.0f);
 }
 
 TEST(ScriptLoader, SelfIncludeEnds) {

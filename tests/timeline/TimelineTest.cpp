@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "timeline/Engine.h"
+#include "timeline/StraightRun.h"
 
 namespace kelmar {
 namespace {
 
 struct Call {
-    std::string what;  // "update" or "render"
+    std::string what;  // "update", "render", "settle" or "rewind"
     std::string instance;
     float time;
     float property;
+    float delta = 0.0f;
 };
 
 class RecordingInstance : public EffectInstance {
@@ -28,6 +30,12 @@ public:
         log_.push_back({"update", std::string(properties().find("name")->textValue()), context.time,
                         properties().find("value")->getFloat(0)});
     }
+    void settle(const FrameContext& context) override {
+        log_.push_back({"settle", std::string(properties().getText("name")), context.time,
+                        properties().getFloat("value"), context.delta});
+    }
+    void rewind() override { log_.push_back({"rewind", std::string(properties().getText("name")), 0.0f, 0.0f}); }
+    bool load() override { return properties().getText("name") != std::string_view("broken"); }
     std::vector<Call>& log_;
 };
 
@@ -168,6 +176,41 @@ TEST_F(TimelineTest, FrameStepReachesTheEffects) {
     layer->instanceAt(1)->end = 10.0f;
     drawAt(1.0f);
     EXPECT_FLOAT_EQ(deltaType->seen, 0.02f);
+}
+
+TEST_F(TimelineTest, AStraightRunIsSettledFrameByFrameWithoutDrawing) {
+    Layer* first = addLayer(0.0f, 10.0f);
+    EffectInstance* a = addInstance(first, "a", 0.0f, 1.0f);
+    auto channel = makeRef<Channel>(1u);
+    for (float t : {0.0f, 1.0f}) {
+        auto key = makeRef<Keyframe>(1u);
+        key->time = t;
+        key->values[0] = t * 4.0f;
+        key->shape = SHAPE_LINEAR;
+        channel->addKey(key);
+    }
+    a->properties().find("value")->setChannel(channel);
+    Layer* second = addLayer(0.5f, 10.0f);
+    addInstance(second, "b", 0.0f, 5.0f);
+    addInstance(second, "broken", 0.0f, 5.0f)->loadMedia();
+
+    log_.clear();
+    settleStraightRun(engine_, 1.0f, 4.0);
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"rewind a", 0.0f},  {"rewind b", 0.0f},  // every ready instance, wherever it stands
+        {"settle a", 0.0f},  {"settle a", 0.25f}, {"settle a", 0.5f},  {"settle b", 0.0f},
+        {"settle a", 0.75f}, {"settle b", 0.25f},  // the frame at 1 s is the one drawn next
+    };
+    ASSERT_EQ(log_.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(log_[i].what + " " + log_[i].instance, expected[i].first) << i;
+        EXPECT_FLOAT_EQ(log_[i].time, expected[i].second) << i;
+        if (log_[i].what == "settle") {
+            EXPECT_FLOAT_EQ(log_[i].delta, 0.25f) << i;
+        }
+    }
+    // Properties are at the settled frame's local time.
+    EXPECT_FLOAT_EQ(log_[6].property, 3.0f);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "MediaInspector.h"
 #include "base/Text.h"
-#include "effects/builtin/BuiltinEffects.h"
+#include "effects/AllEffects.h"
 #include "timeline/Engine.h"
 
 namespace kelmar::inspect {
@@ -15,7 +15,7 @@ namespace {
 // included files are read from disk.
 class InspectingEngine : public Engine {
 public:
-    explicit InspectingEngine(const MediaFile& file) : file_(file) { registerBuiltinEffects(*this); }
+    explicit InspectingEngine(const MediaFile& file) : file_(file) { registerAllEffects(*this); }
     bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
         if (name == file_.name) {
             bytes.assign(file_.bytes.begin(), file_.bytes.end());

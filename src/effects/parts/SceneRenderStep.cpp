@@ -7,9 +7,18 @@ SceneRenderStep::SceneRenderStep(const EffectInstance& instance, SceneTimeMappin
       activeCamera_(declaredProperty(instance, "activecamera")) {}
 
 void SceneRenderStep::render(Scene& scene, const FrameContext& context) const {
-    scene.setActiveCamera(activeCamera_.i());
-    FrameContext sceneContext{context.pass, sceneTime(context.time), context.delta};
+    FrameContext sceneContext = prepare(scene, context);
     scene.render(sceneContext);
+}
+
+void SceneRenderStep::settle(Scene& scene, const FrameContext& context) const {
+    FrameContext sceneContext = prepare(scene, context);
+    scene.update(sceneContext);
+}
+
+FrameContext SceneRenderStep::prepare(Scene& scene, const FrameContext& context) const {
+    scene.setActiveCamera(activeCamera_.i());
+    return FrameContext{context.pass, sceneTime(context.time), context.delta};
 }
 
 }  // namespace kelmar

@@ -30,8 +30,14 @@ public:
     // Selects the script's camera and draws the scene at the scene time of
     // context.time (the item's local time), with the context's pass and delta.
     void render(Scene& scene, const FrameContext& context) const;
+    // The animation steps of render alone, for a frame a seek skips: what
+    // moves with the frame step (particles) moves as if drawn.
+    void settle(Scene& scene, const FrameContext& context) const;
 
 private:
+    // Selects the camera; the scene's context for the item's.
+    FrameContext prepare(Scene& scene, const FrameContext& context) const;
+
     SceneTimeMapping mapping_;
     PropertyHandle speed_, offset_, activeCamera_;
 };

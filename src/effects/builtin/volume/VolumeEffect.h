@@ -17,11 +17,17 @@ public:
 
     // Without a music player (sound off) nothing happens; out-of-range
     // values are the player's business.
-    void render(const FrameContext&) override {
-        if (MusicPlayer* player = engine().musicPlayer()) player->setMasterVolume(volume_.f());
-    }
+    void render(const FrameContext& context) override { settle(context); }
+    // The volume outlasts the span, so a seek sets what the run left.
+    void settle(const FrameContext&) override { setVolume(volume_.f()); }
+    // Sound starts silent.
+    void rewind() override { setVolume(0.0f); }
 
 private:
+    void setVolume(float volume) const {
+        if (MusicPlayer* player = engine().musicPlayer()) player->setMasterVolume(volume);
+    }
+
     PropertyHandle volume_ = handle("volume");
 };
 

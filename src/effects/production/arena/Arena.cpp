@@ -121,4 +121,6 @@ void Arena::frameUpdate(const FrameContext&) {
 
 void Arena::render(const FrameContext& context) { step_.render(*stage_->scene, context); }
 
+void Arena::settle(const FrameContext& context) { step_.settle(*stage_->scene, context); }
+
 }  // namespace kelmar

@@ -61,6 +61,8 @@ public:
     bool load() override;
     void frameUpdate(const FrameContext& context) override;
     void render(const FrameContext& context) override;
+    // The ring particles, which move with the frame step.
+    void settle(const FrameContext& context) override;
 
     ArenaStage* stage() const { return stage_.get(); }
 

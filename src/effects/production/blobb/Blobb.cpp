@@ -16,6 +16,7 @@ constexpr std::size_t kUnderLight = 4;
 
 bool Blobb::load() {
     room_ = nullptr;
+    turned_ = {};
     wobble_ = MeshWobble(kWobble);
     const TextureLoadParams params = TextureLoadParams::mipmapped(7);
     Ref<Scene> room = loadSceneFile(sceneSources(), kRoomFile, params);
@@ -54,18 +55,18 @@ bool Blobb::load() {
     room->addRoot(&blob);
     blob.setPosition(Vec3{0.0f, 1.4f, 0.0f});
     room_ = room;
+    turned_ = TurnedMesh(&blob);
     return true;
 }
 
 void Blobb::frameUpdate(const FrameContext& context) {
     if (room_->lights().size() > kUnderLight) room_->lights()[kUnderLight]->setPosition(Vec3{0.0f, 1.099f, 0.0f});
     wobble_.apply(context.time);
-    SceneMesh& blob = *wobble_.mesh();
-    Vec4 rotation = blob.rotation();
-    rotation.x += 0.9f * context.delta;
-    rotation.y -= 0.3f * context.delta;
-    rotation.z += 0.45f * context.delta;
-    blob.setRotation(rotation);
+    settle(context);
+}
+
+void Blobb::settle(const FrameContext& context) {
+    turned_.turn(Vec3{0.9f * context.delta, -(0.3f * context.delta), 0.45f * context.delta});
 }
 
 void Blobb::render(const FrameContext& context) {

@@ -6,6 +6,7 @@
 // so they pool around the blob; its fifth light sits just under it.
 
 #include "effects/kit/Effect.h"
+#include "effects/parts/TurnedMesh.h"
 #include "effects/parts/MeshWobble.h"
 #include "effects/parts/SceneRenderStep.h"
 #include "scene/Scene.h"
@@ -34,6 +35,9 @@ public:
     // holds the fifth light under it.
     void frameUpdate(const FrameContext& context) override;
     void render(const FrameContext& context) override;
+    // The blob's turn, which adds up from frame to frame.
+    void settle(const FrameContext& context) override;
+    void rewind() override { turned_.rewind(); }
 
     Scene* room() const { return room_.get(); }
     SceneMesh* blob() const { return wobble_.mesh(); }
@@ -43,6 +47,7 @@ private:
 
     Ref<Scene> room_;
     MeshWobble wobble_{kWobble};
+    TurnedMesh turned_;  // the blob
 };
 
 }  // namespace kelmar

@@ -20,6 +20,7 @@ constexpr Vec3 kSpin[2] = {{0.4f, -0.31f, 0.23f}, {-0.1f, 0.11f, -0.09f}};
 
 bool ElectricBolt::load() {
     scene_ = nullptr;
+    spun_ = {};
     Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene) return false;
     Ref<gpu::Texture> sprite = loadTexture(kParticleFile, TextureLoadParams::single());
@@ -33,7 +34,10 @@ bool ElectricBolt::load() {
                      "drawing what there is\n", kSceneFile, scene->materials().size(), meshes);
     if (!scene->materials().empty()) scene->materials()[0]->setBlendMode(kGlowBlend);
     // Only frameUpdate turns the spun meshes; they keep their other motions.
-    for (std::size_t i = 0; i < meshes && i < 2; ++i) scene->meshes()[i]->setRotationChannel(nullptr);
+    for (std::size_t i = 0; i < meshes && i < spun_.size(); ++i) {
+        scene->meshes()[i]->setRotationChannel(nullptr);
+        spun_[i] = TurnedMesh(scene->meshes()[i].get());
+    }
 
     Ref<Material> boltMaterial = glowingSpriteMaterial(sprite);
     addBolts(*scene, boltMaterial);
@@ -60,12 +64,23 @@ void ElectricBolt::addBolts(Scene& scene, const Ref<Material>& material) {
 
 void ElectricBolt::frameUpdate(const FrameContext& context) {
     if (!scene_) return;  // never loaded
-    const auto& meshes = scene_->meshes();
-    for (std::size_t i = 0; i < meshes.size() && i < 2; ++i) {
-        const Vec4& r = meshes[i]->rotation();
-        const Vec3 turn = kSpin[i] * context.delta;
-        meshes[i]->setRotation({r.x + turn.x, r.y + turn.y, r.z + turn.z, r.w});
-    }
+    spin(context.delta);
+}
+
+void ElectricBolt::settle(const FrameContext& context) {
+    spin(context.delta);
+    // Animating the scene makes the bolts crackle, drawing from the random
+    // sequence as a drawn frame does.
+    FrameContext sceneContext = context;
+    scene_->update(sceneContext);
+}
+
+void ElectricBolt::spin(float seconds) {
+    for (std::size_t i = 0; i < spun_.size(); ++i) spun_[i].turn(kSpin[i] * seconds);
+}
+
+void ElectricBolt::rewind() {
+    for (TurnedMesh& mesh : spun_) mesh.rewind();
 }
 
 void ElectricBolt::render(const FrameContext& context) {

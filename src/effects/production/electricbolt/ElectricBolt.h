@@ -4,7 +4,10 @@
 // meshes are spun by the effect instead of their keyframes; everything is
 // drawn added to the picture, without depth and without lighting.
 
+#include <array>
+
 #include "effects/kit/Effect.h"
+#include "effects/parts/TurnedMesh.h"
 #include "platform/gpu/Texture.h"
 #include "scene/Scene.h"
 
@@ -29,13 +32,18 @@ public:
     void frameUpdate(const FrameContext& context) override;
     // The scene at the local time; animating it makes the bolts crackle.
     void render(const FrameContext& context) override;
+    // The spin, which adds up from frame to frame, and the bolts' crackle.
+    void settle(const FrameContext& context) override;
+    void rewind() override;
 
     Scene* scene() const { return scene_.get(); }
 
 private:
     void addBolts(Scene& scene, const Ref<Material>& material);
+    void spin(float seconds);
 
     Ref<Scene> scene_;
+    std::array<TurnedMesh, 2> spun_;  // the first two meshes
 };
 
 }  // namespace kelmar

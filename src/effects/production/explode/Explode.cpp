@@ -23,11 +23,10 @@ void Explode::scatterTiles() {
         tile.spinChange = Vec3{r.range(0.002f, 0.005f), r.range(0.002f, 0.005f), r.range(0.002f, 0.005f)};
         tile.rotation = Vec3{};
     }
+    shared().scattered = shared().tiles;
 }
 
 void Explode::render(const FrameContext& context) {
-    const float dt = context.delta;
-    const bool moving = explode_.on();
     const float half = 8.0f * size_.f();
     wall_->begin(zoom_.f(), 0.0f);
     for (int n = 0; n < TileWall::kTiles; ++n) {
@@ -37,15 +36,21 @@ void Explode::render(const FrameContext& context) {
         placement._42 = tile.position.y;
         placement._43 = tile.position.z;
         wall_->add(n, half, placement);
-        // The tile was drawn where it stood; it moves for the next frame.
-        if (moving) {
-            tile.position -= dt * tile.velocity;
-            tile.velocity -= dt * tile.acceleration;
-            tile.rotation -= dt * tile.spin;
-            tile.spin -= dt * tile.spinChange;
-        }
     }
     wall_->draw(engine(), matrixIdentity());
+    // The tiles were drawn where they stood; they move for the next frame.
+    settle(context);
+}
+
+void Explode::settle(const FrameContext& context) {
+    if (!explode_.on()) return;
+    const float dt = context.delta;
+    for (Tile& tile : shared().tiles) {
+        tile.position -= dt * tile.velocity;
+        tile.velocity -= dt * tile.acceleration;
+        tile.rotation -= dt * tile.spin;
+        tile.spin -= dt * tile.spinChange;
+    }
 }
 
 }  // namespace kelmar

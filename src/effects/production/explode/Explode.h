@@ -29,6 +29,7 @@ public:
     };
     struct Shared {
         std::array<Tile, TileWall::kTiles> tiles{};
+        std::array<Tile, TileWall::kTiles> scattered{};  // the tiles before any frame moved them
         SharedByInstances<TileWall> wall;
     };
 
@@ -38,6 +39,9 @@ public:
     // wall; the others share both.
     bool load() override;
     void render(const FrameContext& context) override;
+    // The tiles' flight, which adds up from frame to frame.
+    void settle(const FrameContext& context) override;
+    void rewind() override { shared().tiles = shared().scattered; }
 
 private:
     void scatterTiles();

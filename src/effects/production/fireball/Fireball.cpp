@@ -9,6 +9,7 @@ namespace kelmar {
 bool Fireball::load() {
     scene_ = nullptr;
     spun_ = nullptr;
+    turned_ = {};
     scene_ = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene_) return false;
     scene_->setUseLighting(false);
@@ -23,6 +24,7 @@ bool Fireball::load() {
     spun_->setPositionChannel(nullptr);
     spun_->setRotationChannel(nullptr);
     spun_->setScaleChannel(nullptr);
+    turned_ = TurnedMesh(spun_.get());
     return true;
 }
 
@@ -32,14 +34,12 @@ void Fireball::render(const FrameContext& context) {
         FrameContext sceneContext{0, context.time, context.delta};
         scene_->render(sceneContext);
     });
-    if (spun_) {
-        const float step = speed_.f() * context.delta;
-        Vec4 rotation = spun_->rotation();
-        rotation.x += 0.45f * step;
-        rotation.y -= 0.55f * step;
-        rotation.z += 0.31f * step;
-        spun_->setRotation(rotation);
-    }
+    settle(context);
+}
+
+void Fireball::settle(const FrameContext& context) {
+    const float step = speed_.f() * context.delta;
+    turned_.turn(Vec3{0.45f * step, -(0.55f * step), 0.31f * step});
 }
 
 }  // namespace kelmar

@@ -5,6 +5,7 @@
 // by the effect ("speed" sets how fast) instead of by its keys.
 
 #include "effects/kit/Effect.h"
+#include "effects/parts/TurnedMesh.h"
 #include "scene/Scene.h"
 
 namespace kelmar {
@@ -19,6 +20,9 @@ public:
 
     bool load() override;
     void render(const FrameContext& context) override;
+    // The first mesh's turn, which adds up from frame to frame.
+    void settle(const FrameContext& context) override;
+    void rewind() override { turned_.rewind(); }
 
     Scene* scene() const { return scene_.get(); }
 
@@ -26,6 +30,7 @@ private:
     PropertyHandle speed_ = handle("speed");
     Ref<Scene> scene_;
     Ref<SceneMesh> spun_;  // the first mesh, when the scene has one
+    TurnedMesh turned_;    // the same, turned
 };
 
 }  // namespace kelmar

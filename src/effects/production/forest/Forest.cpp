@@ -93,6 +93,16 @@ void Forest::frameUpdate(const FrameContext&) {
 }
 
 void Forest::render(const FrameContext& context) {
+    placeParticles();
+    step_.render(*scene_, context);
+}
+
+void Forest::settle(const FrameContext& context) {
+    placeParticles();
+    step_.settle(*scene_, context);
+}
+
+void Forest::placeParticles() {
     if (!scene_->particleSystems().empty()) {
         // Hidden rather than sent far away: the same picture without drawing
         // 5,000 points nobody sees. They keep falling meanwhile.
@@ -104,7 +114,6 @@ void Forest::render(const FrameContext& context) {
             particles.setScale({1.0f, 1.0f, 1.0f});
         }
     }
-    step_.render(*scene_, context);
 }
 
 }  // namespace kelmar

@@ -39,11 +39,16 @@ public:
     bool load() override;
     void frameUpdate(const FrameContext& context) override;
     void render(const FrameContext& context) override;
+    // The falling particles, which move with the frame step.
+    void settle(const FrameContext& context) override;
 
     Scene* scene() const { return scene_.get(); }
 
 private:
     Ref<Scene> buildScene() const;
+    // Shows the particles, where they fall, once the item has run long
+    // enough; they fall all the same.
+    void placeParticles();
 
     FogProperties fog_{handle("fogcolor"), handle("fogmin"), handle("fogmax")};
     SceneRenderStep step_{*this, SceneTimeMapping::OffsetThenScale};

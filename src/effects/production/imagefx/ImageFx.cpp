@@ -14,7 +14,6 @@ bool ImageFx::load() {
 }
 
 void ImageFx::render(const FrameContext& context) {
-    const bool shrinking = explode_.on();
     const float size = size_.f();
     wall_->begin(zoom_.f(), rotation_.f(2) * kRadiansPerDegree);
     for (int n = 0; n < TileWall::kTiles; ++n) {
@@ -22,11 +21,23 @@ void ImageFx::render(const FrameContext& context) {
         if (tile.scale <= 0.0f) continue;
         const Vec3 home = TileWall::home(n);
         wall_->add(n, tile.scale * 8.0f * size, matrixTranslation(home.x, home.y, home.z));
-        // Drawn at its size before this frame's shrinking.
-        if (shrinking && context.time > startTime(n)) tile.scale -= context.delta * tile.rate;
     }
     const Vec3 position = position_.vec3();
     wall_->draw(engine(), matrixTranslation(position.x, position.y, position.z));
+    // Drawn at their sizes before this frame's shrinking.
+    settle(context);
+}
+
+void ImageFx::settle(const FrameContext& context) {
+    if (!explode_.on()) return;
+    for (int n = 0; n < TileWall::kTiles; ++n) {
+        Tile& tile = shared().tiles[n];
+        if (tile.scale > 0.0f && context.time > startTime(n)) tile.scale -= context.delta * tile.rate;
+    }
+}
+
+void ImageFx::rewind() {
+    for (Tile& tile : shared().tiles) tile.scale = 1.0f;
 }
 
 }  // namespace kelmar

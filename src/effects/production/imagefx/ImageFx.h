@@ -45,6 +45,9 @@ public:
 
     bool load() override;
     void render(const FrameContext& context) override;
+    // The tiles' shrinking, which adds up from frame to frame.
+    void settle(const FrameContext& context) override;
+    void rewind() override;
 
 private:
     PropertyHandle explode_ = handle("explode");

@@ -33,8 +33,7 @@ void IntroLogo::render(const FrameContext& context) {
     Graphics& graphics = engine();
     gpu::Device* device = graphics.device();
     if (!device) return;
-    if (!shared().stencilCleared) graphics.clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, gpu::clearflag::Stencil);
-    shared().stencilCleared = true;
+    clearStencilOnce(graphics);
 
     using gpu::RenderState;
     graphics.pushState();
@@ -48,22 +47,45 @@ void IntroLogo::render(const FrameContext& context) {
     device->setRenderState(RenderState::StencilZFail, gpu::stencilop::Keep);
     graphics.drawQuad(logo_.get(), {.destination = {0, 97, 640, 383}});
 
-    // The small flare marks every pixel it covers.
     const FlarePath path = flarePathAt(context.time);
-    device->setRenderState(RenderState::StencilFunc, gpu::cmp::Always);
-    device->setRenderState(RenderState::StencilPass, gpu::stencilop::Replace);
-    const float mark = path.markScale;
-    ScreenQuad flare{.destination = {path.x, path.y, path.x + kFlareSide, path.y + kFlareSide},
-                     .scale = {mark, mark, mark},
-                     .blend = QuadBlend::Add};
-    graphics.drawQuad(flare_.get(), flare);
+    markStencil(graphics, *device, path);
     device->setRenderState(RenderState::StencilEnable, 0);
 
     const float glow = path.glowScale;
-    flare.rotation = {0.0f, 0.0f, path.glowAngle};
-    flare.scale = {glow, glow, glow};
-    graphics.drawQuad(flare_.get(), flare);
+    graphics.drawQuad(flare_.get(), {.destination = {path.x, path.y, path.x + kFlareSide, path.y + kFlareSide},
+                                     .rotation = {0.0f, 0.0f, path.glowAngle},
+                                     .scale = {glow, glow, glow},
+                                     .blend = QuadBlend::Add});
     graphics.popState();
+}
+
+void IntroLogo::settle(const FrameContext& context) {
+    Graphics& graphics = engine();
+    gpu::Device* device = graphics.device();
+    if (!logo_ || !device) return;
+    clearStencilOnce(graphics);
+    graphics.pushState();
+    device->setRenderState(gpu::RenderState::StencilEnable, 1);
+    device->setRenderState(gpu::RenderState::StencilRef, 1);
+    device->setRenderState(gpu::RenderState::StencilFail, gpu::stencilop::Keep);
+    device->setRenderState(gpu::RenderState::StencilZFail, gpu::stencilop::Keep);
+    device->setRenderState(gpu::RenderState::ColorWriteEnable, 0);
+    markStencil(graphics, *device, flarePathAt(context.time));
+    graphics.popState();
+}
+
+void IntroLogo::clearStencilOnce(Graphics& graphics) {
+    if (!shared().stencilCleared) graphics.clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, gpu::clearflag::Stencil);
+    shared().stencilCleared = true;
+}
+
+void IntroLogo::markStencil(Graphics& graphics, gpu::Device& device, const FlarePath& path) const {
+    device.setRenderState(gpu::RenderState::StencilFunc, gpu::cmp::Always);
+    device.setRenderState(gpu::RenderState::StencilPass, gpu::stencilop::Replace);
+    const float mark = path.markScale;
+    graphics.drawQuad(flare_.get(), {.destination = {path.x, path.y, path.x + kFlareSide, path.y + kFlareSide},
+                                     .scale = {mark, mark, mark},
+                                     .blend = QuadBlend::Add});
 }
 
 }  // namespace kelmar

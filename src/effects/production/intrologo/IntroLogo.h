@@ -40,8 +40,17 @@ public:
     // False when either picture cannot be loaded (the loader names it).
     bool load() override;
     void render(const FrameContext& context) override;
+    // The marks the skipped frames would have left, made in the stencil
+    // alone.
+    void settle(const FrameContext& context) override;
+    void rewind() override { shared().stencilCleared = false; }
 
 private:
+    // Clears the stencil on the first frame of any instance.
+    void clearStencilOnce(Graphics& graphics);
+    // Marks the stencil under the small flare at `path` (stencil test on).
+    void markStencil(Graphics& graphics, gpu::Device& device, const FlarePath& path) const;
+
     Ref<gpu::Texture> logo_;
     Ref<gpu::Texture> flare_;
 };

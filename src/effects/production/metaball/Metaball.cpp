@@ -20,7 +20,7 @@ void Metaball::render(const FrameContext& context) {
                             .showScale = 2.2f};
     Shared& s = shared();
     drawFeedbackFrame(engine(), look, [&] { drawBlob(engine(), s.motion, kProfile, -3.0f, *material_, s.strip); });
-    advanceBlob(s.motion, kRates, context.delta);
+    settle(context);
 }
 
 }  // namespace kelmar

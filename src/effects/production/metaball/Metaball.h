@@ -21,6 +21,9 @@ public:
 
     bool load() override;
     void render(const FrameContext& context) override;
+    // The blob moves only while drawn, and every instance shares it.
+    void settle(const FrameContext& context) override { advanceBlob(shared().motion, kRates, context.delta); }
+    void rewind() override { shared().motion = {}; }
 
 private:
     PropertyHandle texture_ = handle("texture");

@@ -27,7 +27,7 @@ void Radial::render(const FrameContext& context) {
             drawWindow(targets->textures[0].get(), wpos1_, wrot1_, wscl1_);
             drawWindow(targets->textures[0].get(), wpos2_, wrot2_, wscl2_);
         });
-    advanceBlob(s.motion, kRates, context.delta);
+    settle(context);
 }
 
 // A white frame one unit wide, then the picture inside it, both turned and

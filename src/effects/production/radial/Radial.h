@@ -29,6 +29,9 @@ public:
 
     bool load() override;
     void render(const FrameContext& context) override;
+    // The blob moves only while drawn, and every instance shares it.
+    void settle(const FrameContext& context) override { advanceBlob(shared().motion, kRates, context.delta); }
+    void rewind() override { shared().motion = {}; }
 
 private:
     void drawWindow(gpu::Texture* picture, const PropertyHandle& rect, const PropertyHandle& rotation,

@@ -22,6 +22,7 @@ Flare Sparks::drawFlare() {
     flare.lifetime = r.range(minTime_.f(), maxTime_.f());
     flare.spin = r.range(minSpin_.f(), maxSpin_.f());
     flare.angle = r.range(-90.0f, 90.0f);
+    flare.firstAngle = flare.angle;
     flare.size = r.range(sizeMin_.f(), sizeMax_.f());
     return flare;
 }
@@ -49,14 +50,22 @@ void Sparks::render(const FrameContext& context) {
         const std::optional<float> shown = flare.scaleAt(t);
         if (!shown) continue;
         const float scale = *shown;
-        const float angle = flare.angle;
-        flare.angle += flare.spin * context.delta;
         engine().drawQuad(flareTexture_.get(),
                           {.destination = {flare.x, flare.y, flare.x + kFlareSide, flare.y + kFlareSide},
-                           .rotation = {0.0f, 0.0f, angle},
+                           .rotation = {0.0f, 0.0f, flare.angle},
                            .scale = {scale, scale, scale},
                            .blend = QuadBlend::Add});
     }
+    settle(context);
+}
+
+void Sparks::settle(const FrameContext& context) {
+    for (Flare& flare : flares_)
+        if (flare.scaleAt(context.time)) flare.angle += flare.spin * context.delta;
+}
+
+void Sparks::rewind() {
+    for (Flare& flare : flares_) flare.angle = flare.firstAngle;
 }
 
 }  // namespace kelmar

@@ -20,6 +20,7 @@ struct Flare {
     float lifetime = 0.0f;     // seconds
     float spin = 0.0f;         // radians per second
     float angle = 0.0f;        // radians, advanced while the flare shows
+    float firstAngle = 0.0f;   // the angle it was made with
     float size = 0.0f;         // the scale at half its life
 
     // The flare's scale at time t: rising from 0 at its start to size at half
@@ -59,6 +60,9 @@ public:
     // The flares alive at the local time, each turned by the angle it had
     // before this frame's spin.
     void render(const FrameContext& context) override;
+    // The spin of the flares alive at the local time, which adds up.
+    void settle(const FrameContext& context) override;
+    void rewind() override;
 
     const std::vector<Flare>& flares() const { return flares_; }
 

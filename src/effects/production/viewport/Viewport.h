@@ -21,7 +21,9 @@ public:
     };
     using Effect::Effect;
 
-    void render(const FrameContext&) override { engine().setViewPreMatrix(matrixTranslation(0.0f, 0.0f, zoom_.f())); }
+    void render(const FrameContext& context) override { settle(context); }
+    void settle(const FrameContext&) override { engine().setViewPreMatrix(matrixTranslation(0.0f, 0.0f, zoom_.f())); }
+    void rewind() override { engine().setViewPreMatrix(matrixIdentity()); }
 
 private:
     PropertyHandle zoom_ = handle("zoom");

@@ -37,6 +37,7 @@ bool Wobbler::load() {
     scene_ = nullptr;
     mesh_ = nullptr;
     rest_.clear();
+    turned_ = {};
     if (file_.text().empty()) {
         std::fputs("wobbler: no \"file\" given, nothing to draw\n", stderr);
         return false;
@@ -63,6 +64,7 @@ bool Wobbler::load() {
     // It turns only as the effect spins it; its scale keeps its keys.
     mesh_->setRotationChannel(nullptr);
     mesh_->setPositionChannel(nullptr);
+    turned_ = TurnedMesh(mesh_.get());
     return true;
 }
 
@@ -78,11 +80,12 @@ void Wobbler::frameUpdate(const FrameContext& context) {
         for (std::size_t i = 0; i < rest_.size(); ++i) vertices[i] = deform(rest_[i], waveTime, wave);
         mesh_->vertexBuffer()->unlock();
     }
-    Vec4 rotation = mesh_->rotation();
-    rotation.x += xspin_.f() * context.delta;
-    rotation.y += yspin_.f() * context.delta;
-    rotation.z += zspin_.f() * context.delta;
-    mesh_->setRotation(rotation);
+    settle(context);
+}
+
+void Wobbler::settle(const FrameContext& context) {
+    if (!mesh_ || rest_.empty()) return;
+    turned_.turn(Vec3{xspin_.f(), yspin_.f(), zspin_.f()} * context.delta);
 }
 
 void Wobbler::render(const FrameContext& context) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/kit/Effect.h"
+#include "effects/parts/TurnedMesh.h"
 #include "scene/MeshVertex.h"
 #include "scene/Scene.h"
 
@@ -46,6 +47,9 @@ public:
     bool load() override;
     void frameUpdate(const FrameContext& context) override;
     void render(const FrameContext& context) override;
+    // The spin, which adds up from frame to frame.
+    void settle(const FrameContext& context) override;
+    void rewind() override { turned_.rewind(); }
 
     Scene* scene() const { return scene_.get(); }
 
@@ -61,6 +65,7 @@ private:
     Ref<Scene> scene_;
     Ref<SceneMesh> mesh_;             // the first mesh, the one that wobbles
     std::vector<MeshVertex> rest_;    // its vertices as loaded
+    TurnedMesh turned_;               // the same mesh, spun
 };
 
 }  // namespace kelmar

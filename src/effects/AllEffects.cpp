@@ -1,11 +1,11 @@
-#include "app/PlayerEffects.h"
+#include "effects/AllEffects.h"
 
 #include "effects/builtin/BuiltinEffects.h"
 #include "effects/production/ProductionEffects.h"
 
 namespace kelmar {
 
-void registerPlayerEffects(Engine& engine) {
+void registerAllEffects(Engine& engine) {
     registerBuiltinEffects(engine);
     registerProductionEffects(engine);
 }
