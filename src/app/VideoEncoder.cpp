@@ -58,7 +58,10 @@ std::string lastLine(int errors) {
     std::string line = text.substr(text.find_last_of("\r\n") + 1);
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-    if (line.size() > 300) line = line.substr(0, 297) + "...";
+    if (line.size() > 300) {
+        line.resize(297);
+        line += "...";
+    }
     return line;
 }
 

@@ -24,12 +24,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 20-second production, a clear screen with silence.
+// A 20-second production, a clear screen with silence (turned up, so that
+// the only line on standard error is the one a test expects).
 void writeProduction(const fs::path& root) {
     fs::create_directories(root / "media");
     writeLoadingPicture(root / "media/loading.jpg");
     writeFileText(root / "media/zelmo.xml", R"(<demo length="20"><layer end="20">
       <effect id="clearscreen" end="20"><property color="0,0,1,1"/></effect>
+      <effect id="volume" end="20"><property volume="1"/></effect>
     </layer></demo>)");
     std::vector<float> silence(44100 * 2, 0.0f);
     writeFileBytes(root / "media/zelmo.wav", audio::encodeWav16(silence.data(), silence.size() / 2, 2, 44100));

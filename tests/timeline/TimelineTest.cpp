@@ -31,11 +31,11 @@ public:
                         properties().find("value")->getFloat(0)});
     }
     void settle(const FrameContext& context) override {
-        log_.push_back({"settle", std::string(properties().getText("name")), context.time,
-                        properties().getFloat("value"), context.delta});
+        log_.push_back({"settle", std::string(properties().find("name")->textValue()), context.time,
+                        properties().find("value")->getFloat(0), context.delta});
     }
-    void rewind() override { log_.push_back({"rewind", std::string(properties().getText("name")), 0.0f, 0.0f}); }
-    bool load() override { return properties().getText("name") != std::string_view("broken"); }
+    void rewind() override { log_.push_back({"rewind", std::string(properties().find("name")->textValue()), 0.0f, 0.0f}); }
+    bool load() override { return properties().find("name")->textValue() != std::string_view("broken"); }
     std::vector<Call>& log_;
 };
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "effects/production/common/SkinnedModel.h"
+#include "scene/SkinnedModel.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
