@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gpu/ShaderProgram.h"
+
 namespace kelmar::gpu {
 
 namespace {
@@ -43,23 +45,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const std::string& source) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "gpu: the supersampling shader does not compile: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 Downsampler::Downsampler() { glGenVertexArrays(1, &vertexArray_); }
@@ -73,25 +58,9 @@ Downsampler::~Downsampler() {
 std::uint32_t Downsampler::programFor(std::uint32_t factor) {
     auto it = programs_.find(factor);
     if (it != programs_.end()) return it->second;
-    GLuint program = 0;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, "#version 330 core\n#define FACTOR " + std::to_string(factor) +
-                                                      "\n" + kFragmentShader);
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        GLint ok = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            std::fputs("gpu: the supersampling shader does not link\n", stderr);
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
+    const GLuint program = linkShaderProgram(
+        kVertexShader, "#version 330 core\n#define FACTOR " + std::to_string(factor) + "\n" + kFragmentShader,
+        "the supersampling shader");
     programs_[factor] = program;
     return program;
 }

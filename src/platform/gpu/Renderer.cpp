@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/gpu/ShaderGenerator.h"
+#include "platform/gpu/ShaderProgram.h"
 #include "platform/gpu/VertexFormat.h"
 #include "platform/math/Matrix.h"
 
@@ -108,23 +109,6 @@ GLenum glAddress(std::uint32_t mode) {
     }
 }
 
-GLuint compileShader(GLenum type, const std::string& source) {
-    GLuint shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "gpu: generated shader does not compile: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 struct Renderer::Program {
@@ -219,27 +203,8 @@ Renderer::Program* Renderer::programFor(const ShaderKey& key) {
     auto it = programs_.find(key);
     if (it != programs_.end()) return it->second.get();
     auto program = std::make_unique<Program>();
-    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexShaderSource(key));
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentShaderSource(key));
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        programs_[key] = nullptr;
-        return nullptr;
-    }
-    GLuint name = glCreateProgram();
-    glAttachShader(name, vs);
-    glAttachShader(name, fs);
-    glLinkProgram(name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(name, sizeof log, nullptr, log);
-        std::fprintf(stderr, "gpu: generated shaders do not link: %s\n", log);
-        glDeleteProgram(name);
+    const GLuint name = linkShaderProgram(vertexShaderSource(key), fragmentShaderSource(key), "a generated shader");
+    if (!name) {
         programs_[key] = nullptr;
         return nullptr;
     }
