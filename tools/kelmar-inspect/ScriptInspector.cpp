@@ -11,21 +11,26 @@ namespace kelmar::inspect {
 
 namespace {
 
-// The engine as the player has it, with the inspected bytes as the script;
-// included files are read from disk.
-class InspectingEngine : public Engine {
+// The inspected bytes as the script; included files are read from disk.
+class InspectedScript : public MediaSource {
 public:
-    explicit InspectingEngine(const MediaFile& file) : file_(file) { registerAllEffects(*this); }
-    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
-        if (name == file_.name) {
-            bytes.assign(file_.bytes.begin(), file_.bytes.end());
-            return true;
-        }
-        return Engine::readMediaFile(name, bytes, problem);
+    explicit InspectedScript(const MediaFile& file) : file_(file) {}
+    MediaBytes read(std::string_view name) override {
+        if (name == file_.name) return {file_.bytes, {}};
+        return MediaSource::read(name);
     }
 
 private:
     const MediaFile& file_;
+};
+
+// The engine as the player has it, reading the inspected script.
+class InspectingEngine : public Engine {
+public:
+    explicit InspectingEngine(const MediaFile& file) {
+        setMediaSource(makeRef<InspectedScript>(file));
+        registerAllEffects(*this);
+    }
 };
 
 // Effect ids the engine does not know, in document order (the top-level

@@ -472,7 +472,7 @@ TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        engine_->fileSystem()->setMediaDirectory((test::fixturesDir() / c.folder).string());
+        engine_->assets().media().setMediaFolder((test::fixturesDir() / c.folder).string());
         testing::internal::CaptureStdout();  // the 3D Studio loader's chunk trace
         const Loaded loaded = loadInstance("groundscene", {{"filename", c.file}, {"speed", c.speed}});
         testing::internal::GetCapturedStdout();
