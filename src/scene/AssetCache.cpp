@@ -7,31 +7,35 @@
 
 namespace kelmar {
 
-std::string AssetCache::keyOf(std::string_view name) {
+std::string AssetCache::KeptFiles::keyOf(std::string_view name) {
     std::string key = toLowerAscii(name);
     std::replace(key.begin(), key.end(), '\\', '/');
     return key;
 }
 
+MediaBytes AssetCache::KeptFiles::read(std::string_view name) {
+    const std::string key = keyOf(name);
+    if (const auto kept = files_.find(key); kept != files_.end()) return {kept->second, {}};
+    MediaBytes bytes = door_.read(name);
+    // A file that could not be read is asked for again next time: it may
+    // have been put in place since.
+    if (bytes) files_.emplace(key, bytes.data);
+    return bytes;
+}
+
+AssetCache::AssetCache(Ref<MediaSource> media) : media_(std::move(media)), files_(*media_) {}
+
 Ref<Scene> AssetCache::scene(std::string_view name, const TextureLoadParams& params) {
-    Ref<Scene>& kept = scenes_[keyOf(name)];
-    if (!kept) kept = loadSceneFile(SceneSources{*media_, textures_.get()}, name, params);
-    return kept;
+    return loadSceneFile(SceneSources{files_, textures_.get()}, name, params);
 }
 
 Ref<SkinnedModel> AssetCache::model(std::string_view name) {
-    Ref<SkinnedModel>& kept = models_[keyOf(name)];
-    if (!kept) {
-        auto model = makeRef<SkinnedModel>();
-        if (model->load(*media_, textures_.get(), name)) kept = model;
-    }
-    return kept;
+    auto model = makeRef<SkinnedModel>();
+    return model->load(files_, textures_.get(), name) ? model : nullptr;
 }
 
 void AssetCache::forget(std::string_view name) {
-    const std::string key = keyOf(name);
-    scenes_.erase(key);
-    models_.erase(key);
+    files_.forget(name);
     if (textures_) textures_->forget(name);
 }
 

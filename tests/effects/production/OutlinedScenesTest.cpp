@@ -141,6 +141,8 @@ protected:
         test::writeFileText(media_.path() / "media/room.lws", room(roomLights));
         test::writeFileText(media_.path() / "media/blobb.lws", blobScene());
         test::writeFileBytes(media_.path() / "media/blob.lwo", whiteDiamondObject());
+        // Earlier versions are kept, as a show keeps its files.
+        for (const char* name : {"media/room.lws", "media/blobb.lws", "media/blob.lwo"}) engine_->assets().forget(name);
     }
 
     // One frame at local time t over grey, the stencil cleared with it.
