@@ -4,24 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 #include "scene/AssetCache.h"
+#include "support/CountingMedia.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
-
-// A media folder's door that counts the reads of each name.
-class CountingMedia : public MediaSource {
-public:
-    MediaBytes read(std::string_view name) override {
-        ++reads[std::string(name)];
-        return MediaSource::read(name);
-    }
-    std::map<std::string, int> reads;
-};
 
 const char* const kScene = "LWSC\n1\n\nFirstFrame 1\nLastFrame 60\n";
 const char* const kModel = "xof 0303txt 0032\nFrame Body {}\n";
@@ -47,7 +37,7 @@ protected:
     }
 
     TempDir dir;
-    Ref<CountingMedia> media = makeRef<CountingMedia>();
+    Ref<test::CountingMedia> media = makeRef<test::CountingMedia>();
     Ref<AssetCache> cache = makeRef<AssetCache>(media);
     std::vector<Ref<RefObject>> held;  // so that no address is reused
 };

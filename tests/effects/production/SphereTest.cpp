@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "effects/EngineFixture.h"
+#include "support/CountingMedia.h"
 #include "effects/production/sphere/Sphere.h"
 #include "effects/production/sphere2/Sphere2.h"
 #include "effects/production/sphere2/Swirl.h"
@@ -68,18 +68,8 @@ TEST_F(SphereTest, AllSpheresDrawOneSceneThatTheLastOneReleases) {
     EXPECT_NE(sceneOf(later), shared.get());
 }
 
-// The show's door, counting the reads of each name.
-class CountingMedia : public MediaSource {
-public:
-    MediaBytes read(std::string_view name) override {
-        ++reads[std::string(name)];
-        return MediaSource::read(name);
-    }
-    std::map<std::string, int> reads;
-};
-
 TEST_F(SphereTest, SphereAndSphere2InOneShowReadTheSceneFileOnceAndDrawSceneOfTheirOwn) {
-    auto media = makeRef<CountingMedia>();
+    auto media = makeRef<test::CountingMedia>();
     media->setMediaFolder(media_.path().string());
     engine_->setMediaSource(media);
     test::writeFileText(media_.path() / "media/show.xml",

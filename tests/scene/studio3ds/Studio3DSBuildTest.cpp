@@ -410,7 +410,7 @@ TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
 
 // The chunk trace is a debugging aid: on standard output only when
 // KELMAR_TRACE_3DS asks for it, the same text either way it is asked.
-TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnlyWhenAsked) {
+TEST_F(Studio3DSBuild, LoadReadsThroughTheMediaDoorAndTracesOnlyWhenAsked) {
     test::writeFileBytes(dir_ / "one.3ds", studio3DSFile({meshObject("Tri", triangle(), {{0, 1, 2}})}));
     const struct {
         const char* setting;  // null: unset
