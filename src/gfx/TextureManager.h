@@ -61,11 +61,11 @@ public:
     TextureManager(gpu::Device& device, Ref<MediaSource> media);
 
     // The cached texture of `fileName`, or the picture read, decoded and
-    // uploaded, then cached. The params of a name's first load decide its levels and filters.
-    // Null when the file is missing, of another kind, refused by its decoder,
-    // or the device cannot make the texture; one line on stderr says which.
-    Ref<gpu::Texture> loadTexture(std::string_view fileName,
-                                  const TextureLoadParams& params = TextureLoadParams::single());
+    // uploaded, then cached. The params of a name's first load decide its
+    // levels and filters. Null when the file is missing, of another kind,
+    // refused by its decoder, or the device cannot make the texture; one
+    // line on stderr says which.
+    Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params = TextureLoadParams::single());
     // The same, saying nothing: why there is no texture goes to `problem`,
     // for a caller that reports its own way (a model file's problems once
     // per kind).

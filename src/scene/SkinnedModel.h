@@ -27,10 +27,11 @@ public:
     ~SkinnedModel() override;
 
     // Loads `fileName` through the media door, its textures through
-    // `textures` (none without one), replacing the model loaded before. A file that cannot be read leaves the model as it was
-    // and is not a failure (one line says so); false for a name shorter than
-    // two characters or a file that is no readable .x file. Damaged parts of
-    // a file are dropped with one line each.
+    // `textures` (none without one), replacing the model loaded before. A
+    // file that cannot be read leaves the model as it was and is not a
+    // failure (one line says so); false for a name shorter than two
+    // characters or a file that is no readable .x file. Damaged parts of a
+    // file are dropped with one line each.
     bool load(MediaSource& media, TextureManager* textures, std::string_view fileName);
     // The same for a file already read into `data`..`data + size`.
     bool loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName, TextureManager* textures);

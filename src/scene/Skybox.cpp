@@ -30,7 +30,8 @@ constexpr float kCorners[kVertexCount][5] = {
 
 Skybox::Skybox() { buildGeometry(); }
 
-Ref<Skybox> Skybox::load(TextureManager& textures, const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params) {
+Ref<Skybox> Skybox::load(TextureManager& textures, const std::array<std::string_view, kFaceCount>& names,
+                         const TextureLoadParams& params) {
     for (std::string_view name : names)
         if (name.empty()) return nullptr;
     auto box = makeRef<Skybox>();

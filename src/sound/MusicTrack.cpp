@@ -23,7 +23,8 @@ bool MusicTrack::load(MediaBytes bytes, const std::string& name) {
     const auto& mixer = player_->mixer();
     if (!mixer) return false;
     if (!bytes) {
-        std::fprintf(stderr, "%s: cannot read the music file: %s\n", printableName(name).c_str(), bytes.problem.c_str());
+        std::fprintf(stderr, "%s: cannot read the music file: %s\n", printableName(name).c_str(),
+                     bytes.problem.c_str());
         return false;
     }
     std::string error;

@@ -1,8 +1,8 @@
 #pragma once
 // The engine object: on top of the graphics object it holds the assets
-// (the media door and what has been loaded through it), the timer, the music, the effect registry and the layered timeline, and
-// runs playback (the demo clock, seeking, pausing). The application object
-// grows from it.
+// (the media door and what has been loaded through it), the timer, the
+// music, the effect registry and the layered timeline, and runs playback
+// (the demo clock, seeking, pausing). The application object grows from it.
 
 #include <string>
 #include <string_view>

@@ -90,7 +90,7 @@ TEST_F(MediaArchiveTest, NoFallbackToDisk) {
     auto fs = makeRef<MediaSource>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
     EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open: not in the media archive>");
-    // A failed archive still binds the streams: nothing comes from disk.
+    // A failed archive still holds the door: nothing comes from disk.
     EXPECT_FALSE(fs->openArchive((dir / "missing.bin").c_str(), nullptr, 0));
     EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()),
               "<no open: not in the media archive (it holds no files)>");

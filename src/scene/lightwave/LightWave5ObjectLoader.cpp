@@ -7,8 +7,8 @@
 
 namespace kelmar {
 
-Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, TextureManager* textures, const TextureLoadParams& params,
-                                                   LoadProblems& problems) const {
+Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, TextureManager* textures,
+                                                   const TextureLoadParams& params, LoadProblems& problems) const {
     auto m = makeRef<Material>();
     m->setName(s.name);
     // Colours are on a 0..255 scale and divided by 256.

@@ -15,8 +15,7 @@ public:
     // The mesh, or none when nothing is loaded. Materials go to `scene` when
     // given, else to the mesh; textures come through `textures` (none: the
     // materials go without).
-    Ref<SceneMesh> buildMesh(Scene* scene, TextureManager* textures,
-                             const TextureLoadParams& params);
+    Ref<SceneMesh> buildMesh(Scene* scene, TextureManager* textures, const TextureLoadParams& params);
 
 private:
     Ref<Material> materialFrom(const LightWave5Surface& surface, TextureManager* textures,

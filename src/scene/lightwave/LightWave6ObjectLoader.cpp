@@ -11,15 +11,15 @@
 namespace kelmar {
 
 Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surface, std::uint32_t channel,
-                                                     TextureManager* textures,
-                                                     const TextureLoadParams& params, LoadProblems& problems) const {
+                                                     TextureManager* textures, const TextureLoadParams& params,
+                                                     LoadProblems& problems) const {
     const TextureBlock* block = surface.imageBlock(channel);
     const ImageClip* clip = block ? object_->resolvedClip(block->image) : nullptr;
     return clip ? loadModelTexture(clip->fileName, path_, textures, params, problems) : nullptr;
 }
 
-Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, TextureManager* textures, const TextureLoadParams& params,
-                                                   LoadProblems& problems) const {
+Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, TextureManager* textures,
+                                                   const TextureLoadParams& params, LoadProblems& problems) const {
     auto m = makeRef<Material>();
     m->setName(s.name);
     // Colour times each factor, alpha (1) included.

@@ -26,9 +26,10 @@ class MediaSource;
 
 class Studio3DSLoader : public RefObject {
 public:
-    // Reads the file through the media door, replacing any earlier description. False, with a line on standard
-    // error, when there is no path or the file cannot be read; damage inside
-    // the file is skipped and reported, and the rest loads. The chunk trace
+    // Reads the file through the media door, replacing any earlier
+    // description. False, with a line on standard error, when there is no
+    // path or the file cannot be read; damage inside the file is skipped and
+    // reported, and the rest loads. The chunk trace
     // goes to standard output only when chunkTraceRequested().
     bool load(MediaSource& media, std::string_view path);
     static bool chunkTraceRequested();
