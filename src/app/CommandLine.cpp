@@ -315,7 +315,7 @@ const char* usageText() {
            "  --supersample N         with --capture, --video or --timedemo: draw each frame\n"
            "                          N times wider and higher (2 or 3) and reduce it\n"
            "  --list-effects          every registered effect with its properties\n"
-           "                          (name, type, components, default)\n"
+           "                          (name, type, components, default, unit or choices)\n"
            "  --help                  this text\n"
            "  --version               the player's version\n"
            "While playing: F1/F2 seek back/forward, F3 or the middle button pause,\n"
