@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     if (!readWholeFile(file.name, file.bytes, error)) return fail(file.name + ": " + error);
 
     JsonWriter json;
-    if (!inspect(file, json, error)) return fail(file.name + ": " + error);
-    std::printf("%s\n", json.text().c_str());
+    const bool read = inspect(file, json, error);
+    if (!json.text().empty()) std::printf("%s\n", json.text().c_str());
+    if (!read) return fail(file.name + ": " + error);
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the summary");
 }
