@@ -50,8 +50,8 @@ void Property::setText(const char* text) {
     }
 }
 
-bool Property::admits(float value) const {
-    return meaning_.admits(kind() == PROP_INT ? static_cast<float>(truncatedInt(value)) : value);
+float Property::stored(float value) const {
+    return kind() == PROP_INT ? static_cast<float>(truncatedInt(value)) : value;
 }
 
 void Property::update(float time) {

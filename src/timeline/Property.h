@@ -45,9 +45,10 @@ public:
     std::uint32_t count() const { return count_; }
     bool isNumeric() const { return kind() == PROP_INT || kind() == PROP_FLOAT; }
     const PropertyMeaning& meaning() const { return meaning_; }
-    // Whether `value`, as a script or a key gives it, is one the meaning
-    // names once stored (an integer property truncates it first).
-    bool admits(float value) const;
+    // `value`, as a script or a key gives it, as the property holds it (an
+    // integer property truncates it), and whether the meaning names that.
+    float stored(float value) const;
+    bool admits(float value) const { return meaning_.admits(stored(value)); }
 
     // Stores a copy of the text (none drops it); for the numeric kinds the
     // comma-separated fields then set the components in order, empty fields

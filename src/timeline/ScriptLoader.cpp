@@ -274,11 +274,14 @@ void ScriptLoader::checkValues(const tinyxml2::XMLElement& element, Context& con
     const Property* property = context.instance->properties().find(context.propertyName);
     if (context.valueReported || !property || !property->isNumeric()) return;
     for (std::uint32_t i = 0; i < std::min(count, property->count()); ++i) {
-        if (property->admits(values[i])) continue;
-        std::fprintf(stderr, "%s:%d: %s \"%s\" is %g, outside %s; it is used as given\n",
+        const float value = property->stored(values[i]);
+        if (property->meaning().admits(value)) continue;
+        // An integer in all its digits.
+        const int digits = property->kind() == PROP_INT ? 10 : 6;
+        std::fprintf(stderr, "%s:%d: %s \"%s\" is %.*g, outside %s; it is used as given\n",
                      printableName(includeStack_.back()).c_str(), element.GetLineNum(),
-                     context.instance->effectType().name(), property->name().c_str(), static_cast<double>(values[i]),
-                     property->meaning().describe().c_str());
+                     context.instance->effectType().name(), property->name().c_str(), digits,
+                     static_cast<double>(value), property->meaning().describe().c_str());
         context.valueReported = true;
         return;
     }
