@@ -185,6 +185,8 @@ struct LoopCase {
     std::vector<float> clocks;  // of the frames drawn, over three passes
 };
 
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.what; }
+
 class LoopTest : public AppTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(LoopTest, PlaysTheRangeOverAndOverEachPassAsTheFirst) {
