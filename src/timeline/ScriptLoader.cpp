@@ -271,11 +271,12 @@ void ScriptLoader::readKey(const tinyxml2::XMLElement& element, Context& context
 
 void ScriptLoader::checkValues(const tinyxml2::XMLElement& element, Context& context, const float* values,
                                std::uint32_t count) {
+    if (context.valueReported) return;
     const Property* property = context.instance->properties().find(context.propertyName);
-    if (context.valueReported || !property || !property->isNumeric()) return;
+    if (!property || !property->isNumeric()) return;
     for (std::uint32_t i = 0; i < std::min(count, property->count()); ++i) {
+        if (property->admits(values[i])) continue;
         const float value = property->stored(values[i]);
-        if (property->meaning().admits(value)) continue;
         // An integer in all its digits.
         const int digits = property->kind() == PROP_INT ? 10 : 6;
         std::fprintf(stderr, "%s:%d: %s \"%s\" is %.*g, outside %s; it is used as given\n",
