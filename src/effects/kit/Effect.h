@@ -20,11 +20,7 @@
 #include "base/Random.h"
 #include "base/Text.h"
 #include "effects/kit/PropertyHandle.h"
-<<<<<<< HEAD
-=======
 #include "effects/kit/Vocabulary.h"
-#include "scene/SceneFiles.h"
->>>>>>> main
 #include "timeline/EffectInstance.h"
 #include "timeline/EffectType.h"
 #include "timeline/Engine.h"
