@@ -57,10 +57,13 @@ endfunction()
 
 # What compiling the tests' own code takes: GoogleTest's macros expand to
 # much code that runs once, so it is compiled without optimisation (the
-# libraries under test keep the build's), which halves its compile time.
+# libraries under test keep the build's), which halves its compile time,
+# and with line tables only for its debugging information (a failing test's
+# backtrace still names its lines), which takes another third off and makes
+# the objects the suites link a third of the size.
 # The GoogleTest and standard headers are precompiled once, by the test
 # support library, and reused by every suite.
-set(KELMAR_TEST_COMPILE_OPTIONS ${KELMAR_WARNINGS} -O0 -Winvalid-pch)
+set(KELMAR_TEST_COMPILE_OPTIONS ${KELMAR_WARNINGS} -O0 $<$<CONFIG:RelWithDebInfo>:-g1> -Winvalid-pch)
 set(KELMAR_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${KELMAR_PRECOMPILED_STD})
 
 # kelmar_test_suite(<folder> LIBS <targets...> [LABELS <labels...>])
@@ -93,12 +96,7 @@ function(kelmar_test_suite folder)
   target_compile_options(${target} PRIVATE ${KELMAR_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM kelmar_testsupport)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport kelmar_testenvironment GTest::gtest GTest::gmock
-                                          GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE
-      KELMAR_FIXTURES_DIR="${KELMAR_FIXTURES_DIR}"
-      KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}"
-      KELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport kelmar_testenvironment GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${name};${T_LABELS}" TIMEOUT 600)
 endfunction()

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
+#include "support/Patterns.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
@@ -12,13 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t countMatches(const std::string& text, const std::regex& pattern) {
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
-}
-
 TEST(InspectBuiltinShow, ListsEveryEffectOfTheScriptAndSkipsNone) {
-    const fs::path production = fs::path(KELMAR_BINARY_DIR) / "production";
+    const fs::path production = buildDir() / "production";
     const fs::path script = production / "media/zelmo.xml";
     ASSERT_TRUE(fs::exists(script)) << script;
     const TempDir work;
@@ -28,9 +22,9 @@ TEST(InspectBuiltinShow, ListsEveryEffectOfTheScriptAndSkipsNone) {
 
     const std::vector<unsigned char> bytes = readFileBytes(script);
     const std::string text(bytes.begin(), bytes.end());
-    const std::size_t placed = countMatches(text, std::regex("<effect\\b"));
+    const std::size_t placed = findAll(text, "<effect\\b").size();
     EXPECT_GT(placed, 26u);
-    EXPECT_EQ(countMatches(run.out, std::regex("\"id\":")), placed);
+    EXPECT_EQ(findAll(run.out, "\"id\":").size(), placed);
 }
 
 }  // namespace
