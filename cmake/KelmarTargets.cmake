@@ -57,13 +57,10 @@ endfunction()
 
 # What compiling the tests' own code takes: GoogleTest's macros expand to
 # much code that runs once, so it is compiled without optimisation (the
-# libraries under test keep the build's), which halves its compile time,
-# and with line tables only for its debugging information (a failing test's
-# backtrace still names its lines), which takes another third off and makes
-# the objects the suites link a third of the size.
+# libraries under test keep the build's), which halves its compile time.
 # The GoogleTest and standard headers are precompiled once, by the test
 # support library, and reused by every suite.
-set(KELMAR_TEST_COMPILE_OPTIONS ${KELMAR_WARNINGS} -O0 $<$<CONFIG:RelWithDebInfo>:-g1> -Winvalid-pch)
+set(KELMAR_TEST_COMPILE_OPTIONS ${KELMAR_WARNINGS} -O0 -Winvalid-pch)
 set(KELMAR_TEST_PRECOMPILED <gtest/gtest.h> <gmock/gmock.h> <filesystem> ${KELMAR_PRECOMPILED_STD})
 
 # kelmar_test_suite(<folder> LIBS <targets...> [LABELS <labels...>])
