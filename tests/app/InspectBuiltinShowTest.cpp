@@ -31,8 +31,8 @@ TEST(InspectBuiltinShow, ListsEveryEffectOfTheScriptAndSkipsNone) {
 // admits: a line saying otherwise means the table's range is wrong, or the
 // show is.
 TEST(InspectBuiltinShow, TheShippedShowsGiveNoValueOutsideWhatTheirPropertiesMean) {
-    for (const fs::path& script : {fs::path(KELMAR_BINARY_DIR) / "production/media/zelmo.xml",
-                                   fs::path(KELMAR_SOURCE_DIR) / "examples/first-production/media/zelmo.xml"}) {
+    for (const fs::path& script : {buildDir() / "production/media/zelmo.xml",
+                                   sourceDir() / "examples/first-production/media/zelmo.xml"}) {
         SCOPED_TRACE(script.string());
         const TempDir work;
         const ProgramRun run = runProgram(inspectTool(), {script.string()}, work);
