@@ -93,12 +93,7 @@ function(kelmar_test_suite folder)
   target_compile_options(${target} PRIVATE ${KELMAR_TEST_COMPILE_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM kelmar_testsupport)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport kelmar_testenvironment GTest::gtest GTest::gmock
-                                          GTest::gtest_main)
-  target_compile_definitions(${target} PRIVATE
-      KELMAR_FIXTURES_DIR="${KELMAR_FIXTURES_DIR}"
-      KELMAR_BINARY_DIR="${PROJECT_BINARY_DIR}"
-      KELMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE ${T_LIBS} kelmar_testsupport kelmar_testenvironment GTest::gtest GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${name};${T_LABELS}" TIMEOUT 600)
 endfunction()

@@ -1,9 +1,13 @@
-// The tests draw on Mesa's software rasteriser with no display server and
-// play their sound nowhere, whoever runs them and however (ctest, or a suite
-// started by hand). Set before main, so before SDL or Mesa look; a value the
-// caller chose is kept.
+// Where every test process starts. The tests draw on Mesa's software
+// rasteriser with no display server and play their sound nowhere, whoever
+// runs them and however (ctest, or a suite started by hand): set before
+// main, so before SDL or Mesa look; a value the caller chose is kept.
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include "support/RealFiles.h"
 
 namespace {
 
@@ -15,3 +19,9 @@ namespace {
 }();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    kelmar::test::leaveOutRealFilesTestsWithoutTheirFiles();
+    return RUN_ALL_TESTS();
+}

@@ -18,6 +18,7 @@
 #include "app/FrameFolder.h"
 #include "app/KelmarRun.h"
 #include "platform/audio/WavEncoder.h"
+#include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(Video, CtrlCToTheProcessGroupFinishesAShorterVideo) {
 
     // 600 frames: far more than are made before the signal comes.
     std::vector<std::string> arguments = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", path_,
-                                          std::string(KELMAR_BINARY_DIR) + "/src/kelmar"};
+                                          (buildDir() / "src/kelmar").string()};
     for (const std::string& a : this->arguments("20")) arguments.push_back(a);
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

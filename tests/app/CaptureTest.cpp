@@ -18,6 +18,7 @@
 #include "gfx/image/PngReader.h"
 #include "io/rar/RarWriter.h"
 #include "platform/audio/WavEncoder.h"
+#include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
@@ -150,7 +151,7 @@ TEST(Capture, ASignalStopsItKeepingTheFramesAndTheSoundtrackSoFar) {
         const fs::path out = work / "out";
         // 600 frames: far more than are made before the signal comes.
         const std::vector<std::string> arguments = {
-            "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", std::string(KELMAR_BINARY_DIR) + "/src/kelmar",
+            "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", (buildDir() / "src/kelmar").string(),
             "--media-dir", (work / "show").string(), "--music", "media/zelmo.wav", "--fps", "30", "--capture",
             out.string()};
         std::vector<char*> argv;

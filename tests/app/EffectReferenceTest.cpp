@@ -9,6 +9,7 @@
 
 #include "app/EffectListing.h"
 #include "effects/AllEffects.h"
+#include "support/TestSupport.h"
 #include "timeline/Engine.h"
 
 namespace kelmar {
@@ -22,7 +23,7 @@ struct ReferenceEntry {
 
 // The entries of the README's "## Effect reference" section.
 std::vector<ReferenceEntry> readmeEffectReference() {
-    std::ifstream in(std::string(KELMAR_SOURCE_DIR) + "/README.md");
+    std::ifstream in(test::sourceDir() / "README.md");
     std::vector<ReferenceEntry> entries;
     bool inSection = false, inBlock = false;
     std::string line;

@@ -11,20 +11,21 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "app/KelmarRun.h"
 #include "effects/builtin/textwriter/FontScript.h"
 #include "gfx/image/Jpeg.h"
 #include "gfx/image/PngReader.h"
 #include "gfx/image/Tga.h"
+#include "support/Patterns.h"
+#include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kExample = fs::path(KELMAR_SOURCE_DIR) / "examples/first-production";
+const fs::path kExample = sourceDir() / "examples/first-production";
 constexpr int kFps = 2;  // as the README captures it
 
 struct Rgb {
@@ -251,7 +252,7 @@ TEST(FirstProductionWithoutVolume, SaysTheMusicStaysSilent) {
         std::ifstream in(script);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }();
-    const std::string silent = std::regex_replace(text, std::regex(R"(<effect id="volume"[\s\S]*?</effect>)"), "");
+    const std::string silent = replaceAll(text, R"(<effect id="volume"[\s\S]*?</effect>)", "");
     ASSERT_NE(silent, text);
     writeFileText(script, silent);
 
@@ -276,7 +277,7 @@ TEST(FirstProductionWithoutVolume, SaysTheMusicStaysSilent) {
 TEST(FirstProductionMedia, AreWhatTheGeneratorMakes) {
     TempDir work;
     const ProgramRun run = runProgram(
-        fs::path(KELMAR_BINARY_DIR) / "tools/first-production/kelmar-make-first-production", {(work / "out").string()},
+        buildDir() / "tools/first-production/kelmar-make-first-production", {(work / "out").string()},
         work);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Written by our own encoders: the same bytes.

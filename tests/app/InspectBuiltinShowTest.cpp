@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
+#include "support/Patterns.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
@@ -12,13 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t countMatches(const std::string& text, const std::regex& pattern) {
-    return static_cast<std::size_t>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
-}
-
 TEST(InspectBuiltinShow, ListsEveryEffectOfTheScriptAndSkipsNone) {
-    const fs::path production = fs::path(KELMAR_BINARY_DIR) / "production";
+    const fs::path production = buildDir() / "production";
     const fs::path script = production / "media/zelmo.xml";
     ASSERT_TRUE(fs::exists(script)) << script;
     const TempDir work;
@@ -28,17 +22,17 @@ TEST(InspectBuiltinShow, ListsEveryEffectOfTheScriptAndSkipsNone) {
 
     const std::vector<unsigned char> bytes = readFileBytes(script);
     const std::string text(bytes.begin(), bytes.end());
-    const std::size_t placed = countMatches(text, std::regex("<effect\\b"));
+    const std::size_t placed = findAll(text, "<effect\\b").size();
     EXPECT_GT(placed, 26u);
-    EXPECT_EQ(countMatches(run.out, std::regex("\"id\":")), placed);
+    EXPECT_EQ(findAll(run.out, "\"id\":").size(), placed);
 }
 
 // The shows this project ships give every property a value its table
 // admits: a line saying otherwise means the table's range is wrong, or the
 // show is.
 TEST(InspectBuiltinShow, TheShippedShowsGiveNoValueOutsideWhatTheirPropertiesMean) {
-    for (const fs::path& script : {fs::path(KELMAR_BINARY_DIR) / "production/media/zelmo.xml",
-                                   fs::path(KELMAR_SOURCE_DIR) / "examples/first-production/media/zelmo.xml"}) {
+    for (const fs::path& script : {buildDir() / "production/media/zelmo.xml",
+                                   sourceDir() / "examples/first-production/media/zelmo.xml"}) {
         SCOPED_TRACE(script.string());
         const TempDir work;
         const ProgramRun run = runProgram(inspectTool(), {script.string()}, work);

@@ -21,7 +21,7 @@ inline ProgramRun runKelmarIn(const TempDir& work, const std::vector<std::string
                               const std::vector<std::string>& arguments) {
     std::vector<std::string> args = {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"};
     args.insert(args.end(), environment.begin(), environment.end());
-    args.push_back(std::string(KELMAR_BINARY_DIR) + "/src/kelmar");
+    args.push_back((buildDir() / "src/kelmar").string());
     args.insert(args.end(), arguments.begin(), arguments.end());
     return runProgram("/usr/bin/env", args, work);
 }

@@ -10,9 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "app/KelmarRun.h"
+#include "support/Patterns.h"
+#include "support/TestSupport.h"
 #include "support/Xvfb.h"
 
 namespace kelmar::test {
@@ -28,16 +29,15 @@ struct Example {
 
 // The fenced block after each "<!-- example: KIND -->" line.
 std::vector<Example> readmeExamples() {
-    std::ifstream in(fs::path(KELMAR_SOURCE_DIR) / "README.md");
-    const std::regex marker(R"(^<!-- example: (.+) -->$)");
+    std::ifstream in(sourceDir() / "README.md");
     std::vector<Example> examples;
     std::optional<Example> pending;
     bool inBlock = false;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        std::smatch m;
-        if (!inBlock && std::regex_match(line, m, marker)) {
-            pending = Example{m[1], "", number};
+        const std::vector<Match> marker = findAll(line, R"(^<!-- example: (.+) -->$)");
+        if (!inBlock && !marker.empty()) {
+            pending = Example{marker[0][1], "", number};
         } else if (line.rfind("```", 0) == 0) {
             if (inBlock && pending) {
                 examples.push_back(*pending);
@@ -54,9 +54,8 @@ std::vector<Example> readmeExamples() {
 // A stand-in for every picture and script the demo script names, and the
 // loading picture; the soundtrack is left out, as a production may leave it.
 void writeNamedMedia(const fs::path& root, const std::string& script) {
-    const std::regex named(R"re((filename|file)="([^"]+)")re");
-    for (std::sregex_iterator it(script.begin(), script.end(), named), end; it != end; ++it) {
-        const fs::path file = root / (*it)[2].str();
+    for (const Match& named : findAll(script, R"re((filename|file)="([^"]+)")re")) {
+        const fs::path file = root / named[2];
         if (file.extension() == ".xml")
             writeFileText(file, "<demo/>\n");
         else
@@ -78,8 +77,8 @@ TEST(Readme, ExamplesRunAsWritten) {
     const std::vector<Example> examples = readmeExamples();
     ASSERT_GE(examples.size(), 4u) << "the README's marked examples";
     TempDir work;
-    fs::create_directory_symlink(KELMAR_BINARY_DIR, work / "build");
-    fs::create_directory_symlink(fs::path(KELMAR_SOURCE_DIR) / "examples", work / "examples");
+    fs::create_directory_symlink(buildDir(), work / "build");
+    fs::create_directory_symlink(sourceDir() / "examples", work / "examples");
     const std::string path = (work / "build/src").string() + ":" + (work / "build/tools/kelmar-pack").string() +
                              ":" + (work / "build/tools/kelmar-inspect").string() + ":/usr/bin:/bin";
 
@@ -92,7 +91,7 @@ TEST(Readme, ExamplesRunAsWritten) {
             continue;
         }
         if (example.kind.rfind("part of ", 0) == 0) {
-            const std::vector<unsigned char> whole = readFileBytes(fs::path(KELMAR_SOURCE_DIR) / example.kind.substr(8));
+            const std::vector<unsigned char> whole = readFileBytes(sourceDir() / example.kind.substr(8));
             EXPECT_NE(std::string(whole.begin(), whole.end()).find(example.text), std::string::npos)
                 << "not found word for word:\n" << example.text;
             continue;
@@ -114,9 +113,8 @@ TEST(Readme, ExamplesRunAsWritten) {
         EXPECT_EQ(unexpectedLines(run.err), "") << example.text;
 
         // Every capture it asked for was written.
-        const std::regex capture(R"(--capture (\S+))");
-        for (std::sregex_iterator it(example.text.begin(), example.text.end(), capture), end; it != end; ++it)
-            EXPECT_TRUE(fs::exists(work / (*it)[1].str() / "frame_000000.png")) << (*it)[1];
+        for (const Match& capture : findAll(example.text, R"(--capture (\S+))"))
+            EXPECT_TRUE(fs::exists(work / capture[1] / "frame_000000.png")) << capture[1];
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "KelmarVersion.h"
 #include "app/KelmarRun.h"
+#include "support/TestSupport.h"
 
 namespace kelmar::test {
 namespace {
@@ -77,7 +78,7 @@ TEST(Refusal, TheSetupDialogWithoutADisplayIsSaidAndThePlayerStops) {
 // standard output with exit code 0.
 TEST(Refusal, ToolsAnswerHelpAndVersionOnStandardOutputWithExitCodeZero) {
     TempDir work;
-    const fs::path build = KELMAR_BINARY_DIR;
+    const fs::path build = buildDir();
     for (const fs::path& program : {build / "src/kelmar", build / "tools/kelmar-pack/kelmar-pack", inspectTool()}) {
         const ProgramRun help = runProgram(program, {"--help"}, work);
         EXPECT_EQ(help.exitCode, 0) << program;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 #include "app/KelmarRun.h"
+#include "support/Patterns.h"
 
 namespace kelmar::test {
 namespace {
@@ -20,12 +20,12 @@ struct EffectFigures {
 
 // The report's effects by id, read with the layout the player writes.
 std::map<std::string, EffectFigures> effectsOf(const std::string& report) {
-    static const std::regex effect(
+    const std::string effect(
         R"re(\{"id":"([a-z]+)","frames":(\d+),"meanMs":([-0-9.e+]+),"p95Ms":([-0-9.e+]+),"fps":([-0-9.e+]+),"cpuMs":([-0-9.e+]+),"cpuFps":([-0-9.e+]+)\})re");
     std::map<std::string, EffectFigures> out;
-    for (std::sregex_iterator it(report.begin(), report.end(), effect), end; it != end; ++it)
-        out[(*it)[1]] = {std::stol((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4]), std::stod((*it)[5]),
-                          std::stod((*it)[6]), std::stod((*it)[7])};
+    for (const Match& m : findAll(report, effect))
+        out[m[1]] = {std::stol(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6]),
+                     std::stod(m[7])};
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "effects/EngineFixture.h"
+#include "support/TestSupport.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/Layer.h"
 
@@ -18,7 +19,7 @@ namespace {
 class ExtremeProperties : public EngineTest {};
 
 TEST_F(ExtremeProperties, EveryEffectOfTheShowLoadsOrGivesUpAndDraws) {
-    const std::filesystem::path production = std::filesystem::path(KELMAR_BINARY_DIR) / "production";
+    const std::filesystem::path production = buildDir() / "production";
     if (!std::filesystem::exists(production / "media/zelmo.xml")) GTEST_SKIP() << "the built-in show is not built";
     engine_->assets().media().setMediaFolder(production.string());
     testing::internal::CaptureStderr();

@@ -8,6 +8,7 @@
 #include "gfx/image/Jpeg.h"
 #include "gfx/image/Tga.h"
 #include "image_libjpeg_reference.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -133,8 +134,7 @@ TEST(JpegDecoder, RefusesPicturesAboveThePixelLimit) {
     EXPECT_TRUE(decodeJpeg(quartersJpeg(), kWidth * kHeight).ok());
 }
 
-TEST(JpegDecoder, RealWorldFilesDecodeLikeLibjpeg) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
+REAL_FILES_TEST(JpegDecoder, RealWorldFilesDecodeLikeLibjpeg, "lwo2") {
     for (const char* name : {"lwo2/earthSpherical.jpg", "lwo2/earthCylindric.jpg"}) {
         SCOPED_TRACE(name);
         expectSameAsLibjpeg(test::readFileBytes(test::fixturesDir() / name));

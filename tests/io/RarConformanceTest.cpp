@@ -8,13 +8,14 @@
 
 #include "io/rar/Crc32.h"
 #include "io/rar/RarArchive.h"
+#include "support/Patterns.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace kelmar {
@@ -32,7 +33,6 @@ std::vector<ExpectedEntry> readReferenceListing(const fs::path& path) {
     std::vector<ExpectedEntry> entries;
     std::ifstream in(path);
     std::string line;
-    const std::regex field(R"(([a-z_]+)=(0x[0-9a-f]+|\S+))");
     while (std::getline(in, line)) {
         if (line.rfind("FILE:", 0) == 0) {
             entries.emplace_back();
@@ -46,8 +46,8 @@ std::vector<ExpectedEntry> readReferenceListing(const fs::path& path) {
             entries.back().fields["crc"] = line.substr(6, line.find(' ', 6) - 6);
             entries.back().fields["date_time"] = line.substr(line.find("date_time=") + 10);
         } else {
-            for (std::sregex_iterator it(line.begin(), line.end(), field), end; it != end; ++it)
-                entries.back().fields[(*it)[1]] = (*it)[2];
+            for (const test::Match& field : test::findAll(line, R"(([a-z_]+)=(0x[0-9a-f]+|\S+))"))
+                entries.back().fields[field[1]] = field[2];
         }
     }
     return entries;
@@ -60,13 +60,12 @@ std::string slashes(std::string name) {
 }
 
 std::string jsonField(const std::string& object, const std::string& key) {
-    const std::regex pattern("\"" + key + R"(": ("(?:[^"\\]|\\.)*"|[0-9a-z]+))");
-    std::smatch m;
-    if (!std::regex_search(object, m, pattern)) return "<missing " + key + ">";
-    std::string value = m[1];
+    const std::vector<test::Match> found = test::findAll(object, "\"" + key + R"(": ("(?:[^"\\]|\\.)*"|[0-9a-z]+))");
+    if (found.empty()) return "<missing " + key + ">";
+    std::string value = found[0][1];
     if (value.front() == '"') {
         value = value.substr(1, value.size() - 2);
-        value = std::regex_replace(value, std::regex(R"(\\\\)"), "\\");
+        value = test::replaceAll(value, R"(\\\\)", "\\");
     }
     return value;
 }
@@ -79,8 +78,7 @@ std::vector<fs::path> referenceArchives() {
     return archives;
 }
 
-TEST(RarConformance, JsonListingAgreesWithTheReferenceListings) {
-    KELMAR_REQUIRE_FIXTURES("rar");
+REAL_FILES_TEST(RarConformance, JsonListingAgreesWithTheReferenceListings, "rar") {
     test::TempDir dir;
     for (const fs::path& archive : referenceArchives()) {
         SCOPED_TRACE(archive.filename().string());
@@ -110,8 +108,7 @@ TEST(RarConformance, JsonListingAgreesWithTheReferenceListings) {
     }
 }
 
-TEST(RarConformance, StoredEntriesOfEveryVersionAndOldMethodsExtractAndLaterPackingIsRefusedByVersion) {
-    KELMAR_REQUIRE_FIXTURES("rar");
+REAL_FILES_TEST(RarConformance, StoredEntriesOfEveryVersionAndOldMethodsExtractAndLaterPackingIsRefusedByVersion, "rar") {
     int extracted = 0, storedByRar3 = 0;
     for (const fs::path& archive : referenceArchives()) {
         SCOPED_TRACE(archive.filename().string());
@@ -147,8 +144,7 @@ TEST(RarConformance, StoredEntriesOfEveryVersionAndOldMethodsExtractAndLaterPack
     EXPECT_EQ(extracted, 10);
 }
 
-TEST(RarConformance, ArchiveInsideASelfExtractorIsFoundWithoutAnOffset) {
-    KELMAR_REQUIRE_FIXTURES("rar");
+REAL_FILES_TEST(RarConformance, ArchiveInsideASelfExtractorIsFoundWithoutAnOffset, "rar") {
     const fs::path sfx = test::fixturesDir() / "rar" / "testfile.rar3.wincon.sfx.exe";
     const auto source = test::readFileBytes(test::fixturesDir() / "rar" / "testfile-sources" / "testfile.txt");
     RarArchive reader;
@@ -159,8 +155,7 @@ TEST(RarConformance, ArchiveInsideASelfExtractorIsFoundWithoutAnOffset) {
     EXPECT_EQ(reader.entries()[index].info.fileChecksum, crc32(source.data(), source.size()));
 }
 
-TEST(RarConformance, Rar5StoredEntryExtractsWithItsCrcAndTime) {
-    KELMAR_REQUIRE_FIXTURES("rar");
+REAL_FILES_TEST(RarConformance, Rar5StoredEntryExtractsWithItsCrcAndTime, "rar") {
     const fs::path rar5 = test::fixturesDir() / "rar" / "testfile.rar5.rar";
     const auto source = test::readFileBytes(test::fixturesDir() / "rar" / "testfile-sources" / "testfile.txt");
     std::vector<std::string> messages;

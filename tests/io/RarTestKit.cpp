@@ -222,7 +222,7 @@ std::optional<std::filesystem::path> unarExtract(const std::filesystem::path& ar
     return std::nullopt;
 }
 
-std::filesystem::path packTool() { return std::filesystem::path(KELMAR_BINARY_DIR) / "tools/kelmar-pack/kelmar-pack"; }
+std::filesystem::path packTool() { return buildDir() / "tools/kelmar-pack/kelmar-pack"; }
 
 std::vector<std::uint8_t> pseudoRandomBytes(std::size_t size, std::uint32_t seed) {
     std::vector<std::uint8_t> out(size);

@@ -8,6 +8,7 @@
 
 #include "scene/lightwave/Envelope.h"
 #include "scene/lightwave/EnvelopeChannels.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -159,8 +160,7 @@ TEST(LightWave6Envelope, HermiteMotionKeepsItsTangents) {
     EXPECT_FLOAT_EQ(value->key(0)->params[1], 4.0f);
 }
 
-TEST(LightWave6Envelope, ConformanceMoveXMotion) {
-    KELMAR_REQUIRE_FIXTURES("lws");
+REAL_FILES_TEST(LightWave6Envelope, ConformanceMoveXMotion, "lws") {
     std::ifstream file(test::fixturesDir() / "lws" / "move_x.lws", std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     LineReader reader(text);

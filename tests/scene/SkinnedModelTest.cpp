@@ -11,6 +11,7 @@
 #include "base/LoadProblems.h"
 #include "scene/SkinnedModel.h"
 #include "support/DiskMedia.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
@@ -251,8 +252,7 @@ Frame Arm { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,3,9,1;; } }
     EXPECT_FLOAT_EQ(hi.z, 9.0f);
 }
 
-TEST(SkinnedModelFixture, TheAnimatedCylinderMovesAndStaysNearItsBindPose) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(SkinnedModelFixture, TheAnimatedCylinderMovesAndStaysNearItsBindPose, "x") {
     SkinnedModel model;
     const std::string path = (fixturesDir() / "x" / "anim_test.x").string();
     const std::string said = loadModel(model, path);

@@ -29,6 +29,10 @@ std::filesystem::path fixturesDir() {
     return KELMAR_FIXTURES_DIR;
 }
 
+std::filesystem::path buildDir() { return KELMAR_BINARY_DIR; }
+
+std::filesystem::path sourceDir() { return KELMAR_SOURCE_DIR; }
+
 ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const TempDir& dir) {
     std::string command = "'" + program.string() + "'";
@@ -47,7 +51,7 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
 }
 
 std::filesystem::path inspectTool() {
-    return std::filesystem::path(KELMAR_BINARY_DIR) / "tools/kelmar-inspect/kelmar-inspect";
+    return buildDir() / "tools/kelmar-inspect/kelmar-inspect";
 }
 
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& file) {

@@ -22,16 +22,14 @@ private:
     std::filesystem::path path_;
 };
 
-// The real-world conformance files next to the checkout, or an empty path when
-// they are absent (tests then GTEST_SKIP()).
+// The real-world conformance files next to the checkout (KELMAR_FIXTURES_DIR
+// names another place); tests that read them are declared in RealFiles.h.
 std::filesystem::path fixturesDir();
-
-// Skips the calling test when the fixture folder `sub` is absent.
-#define KELMAR_REQUIRE_FIXTURES(sub)                                                  \
-    do {                                                                              \
-        if (!std::filesystem::is_directory(::kelmar::test::fixturesDir() / (sub)))    \
-            GTEST_SKIP() << "fixtures folder " << (sub) << " not present";            \
-    } while (0)
+// This build's folder and the checkout it was configured from. They are
+// known to the support library alone, so that the suites' objects do not
+// depend on where the checkout is.
+std::filesystem::path buildDir();
+std::filesystem::path sourceDir();
 
 // What a program run by a test printed and returned.
 struct ProgramRun {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 #include "xfile/XFileTestSupport.h"
 
@@ -32,8 +33,7 @@ Loaded loadFixture(const std::string& name) {
     return out;
 }
 
-TEST(XFileConformance, EveryFixtureReadsWithTheCountsItHolds) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(XFileConformance, EveryFixtureReadsWithTheCountsItHolds, "x") {
     const struct {
         const char* file;
         xfile::Encoding encoding;
@@ -70,8 +70,7 @@ TEST(XFileConformance, EveryFixtureReadsWithTheCountsItHolds) {
     }
 }
 
-TEST(XFileConformance, TheBinaryAndCompressedCubesHoldTheTextCube) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(XFileConformance, TheBinaryAndCompressedCubesHoldTheTextCube, "x") {
     Loaded text = loadFixture("test_cube_text.x");
     ASSERT_EQ(text.meshes.size(), 1u);
     const xfile::SkinMesh& t = *text.meshes[0];
@@ -97,8 +96,7 @@ TEST(XFileConformance, TheBinaryAndCompressedCubesHoldTheTextCube) {
     }
 }
 
-TEST(XFileConformance, TheOutOfRangeSkinWeightIsDroppedWithOneLine) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(XFileConformance, TheOutOfRangeSkinWeightIsDroppedWithOneLine, "x") {
     Loaded x = loadFixture("malformed_skinweights_oob.x");
     ASSERT_TRUE(x.document);
     ASSERT_EQ(x.meshes.size(), 1u);
@@ -110,8 +108,7 @@ TEST(XFileConformance, TheOutOfRangeSkinWeightIsDroppedWithOneLine) {
               "malformed_skinweights_oob.x: a skin weight names a vertex past the end (weight dropped)\n");
 }
 
-TEST(XFileConformance, TextureNamesAndVertexColoursComeThrough) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(XFileConformance, TextureNamesAndVertexColoursComeThrough, "x") {
     Loaded maya = loadFixture("test.x");
     ASSERT_EQ(maya.meshes.size(), 1u);
     EXPECT_EQ(maya.meshes[0]->materials[0].textureFile, ".\\test.png");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/xfile/SkinMesh.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 #include "xfile/XFileTestSupport.h"
 
@@ -257,8 +258,7 @@ Gizmo H { 2; }
     EXPECT_EQ(r.problems, "test.x: data objects of the undeclared template Gizmo (skipped) (and 1 more like it)\n");
 }
 
-TEST(XFileReader, TheBinaryFixtureCarriesItsTemplates) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(XFileReader, TheBinaryFixtureCarriesItsTemplates, "x") {
     const std::vector<unsigned char> bytes = readFileBytes(fixturesDir() / "x" / "test_cube_binary.x");
     ReadX r = readX(std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(r.document);

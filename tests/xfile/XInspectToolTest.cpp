@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 #include "xfile/XFileTestSupport.h"
 
@@ -71,8 +72,7 @@ TEST(XInspectTool, ADamagedFileIsOneLineAndAFailure) {
                            ": a .x file in the unknown encoding \"zzz \"\n");
 }
 
-TEST(XInspectTool, TheFixturesKeepTheirCountsAndTheirDamageIsReported) {
-    KELMAR_REQUIRE_FIXTURES("x");
+REAL_FILES_TEST(XInspectTool, TheFixturesKeepTheirCountsAndTheirDamageIsReported, "x") {
     TempDir dir;
     const std::string malformed = (fixturesDir() / "x" / "malformed_skinweights_oob.x").string();
     const ProgramRun bad = runProgram(inspectTool(), {malformed, "--at", "0"}, dir);

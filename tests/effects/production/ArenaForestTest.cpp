@@ -24,6 +24,7 @@
 #include "mediawriters/Studio3DSWriter.h"
 #include "platform/math/Angles.h"
 #include "scene/Fog.h"
+#include "support/RealFiles.h"
 
 namespace kelmar {
 namespace {
@@ -359,10 +360,7 @@ TEST_F(ArenaForestTest, AMissingSceneFailsAndALaterLoadTriesAgain) {
 // Scenes and an animated model from other tools play as the arena, its monk
 // and the forest: nothing but the arena's missing nulls is reported, and the
 // picture moves.
-TEST_F(ArenaForestTest, PlaysScenesAndModelsMadeByOtherTools) {
-    KELMAR_REQUIRE_FIXTURES("lws");
-    KELMAR_REQUIRE_FIXTURES("x");
-    KELMAR_REQUIRE_FIXTURES("3ds");
+REAL_FILES_TEST_F(ArenaForestTest, PlaysScenesAndModelsMadeByOtherTools, "lws", "x", "3ds") {
     const auto fixtures = test::fixturesDir();
     const struct {
         const char* id;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -151,6 +152,74 @@ TEST_F(FeedbackEffects, EachEffectsLookTurnsEnlargesAndFadesThePicture) {
         const auto [bottomLeft, bottomRight] = bandEdges(screen, 450, c.level);
         const double drift = ((topLeft + topRight) - (bottomLeft + bottomRight)) / 2;
         EXPECT_NEAR(std::abs(drift), 420 * std::tan(std::abs(turn)), 1.0) << "the turn";
+    }
+}
+
+// Radial's windows over a black picture: each is a white quad one unit
+// larger than the window on every side with the (black) picture drawn over
+// it, both scaled about the window's centre, so a frame s pixels wide is
+// all that is white. The virtual screen's y grows upwards: a window's top
+// edge y2 is pixel row 480 - y2.
+TEST_F(FeedbackEffects, RadialFramesEachWindowOneUnitOutside) {
+    PixelBlock black{4, 4, std::vector<std::uint32_t>(16, packPixel(0, 0, 0))};
+    test::writeFileBytes(media_ / "media/black.tga", encodeTga(black));
+    struct Window {
+        int x1, y1, x2, y2, scale;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> properties;
+        std::vector<Window> windows;
+    } cases[] = {
+        {"the defaults", {}, {{100, 50, 260, 170, 1}, {390, 300, 550, 420, 1}}},
+        // A window doubled about its centre (320, 240) has a frame two pixels wide.
+        {"doubled", {{"wpos1", "270,200,370,280"}, {"wscl1", "2,2,2"}, {"wpos2", "500,20,600,100"}},
+         {{270, 200, 370, 280, 2}, {500, 20, 600, 100, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto properties = c.properties;
+        properties.emplace_back("texture", "media/black.tga");
+        const Loaded radial = loadInstance("radial", properties);
+        ASSERT_TRUE(radial.ok) << radial.problems;
+        radial.instance->localTime = 1.0f;
+        radial.instance->renderFrame(0.1f);
+        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+        const auto at = [&](int x, int row) { return test::rgbOf(screen[row * 640 + x]); };
+
+        int expectedWhite = 0;
+        for (const Window& w : c.windows) {
+            const int s = w.scale, cx = (w.x1 + w.x2) / 2, cy = (w.y1 + w.y2) / 2;
+            const int hw = (w.x2 - w.x1) / 2, hh = (w.y2 - w.y1) / 2;
+            expectedWhite += (2 * hw + 2) * s * (2 * hh + 2) * s - (2 * hw * s) * (2 * hh * s);
+            // The frame's outer edges: columns, then pixel rows.
+            const int left = cx - (hw + 1) * s, right = cx + (hw + 1) * s;
+            const int top = 480 - (cy + (hh + 1) * s), bottom = 480 - (cy - (hh + 1) * s);
+            const int midColumn = cx, midRow = 480 - cy;
+            const test::Rgb white{255, 255, 255}, dark{0, 0, 0};
+            const struct {
+                int x, row;
+                test::Rgb expected;
+            } probes[] = {
+                // Each side: outside, the frame's outer and inner pixel, the picture.
+                {left - 1, midRow, dark}, {left, midRow, white}, {left + s - 1, midRow, white},
+                {left + s, midRow, dark},  // left
+                {right, midRow, dark}, {right - 1, midRow, white}, {right - s, midRow, white},
+                {right - s - 1, midRow, dark},  // right
+                {midColumn, top - 1, dark}, {midColumn, top, white}, {midColumn, top + s - 1, white},
+                {midColumn, top + s, dark},  // top
+                {midColumn, bottom, dark}, {midColumn, bottom - 1, white}, {midColumn, bottom - s, white},
+                {midColumn, bottom - s - 1, dark},  // bottom
+            };
+            for (const auto& p : probes)
+                test::expectRgb(at(p.x, p.row), p.expected, 8,
+                                "column " + std::to_string(p.x) + ", row " + std::to_string(p.row));
+        }
+        const auto whites = std::count_if(screen.begin(), screen.end(), [](std::uint32_t argb) {
+            const test::Rgb rgb = test::rgbOf(argb);
+            return rgb.r > 250 && rgb.g > 250 && rgb.b > 250;
+        });
+        EXPECT_EQ(whites, expectedWhite) << "nothing but the frames is white";
     }
 }
 

@@ -20,6 +20,7 @@
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Studio3DSWriter.h"
+#include "support/RealFiles.h"
 
 namespace kelmar {
 namespace {
@@ -442,9 +443,7 @@ namespace {
 // not draw. The one LightWave scene of version 2 is refused in one line.
 class GroundSceneFixtures : public test::EngineTest {};
 
-TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
-    KELMAR_REQUIRE_FIXTURES("lws");
-    KELMAR_REQUIRE_FIXTURES("3ds");
+REAL_FILES_TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove, "lws", "3ds") {
     const struct {
         const char* folder;
         const char* file;

@@ -197,6 +197,25 @@ TEST_F(TileWalls, ImageFxPlacesTurnsZoomsAndSizesItsWall) {
     }
 }
 
+// A tile is 16 units times "size" across, about its home. At zoom 3 one
+// wall unit is 0.34641 pixels and, with size 8, the wall's left edge (the
+// first column's homes at x 0, less 64) falls on pixel 186.98; the device
+// samples pixels at their whole-numbered centres. A tile one unit larger or
+// smaller moves that edge by 2.8 pixels.
+TEST_F(TileWalls, TilesAreSixteenUnitsTimesTheirSize) {
+    for (const char* id : {ImageFx::kName, Explode::kName}) {
+        SCOPED_TRACE(id);
+        Ref<EffectInstance> wall = engine_->findEffect(id)->createInstance();
+        wall->properties().find("zoom")->setText("3");
+        wall->properties().find("size")->setText("8");
+        ASSERT_TRUE(wall->loadMedia());
+        draw(*wall, 1.0f, 0.04f);
+        // Row 289 sees wall y 100, well inside the picture's lower half.
+        for (int x : {183, 185, 186}) EXPECT_EQ(test::rgbOf(test::backBufferArgb(*engine_->device(), x, 289)).b, 0) << x;
+        for (int x : {188, 190}) EXPECT_GT(test::rgbOf(test::backBufferArgb(*engine_->device(), x, 289)).b, 100) << x;
+    }
+}
+
 // Explode draws its tiles row by row from the lower left, each over those
 // before: tile 1035 (wall (560, 400), top right of the picture, pixel
 // (569, 74)) moved onto tile 205 (wall (80, 80), bottom left, pixel

@@ -5,6 +5,7 @@
 
 #include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/LightWave5Object.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -16,8 +17,7 @@ Ref<LightWave5Object> read(const std::vector<unsigned char>& bytes) {
     return readLightWave5Object(bytes.data(), bytes.size(), "test.lwo");
 }
 
-TEST(LightWave5ObjectReader, RealFilesHoldTheirPointsPolygonsAndSurfaces) {
-    KELMAR_REQUIRE_FIXTURES("lwob");
+REAL_FILES_TEST(LightWave5ObjectReader, RealFilesHoldTheirPointsPolygonsAndSurfaces, "lwob") {
     struct Case {
         const char* file;
         std::size_t points, polygons;
@@ -42,8 +42,7 @@ TEST(LightWave5ObjectReader, RealFilesHoldTheirPointsPolygonsAndSurfaces) {
     }
 }
 
-TEST(LightWave5ObjectReader, CylindricalTextureOfARealFile) {
-    KELMAR_REQUIRE_FIXTURES("lwob");
+REAL_FILES_TEST(LightWave5ObjectReader, CylindricalTextureOfARealFile, "lwob") {
     auto object = read(test::readFileBytes(test::fixturesDir() / "lwob/bluewithcylindrictexz.lwo"));
     ASSERT_TRUE(object);
     const LightWave5Surface& s = object->surfaces[0];

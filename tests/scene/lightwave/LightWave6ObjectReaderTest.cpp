@@ -5,6 +5,7 @@
 
 #include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/LightWave6Object.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -22,8 +23,7 @@ std::size_t polygonCount(const ObjectLayer& layer) {
     return n;
 }
 
-TEST(LightWave6ObjectReader, RealFilesHoldTheirPointsPolygonsAndSurfaces) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
+REAL_FILES_TEST(LightWave6ObjectReader, RealFilesHoldTheirPointsPolygonsAndSurfaces, "lwo2") {
     struct Case {
         const char* file;
         std::size_t points, polygons;
@@ -69,8 +69,7 @@ TEST(LightWave6ObjectReader, RealFilesHoldTheirPointsPolygonsAndSurfaces) {
     }
 }
 
-TEST(LightWave6ObjectReader, ImageBlockOfAProjectionFixture) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
+REAL_FILES_TEST(LightWave6ObjectReader, ImageBlockOfAProjectionFixture, "lwo2") {
     auto object = read(test::readFileBytes(test::fixturesDir() / "lwo2/earth_cylindrical_y.lwo"));
     ASSERT_TRUE(object);
     const TextureBlock* block = object->surfaces[0].imageBlock(iffId("COLR"));

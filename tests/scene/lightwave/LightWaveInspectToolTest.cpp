@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mediawriters/IffBuilder.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -37,9 +38,7 @@ TEST(LightWaveInspectTool, ObjectSummaryCountsTheBuiltTriangles) {
     EXPECT_EQ(twice.exitCode, 2);
 }
 
-TEST(LightWaveInspectTool, ObjectSummariesNameEachSurfacesPictures) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
-    KELMAR_REQUIRE_FIXTURES("lwob");
+REAL_FILES_TEST(LightWaveInspectTool, ObjectSummariesNameEachSurfacesPictures, "lwo2", "lwob") {
     test::TempDir dir;
     struct Case {
         const char* file;
@@ -58,8 +57,7 @@ TEST(LightWaveInspectTool, ObjectSummariesNameEachSurfacesPictures) {
     }
 }
 
-TEST(LightWaveInspectTool, SceneSamplesWorldMatricesAtTheGivenTimes) {
-    KELMAR_REQUIRE_FIXTURES("lws");
+REAL_FILES_TEST(LightWaveInspectTool, SceneSamplesWorldMatricesAtTheGivenTimes, "lws") {
     test::TempDir dir;
     const test::ProgramRun run = test::runProgram(
         test::inspectTool(), {(test::fixturesDir() / "lws/move_xz_linear.lws").string(), "--at", "0,2"}, dir);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "support/RealFiles.h"
 #include "support/SuiteDisplayTest.h"
 #include "mediawriters/IffBuilder.h"
 #include "scene/MeshVertex.h"
@@ -158,9 +159,7 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     mesh->vertexBuffer()->unlock();
 }
 
-TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
-    KELMAR_REQUIRE_FIXTURES("lwob");
+REAL_FILES_TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles, "lwo2", "lwob") {
     // Triangles of the tagged FACE polygons as fans; the subdivision object
     // holds patches only.
     struct Case {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/RealFiles.h"
 #include "support/SuiteDisplayTest.h"
 #include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/TestObjects.h"
@@ -41,8 +42,7 @@ std::vector<unsigned char> cubeObject() {
     return test::cubeObject(0.5f, IffBuilder().sub("COLR", IffBuilder().vec(1, 0, 0).vx(0)).sub("DIFF", IffBuilder().f4(1).vx(0)));
 }
 
-TEST_F(LightWaveSceneLoader, EveryRealSceneBuildsItsThreeItems) {
-    KELMAR_REQUIRE_FIXTURES("lws");
+REAL_FILES_TEST_F(LightWaveSceneLoader, EveryRealSceneBuildsItsThreeItems, "lws") {
     // The last x key of each file and the y value; format 2 keys count
     // frames (30 per second), the others seconds.
     struct Case {
@@ -76,8 +76,7 @@ TEST_F(LightWaveSceneLoader, EveryRealSceneBuildsItsThreeItems) {
     }
 }
 
-TEST_F(LightWaveSceneLoader, PositionsAtAndBetweenKeysFollowTheKeyShapes) {
-    KELMAR_REQUIRE_FIXTURES("lws");
+REAL_FILES_TEST_F(LightWaveSceneLoader, PositionsAtAndBetweenKeysFollowTheKeyShapes, "lws") {
     // x keys (0, 0 s), (1.9249185, 0.6667 s), (-0.5230035, 2 s);
     // z keys (0, 0 s), (-2.6561167, 1.3333 s), (-0.0958004, 2.9667 s).
     const float xKeys[3][2] = {{0, 0}, {1.924918483918713f, 0.66666666666666663f}, {-0.52300345897674561f, 2}};

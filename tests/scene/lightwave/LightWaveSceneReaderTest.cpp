@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scene/lightwave/LightWaveScene.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -16,8 +17,7 @@ std::string fixtureText(const char* name) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(LightWaveSceneReader, RealLightWave6FilesOfFormats3And5) {
-    KELMAR_REQUIRE_FIXTURES("lws");
+REAL_FILES_TEST(LightWaveSceneReader, RealLightWave6FilesOfFormats3And5, "lws") {
     const char* files[] = {"move_x.lws",          "move_x_oldformat_6.lws", "move_x_post_repeat.lws",
                            "move_x_post_reset.lws", "move_xz_hermite.lws",  "move_xz_linear.lws",
                            "move_xz_stepped.lws"};
@@ -55,8 +55,7 @@ TEST(LightWaveSceneReader, RealLightWave6FilesOfFormats3And5) {
     EXPECT_FLOAT_EQ(motion[0].keys[1].time, 0.66666666666666663f);
 }
 
-TEST(LightWaveSceneReader, RealFileOfFormat2ReadsItsChannelMotions) {
-    KELMAR_REQUIRE_FIXTURES("lws");
+REAL_FILES_TEST(LightWaveSceneReader, RealFileOfFormat2ReadsItsChannelMotions, "lws") {
     const std::string text = fixtureText("move_x_oldformat_56.lws");
     EXPECT_EQ(lightWaveSceneVersion(text), 2);
     auto scene = readLightWave5Scene(text);

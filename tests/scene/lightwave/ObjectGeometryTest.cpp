@@ -7,6 +7,7 @@
 
 #include "mediawriters/IffBuilder.h"
 #include "scene/lightwave/ObjectGeometry.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -163,8 +164,7 @@ Expected byFormula(const TextureBlock& b, const MeshVertex& vertex) {
     }
 }
 
-TEST(ObjectGeometry, RealProjectionFilesFollowTheFormulas) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
+REAL_FILES_TEST(ObjectGeometry, RealProjectionFilesFollowTheFormulas, "lwo2") {
     const char* files[] = {"earth_planar_x.lwo",      "earth_planar_y.lwo",      "earth_planar_z.lwo",
                            "earth_cylindrical_x.lwo", "earth_cylindrical_y.lwo", "earth_cylindrical_z.lwo"};
     for (const char* file : files) {
@@ -188,8 +188,7 @@ TEST(ObjectGeometry, RealProjectionFilesFollowTheFormulas) {
     }
 }
 
-TEST(ObjectGeometry, RealSphericalFilesFollowTheFormula) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
+REAL_FILES_TEST(ObjectGeometry, RealSphericalFilesFollowTheFormula, "lwo2") {
     const double pi = 3.141592653589793;
     for (const char* file : {"earth_spherical_x.lwo", "earth_spherical_y.lwo", "earth_spherical_z.lwo"}) {
         SCOPED_TRACE(file);

@@ -11,6 +11,7 @@
 
 #include "scene/lightwave/ObjectGeometry.h"
 #include "scene/lightwave/PolygonTriangles.h"
+#include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -147,9 +148,7 @@ TEST(PolygonTriangles, ConvexAndUnusablePolygonsGetTheFanFromTheFirstCorner) {
     EXPECT_TRUE(triangles.empty()) << "two corners make no triangle";
 }
 
-TEST(PolygonTriangles, TheFixturesConcavePolygonsAreCoveredExactly) {
-    KELMAR_REQUIRE_FIXTURES("lwo2");
-    KELMAR_REQUIRE_FIXTURES("lwob");
+REAL_FILES_TEST(PolygonTriangles, TheFixturesConcavePolygonsAreCoveredExactly, "lwo2", "lwob") {
     // Each object is one 66-corner polygon in a plane; the fan from its
     // first corner covered about 13 times its area.
     struct Case {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Studio3DSCapture.h"
+#include "support/RealFiles.h"
 #include "support/SuiteDisplayTest.h"
 #include "platform/math/Angles.h"
 #include "scene/MeshVertex.h"
@@ -49,11 +50,6 @@ const std::vector<FixtureFile>& fixtureFiles() {
 
 class Studio3DSConformance : public test::SuiteDisplayTest {
 protected:
-    void SetUp() override {
-        KELMAR_REQUIRE_FIXTURES("3ds");
-        SuiteDisplayTest::SetUp();
-    }
-
     // Loads (trace and problems captured) and builds one fixture.
     struct Loaded {
         Ref<Studio3DSLoader> loader;
@@ -93,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCountsAndDrawsAllItsFaces) {
+REAL_FILES_TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCountsAndDrawsAllItsFaces, "3ds") {
     for (const FixtureFile& file : fixtureFiles()) {
         SCOPED_TRACE(file.name);
         const Loaded l = load(file.name);
@@ -122,7 +118,7 @@ TEST_F(Studio3DSConformance, EveryFileLoadsWithTheFilesCountsAndDrawsAllItsFaces
     }
 }
 
-TEST_F(Studio3DSConformance, MeshesSitWhereTheFileShowsThemAtTheirSavedFrame) {
+REAL_FILES_TEST_F(Studio3DSConformance, MeshesSitWhereTheFileShowsThemAtTheirSavedFrame, "3ds") {
     for (const FixtureFile& file : fixtureFiles()) {
         SCOPED_TRACE(file.name);
         const Loaded l = load(file.name);
@@ -149,7 +145,7 @@ TEST_F(Studio3DSConformance, MeshesSitWhereTheFileShowsThemAtTheirSavedFrame) {
     }
 }
 
-TEST_F(Studio3DSConformance, RotatingCubeTurnsAboutEachAxisInTurn) {
+REAL_FILES_TEST_F(Studio3DSConformance, RotatingCubeTurnsAboutEachAxisInTurn, "3ds") {
     const Loaded l = load("RotatingCube.3DS");
     ASSERT_TRUE(l.scene);
     SceneObject* cube = l.scene->findObject("Box01", KIND_MESH);
@@ -177,7 +173,7 @@ TEST_F(Studio3DSConformance, RotatingCubeTurnsAboutEachAxisInTurn) {
     }
 }
 
-TEST_F(Studio3DSConformance, TargetCameraKeepsItsMovingTargetOnItsViewingAxis) {
+REAL_FILES_TEST_F(Studio3DSConformance, TargetCameraKeepsItsMovingTargetOnItsViewingAxis, "3ds") {
     const Loaded l = load("TargetCameraAnim.3ds");
     ASSERT_TRUE(l.scene);
     auto* camera = static_cast<SceneCamera*>(l.scene->findObject("Camera01", KIND_CAMERA));
@@ -204,7 +200,7 @@ TEST_F(Studio3DSConformance, TargetCameraKeepsItsMovingTargetOnItsViewingAxis) {
     EXPECT_GT(targetTravel, 10.0f) << "the target moves";
 }
 
-TEST_F(Studio3DSConformance, CameraRollAnimRollsAboutItsViewingAxis) {
+REAL_FILES_TEST_F(Studio3DSConformance, CameraRollAnimRollsAboutItsViewingAxis, "3ds") {
     const Loaded l = load("CameraRollAnim.3ds");
     ASSERT_TRUE(l.scene);
     auto* camera = static_cast<SceneCamera*>(l.scene->findObject("Camera01", KIND_CAMERA));

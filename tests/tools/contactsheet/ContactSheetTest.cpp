@@ -88,7 +88,7 @@ TEST(ContactSheet, ToolTakesOneFrameEveryFewSecondsUntilTheCaptureEnds) {
     for (long k = 0; k < 5; ++k)
         ASSERT_TRUE(writeWholeFile(work / "capture" / frameFileName(k),
                                    encodePng(solid(40, 30, packPixel(static_cast<std::uint8_t>(50 * k), 0, 0)))));
-    const fs::path tool = fs::path(KELMAR_BINARY_DIR) / "tools/kelmar-contactsheet/kelmar-contactsheet";
+    const fs::path tool = test::buildDir() / "tools/kelmar-contactsheet/kelmar-contactsheet";
     const ProgramRun run = runProgram(
         tool,
         {(work / "capture").string(), "--fps", "2", "--every", "1", "--columns", "2", "--tile-width", "20",
