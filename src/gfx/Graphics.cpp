@@ -15,8 +15,6 @@ namespace kelmar {
 
 namespace {
 
-Graphics* theGraphics = nullptr;
-
 // The virtual screen of the 2D helpers.
 constexpr float kVirtualWidth = 640.0f;
 constexpr float kVirtualHeight = 480.0f;
@@ -30,14 +28,9 @@ static_assert(sizeof(QuadVertex) == 24);
 
 }  // namespace
 
-Graphics::Graphics() : viewPreMatrix_(matrixIdentity()) { theGraphics = this; }
+Graphics::Graphics() : viewPreMatrix_(matrixIdentity()) {}
 
-Graphics::~Graphics() {
-    destroyDisplay();
-    if (theGraphics == this) theGraphics = nullptr;
-}
-
-Graphics* Graphics::instance() { return theGraphics; }
+Graphics::~Graphics() { destroyDisplay(); }
 
 bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
                              platform::Window* host) {
@@ -85,7 +78,9 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
         ownsWindow_ = true;
         window_ = ownWindow_.get();
         window_->setMessageHandler([this](platform::Window& w, std::uint32_t message, std::uintptr_t wparam,
-                                          std::intptr_t lparam) { return onMessage(w, message, wparam, lparam); });
+                                          std::intptr_t lparam) {
+            return messageHandler_ ? messageHandler_(w, message, wparam, lparam) : 0;
+        });
     }
 
     // The mode is looked up in windowed mode too.
@@ -317,7 +312,7 @@ void Graphics::drawQuad(gpu::Texture* texture, const ScreenQuad& quad) {
     device_->drawPrimitiveUP(gpu::PrimitiveType::TriangleFan, 2, vertices, sizeof(QuadVertex));
 }
 
-// ---------------------------------------------------------------- factories and messages
+// ---------------------------------------------------------------- factories
 
 OffscreenTargets* Graphics::offscreenTargets() {
     if (!device_ || offscreenTargetsFailed_) return nullptr;
@@ -333,14 +328,12 @@ OffscreenTargets* Graphics::offscreenTargets() {
 
 Ref<VertexBuffer> Graphics::createVertexBuffer() {
     if (!device_) return nullptr;
-    return makeRef<VertexBuffer>(this);
+    return makeRef<VertexBuffer>(*device_);
 }
 
 Ref<IndexBuffer> Graphics::createIndexBuffer() {
     if (!device_) return nullptr;
-    return makeRef<IndexBuffer>(this);
+    return makeRef<IndexBuffer>(*device_);
 }
-
-std::intptr_t Graphics::onMessage(platform::Window&, std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
 
 }  // namespace kelmar

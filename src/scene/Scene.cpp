@@ -11,9 +11,7 @@
 
 namespace kelmar {
 
-Scene::Scene() : ambientLight_(makeRef<AmbientLight>()), frustum_(makeRef<Frustum>()) {
-    if (Graphics* graphics = Graphics::instance()) textureManager_ = graphics->createTextureManager();
-}
+Scene::Scene() : ambientLight_(makeRef<AmbientLight>()), frustum_(makeRef<Frustum>()) {}
 
 Scene::~Scene() {
     for (const Ref<SceneObject>& object : objects_) object->setTarget(nullptr);
@@ -97,7 +95,7 @@ void Scene::update(FrameContext& ctx) {
     for (const Ref<SceneObject>& root : roots_) root->computeWorld(identity);
 }
 
-void Scene::render(FrameContext& ctx) {
+void Scene::render(const DrawContext& draw, FrameContext& ctx) {
     update(ctx);
     SceneCamera* camera = currentCamera();
     if (!camera) {
@@ -108,14 +106,11 @@ void Scene::render(FrameContext& ctx) {
         }
         camera = framingCamera_.get();
     }
-    Graphics* graphics = Graphics::instance();
-    if (graphics && graphics->device()) {
-        graphics->pushState();
-        graphics->beginScene();
-        draw(ctx, *camera);
-        graphics->endScene();
-        graphics->popState();
-    }
+    draw.graphics.pushState();
+    draw.graphics.beginScene();
+    drawPasses(draw, ctx, *camera);
+    draw.graphics.endScene();
+    draw.graphics.popState();
     ctx.pass = 2;
 }
 
@@ -126,14 +121,14 @@ void Scene::cull(const gpu::Device& device) {
             mesh->setVisible(false);
 }
 
-void Scene::draw(FrameContext& ctx, SceneCamera& camera) {
-    Graphics& graphics = *Graphics::instance();
-    gpu::Device& device = *graphics.device();
+void Scene::drawPasses(const DrawContext& draw, FrameContext& ctx, SceneCamera& camera) {
+    Graphics& graphics = draw.graphics;
+    gpu::Device& device = draw.device;
     using gpu::RenderState;
 
     graphics.setPerspective(camera.nearPlane(), camera.farPlane(), camera.fov(), camera.aspect());
     graphics.setViewTransform(camera.world());
-    if (skybox_) skybox_->draw();
+    if (skybox_) skybox_->draw(draw);
     if (useFrustum_) cull(device);
 
     device.setRenderState(RenderState::ZEnable, useZBuffer_ ? 1 : 0);
@@ -158,7 +153,7 @@ void Scene::draw(FrameContext& ctx, SceneCamera& camera) {
     for (std::int32_t pass = 0; pass < 3; ++pass) {
         ctx.pass = pass;
         if (pass == 2) device.setRenderState(RenderState::Lighting, 0);
-        for (const Ref<SceneObject>& root : roots_) root->render(ctx);
+        for (const Ref<SceneObject>& root : roots_) root->render(draw, ctx);
     }
 }
 

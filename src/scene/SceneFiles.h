@@ -18,11 +18,13 @@ class FileSystem;
 
 // Where a scene's files come from: the scene file itself through `read`,
 // the objects and pictures it names through the file system and the
-// texture manager.
+// texture manager; and the device its meshes' buffers are made on (none:
+// meshes without geometry).
 struct SceneSources {
     MediaReader read;
     FileSystem* fileSystem = nullptr;
     TextureManager* textures = nullptr;
+    gpu::Device* device = nullptr;
 };
 
 // The built scene, or null with one line on standard error naming the file

@@ -12,7 +12,7 @@
 
 namespace kelmar {
 
-Engine::Engine() : fileSystem_(makeRef<FileSystem>()) {}
+Engine::Engine() : graphics_(makeRef<Graphics>()), fileSystem_(makeRef<FileSystem>()) {}
 
 Engine::~Engine() = default;
 
@@ -21,11 +21,12 @@ bool Engine::initEngine(const Settings* settings) {
         if (!settings->archiveFile.empty())
             fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
-        setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
+        graphics_->setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
                          static_cast<std::uint32_t>(std::max(settings->supersample, 1))});
         const bool opened = settings->offscreen
-                                ? createOffscreenDisplay(settings->width, settings->height, settings->title.c_str())
-                                : createDisplay(settings->displayEntry, settings->width, settings->height,
+                                ? graphics_->createOffscreenDisplay(settings->width, settings->height,
+                                                                    settings->title.c_str())
+                                : graphics_->createDisplay(settings->displayEntry, settings->width, settings->height,
                                                 settings->bitsPerPixel, settings->fullscreen, settings->title.c_str(),
                                                 nullptr);
         if (!opened) return false;
@@ -37,13 +38,13 @@ bool Engine::initEngine(const Settings* settings) {
                 musicTrack_ = musicPlayer_->createTrack(mediaReader(), settings->musicFile);
         }
         if (!settings->overlayFont.empty()) {
-            overlay_ = makeRef<TextOverlay>(this);
+            overlay_ = makeRef<TextOverlay>(graphics_.get());
             overlay_->setFont(settings->overlayFont.c_str());
         }
-    } else if (!createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
+    } else if (!graphics_->createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
         return false;
     }
-    textureManager_ = createTextureManager();
+    textureManager_ = graphics_->createTextureManager();
     timer_ = makeRef<HiResTimer>();
     timer_->init();
     return true;
@@ -120,7 +121,7 @@ void Engine::startPlayback() {
 
 void Engine::frame() {
     if (!playing()) {
-        pumpMessages();
+        graphics_->pumpMessages();
         if (redrawPaused_) renderLayers();
         redrawPaused_ = false;
         return;

@@ -1,8 +1,8 @@
 #pragma once
-// The engine object: on top of the graphics object it holds the file system,
-// the timer, the music, the effect registry and the layered timeline, and
-// runs playback (the demo clock, seeking, pausing). The application object
-// grows from it.
+// The engine object: it has the graphics object, the file system, the timer,
+// the music, the effect registry and the layered timeline, and runs playback
+// (the demo clock, seeking, pausing). Effects see only its EffectServices
+// face. The application object grows from it.
 
 #include <string>
 #include <string_view>
@@ -17,6 +17,7 @@
 #include "sound/MusicPlayer.h"
 #include "sound/MusicTrack.h"
 #include "timeline/DrawObserver.h"
+#include "timeline/EffectServices.h"
 #include "timeline/EffectType.h"
 #include "timeline/Layer.h"
 #include "timeline/Settings.h"
@@ -26,10 +27,14 @@ namespace kelmar {
 class TextOverlay;
 class TextureManager;
 
-class Engine : public Graphics {
+class Engine : public RefObject {
 public:
     Engine();
     ~Engine() override;
+
+    Graphics& graphics() const { return *graphics_; }
+    // The face every registered effect type is given.
+    EffectServices& effectServices() { return effectServices_; }
 
     // Opens the archive, the display, the sound, the overlay and the timer
     // from `settings` (none: a 640x480 window and nothing else). False when
@@ -120,6 +125,9 @@ public:
     float measuredFrameRate() const { return frameRate_; }
 
 private:
+    // First, so that it goes last: everything below may hold device objects.
+    Ref<Graphics> graphics_;
+    EffectServices effectServices_{*this};
     Ref<FileSystem> fileSystem_;
     Ref<HiResTimer> timer_;
     Ref<MusicPlayer> musicPlayer_;

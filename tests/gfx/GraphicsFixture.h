@@ -31,6 +31,8 @@ protected:
     }
 
     gpu::Device& device() { return *graphics_->device(); }
+    // What scenes and meshes draw with.
+    DrawContext draw() { return *graphics_->drawContext(); }
 
     std::vector<std::uint32_t> readBack() {
         return readBackBuffer(device(), graphics_->backBufferWidth(), graphics_->backBufferHeight());

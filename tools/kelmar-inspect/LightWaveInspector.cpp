@@ -159,7 +159,9 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
     }
     Ref<Graphics> graphics = openSceneDevice(error);
     if (!graphics) return false;
-    const Ref<Scene> scene = buildLightWaveScene(SceneSources{}, file.name, text, TextureLoadParams::single());
+    SceneSources sources;
+    sources.device = graphics->device();
+    const Ref<Scene> scene = buildLightWaveScene(sources, file.name, text, TextureLoadParams::single());
     if (!scene) {
         error = "the scene could not be built";
         return false;

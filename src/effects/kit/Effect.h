@@ -12,6 +12,7 @@
 // context and the instance already cast. Instances read their properties
 // through handles taken once with handle("name").
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -19,8 +20,11 @@
 #include "base/Random.h"
 #include "base/Text.h"
 #include "effects/kit/PropertyHandle.h"
+#include "gfx/Graphics.h"
+#include "gfx/TextureManager.h"
 #include "scene/SceneFiles.h"
 #include "timeline/EffectInstance.h"
+#include "timeline/EffectServices.h"
 #include "timeline/EffectType.h"
 #include "timeline/Engine.h"
 
@@ -45,7 +49,7 @@ class EffectKind final : public EffectType {
 public:
     using Shared = typename kit_detail::SharedStateOf<E>::type;
 
-    explicit EffectKind(Engine& engine) : EffectType(engine) {}
+    explicit EffectKind(EffectServices& services) : EffectType(services) {}
 
     const char* name() const override { return E::kName; }
     Ref<EffectInstance> createInstance() override { return makeRef<E>(*this); }
@@ -77,19 +81,25 @@ public:
 
 protected:
     Kind& kind() const { return static_cast<Kind&>(effectType()); }
-    Engine& engine() const { return effectType().engine(); }
+    // What of the engine the effect may use.
+    EffectServices& services() const { return effectType().services(); }
+    Graphics& graphics() const { return services().graphics(); }
+    // What drawing code is handed; none without a device, when nothing can
+    // be drawn.
+    std::optional<DrawContext> drawContext() const { return graphics().drawContext(); }
     // Deduced, so that E is complete (and its Shared known) when it is needed.
     auto& shared() const { return kind().shared(); }
-    Random& random() const { return engine().random(); }
+    Random& random() const { return services().random(); }
     // Where scene files and what they name are read from.
     SceneSources sceneSources() const {
-        return SceneSources{engine().mediaReader(), engine().fileSystem(), engine().textureManager()};
+        return SceneSources{services().mediaReader(), services().fileSystem(), services().textureManager(),
+                            graphics().device()};
     }
     // The picture `fileName` as a texture (shared with every other user of
     // the name), or null: the texture manager has said why on standard error.
     Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params) const {
-        TextureManager* textures = engine().textureManager();
-        return textures ? textures->loadTexture(engine().fileSystem(), fileName, params) : nullptr;
+        TextureManager* textures = services().textureManager();
+        return textures ? textures->loadTexture(services().fileSystem(), fileName, params) : nullptr;
     }
 
     // The declared property `name`, for the instance to keep (declaredProperty).
@@ -99,7 +109,7 @@ protected:
 // Registers effect E with the engine: the one line an effect adds.
 template <class E>
 void addEffect(Engine& engine) {
-    engine.registerEffect(makeRef<EffectKind<E>>(engine));
+    engine.registerEffect(makeRef<EffectKind<E>>(engine.effectServices()));
 }
 
 }  // namespace kelmar

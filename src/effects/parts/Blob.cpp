@@ -49,7 +49,7 @@ void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& p
     device->setRenderState(RenderState::ShadeMode, gpu::shade::Gouraud);
     device->setRenderState(RenderState::FogEnable, 0);
     device->setVertexFormat(kMeshVertexFormat);
-    material.apply(matrixIdentity());
+    material.apply(*device, matrixIdentity());
 
     // Each ring's radius, centre, depth and texture row, once.
     struct Ring {

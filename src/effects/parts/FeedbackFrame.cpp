@@ -5,7 +5,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/RenderTargetScope.h"
 #include "gfx/TextureManager.h"
-#include "timeline/Engine.h"
+#include "timeline/EffectServices.h"
 
 namespace kelmar {
 
@@ -36,14 +36,14 @@ bool drawFeedbackFrame(Graphics& graphics, const FeedbackLook& look, const std::
     return true;
 }
 
-Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_view file, MaterialBlend blend,
+Ref<Material> feedbackMaterial(EffectServices& services, const char* effect, std::string_view file, MaterialBlend blend,
                                std::uint32_t cullMode) {
     if (file.empty()) {
         std::fprintf(stderr, "%s: no \"texture\" given, nothing to draw\n", effect);
         return nullptr;
     }
-    TextureManager* textures = engine.textureManager();
-    Ref<gpu::Texture> texture = textures ? textures->loadTexture(engine.fileSystem(), file) : nullptr;
+    TextureManager* textures = services.textureManager();
+    Ref<gpu::Texture> texture = textures ? textures->loadTexture(services.fileSystem(), file) : nullptr;
     if (!texture) return nullptr;
     auto material = makeRef<Material>();
     material->setBaseTexture(texture);

@@ -36,9 +36,8 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, F
 }
 
 Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* scene, TextureManager* textures,
-                                                 const TextureLoadParams& params) {
+                                                 gpu::Device* device, const TextureLoadParams& params) {
     if (!object_) return nullptr;
-    if (!textures && scene) textures = scene->textureManager();
 
     LoaderMaterials materials(scene);
     LoadProblems problems(path_);
@@ -67,7 +66,7 @@ Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* 
         }
     }
     const ObjectGeometry geometry = lightWave5Geometry(*object_, plan);
-    return objectMesh(geometry, surfaceMaterials, materials, path_);
+    return objectMesh(device, geometry, surfaceMaterials, materials, path_);
 }
 
 }  // namespace kelmar

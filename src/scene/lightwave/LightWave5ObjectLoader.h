@@ -13,9 +13,9 @@ namespace kelmar {
 class LightWave5ObjectLoader : public LightWaveObjectFileLoader<LightWave5Object, readLightWave5Object> {
 public:
     // The mesh, or none when nothing is loaded. Materials go to `scene` when
-    // given, else to the mesh; textures come through `textures`, or the
-    // scene's texture manager when none is given.
-    Ref<SceneMesh> buildMesh(FileSystem* fileSystem, Scene* scene, TextureManager* textures,
+    // given, else to the mesh; textures come through `textures` (none
+    // without one), buffers from `device` (none without one: no mesh).
+    Ref<SceneMesh> buildMesh(FileSystem* fileSystem, Scene* scene, TextureManager* textures, gpu::Device* device,
                              const TextureLoadParams& params);
 
 private:

@@ -42,7 +42,8 @@ public:
     // A new scene, or none before a load. Textures load through `textures`
     // (none: the materials go without); a picture is looked for under its
     // stored name, then beside the file.
-    Ref<Scene> build(FileSystem* fileSystem, TextureManager* textures, const TextureLoadParams& params) const;
+    Ref<Scene> build(FileSystem* fileSystem, TextureManager* textures, gpu::Device* device,
+                     const TextureLoadParams& params) const;
 
 private:
     std::string path_;

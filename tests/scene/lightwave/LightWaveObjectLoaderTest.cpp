@@ -49,7 +49,8 @@ Ref<SceneMesh> buildLwo2(const test::TempDir& dir, const std::vector<unsigned ch
     test::writeFileBytes(dir / "object.lwo", bytes);
     auto loader = makeRef<LightWave6ObjectLoader>();
     EXPECT_TRUE(loader->load(nullptr, (dir / "object.lwo").string()));
-    return loader->buildMesh(layer, nullptr, scene, nullptr, TextureLoadParams::single());
+    return loader->buildMesh(layer, nullptr, scene, nullptr, test::SuiteDisplayTest::suiteDevice(),
+                             TextureLoadParams::single());
 }
 
 TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
@@ -138,7 +139,7 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     test::writeFileBytes(dir / "old.lwo", IffBuilder::form("LWOB", chunks));
     auto loader = makeRef<LightWave5ObjectLoader>();
     ASSERT_TRUE(loader->load(nullptr, (dir / "old.lwo").string()));
-    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams::single());
+    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
     ASSERT_TRUE(mesh);
     ASSERT_EQ(mesh->partCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -181,11 +182,11 @@ TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles) {
         if (std::string(c.file).rfind("lwob/", 0) == 0) {
             auto loader = makeRef<LightWave5ObjectLoader>();
             ASSERT_TRUE(loader->load(nullptr, path));
-            mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams::single());
+            mesh = loader->buildMesh(nullptr, nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
             ASSERT_TRUE(loader->load(nullptr, path));
-            mesh = loader->buildMesh(0, nullptr, nullptr, nullptr, TextureLoadParams::single());
+            mesh = loader->buildMesh(0, nullptr, nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
         }
         ASSERT_TRUE(mesh);
         std::uint32_t indices = 0;
@@ -208,7 +209,7 @@ TEST_F(ObjectLoader, MeshesBeyondSixteenBitIndicesSplitIntoSeveralBuffers) {
         }
     g.parts = {{0, 0, 30000}, {1, 30000, 60000}};
     Ref<Material> a = makeRef<Material>(), b = makeRef<Material>();
-    Ref<SceneMesh> mesh = meshFromGeometry(g, {a.get(), b.get()});
+    Ref<SceneMesh> mesh = meshFromGeometry(*graphics_->device(), g, {a.get(), b.get()});
     ASSERT_TRUE(mesh);
     // Buffer 0 holds vertices 0..65534, buffer 1 the rest; part 1 straddles them.
     ASSERT_EQ(mesh->partCount(), 3u);

@@ -224,7 +224,7 @@ TEST_F(LightWaveSceneWriter, ItemsMotionsAndSettingsBuildAsWritten) {
     auto loader = makeRef<LightWave6SceneLoader>();
     ASSERT_TRUE(loader->load(nullptr, (dir / "scene.lws").string()));
     ::testing::internal::CaptureStderr();
-    const Ref<Scene> scene = loader->build(nullptr, nullptr, TextureLoadParams::single());
+    const Ref<Scene> scene = loader->build(nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->objectCount(), 4u);

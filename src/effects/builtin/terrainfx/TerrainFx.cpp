@@ -35,21 +35,21 @@ bool TerrainFx::load() {
     terrain_->setMaxHeight(maxHeight_.f());
     terrain_->setScale(scale_.vec3());
 
-    Engine& engine = this->engine();
-    TextureManager* textures = engine.textureManager();
+    EffectServices& services = this->services();
+    TextureManager* textures = services.textureManager();
     if (!heightmap_.text().empty() &&
-        (!textures || !terrain_->loadHeightmap(engine.fileSystem(), *textures, heightmap_.text())))
+        (!textures || !terrain_->loadHeightmap(services.fileSystem(), *textures, heightmap_.text())))
         return false;
     if (textures) {
         for (const PropertyHandle* map : {&textureMap_, &reflectionMap_})
-            if (!map->text().empty()) terrain_->addTerrainTexture(engine.fileSystem(), *textures, map->text());
+            if (!map->text().empty()) terrain_->addTerrainTexture(services.fileSystem(), *textures, map->text());
     }
-    terrain_->build();
+    terrain_->build(graphics().device());
     scene_->addTerrain(terrain_);
     scene_->addRoot(terrain_);
 
     if (useFog_.on()) scene_->setFog(fog_.makeFog());
-    Ref<Skybox> skybox = loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i());
+    Ref<Skybox> skybox = loadSkybox(services, skyboxFaces_, skyboxMipmaps_.i());
     scene_->setSkybox(skybox);
     return true;
 }
@@ -70,8 +70,10 @@ void TerrainFx::frameUpdate(const FrameContext&) {
 
 void TerrainFx::render(const FrameContext& context) {
     if (!scene_) return;
+    const std::optional<DrawContext> draw = drawContext();
+    if (!draw) return;
     FrameContext sceneContext = context;
-    scene_->render(sceneContext);
+    scene_->render(*draw, sceneContext);
 }
 
 }  // namespace kelmar

@@ -48,7 +48,7 @@ bool GroundScene::load() {
     }
     Ref<Scene> scene = loadScene(fileName);
     if (!scene) return false;
-    settings_.apply(engine(), *scene);
+    settings_.apply(services(), *scene);
     scene_ = scene;
     if (scene->meshes().size() <= kWobbledMesh || !wobble_.capture(*scene->meshes()[kWobbledMesh])) {
         std::fprintf(stderr, "%s: %zu mesh(es), no second mesh to wobble and outline; the scene is drawn as it is\n",
@@ -71,7 +71,7 @@ void GroundScene::frameUpdate(const FrameContext& context) {
 }
 
 void GroundScene::render(const FrameContext& context) {
-    renderStep_.render(*scene_, context);
+    if (const std::optional<DrawContext> draw = drawContext()) renderStep_.render(*draw, *scene_, context);
 }
 
 }  // namespace kelmar
