@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Text.h"
 #include "gfx/ColorF.h"
 #include "gfx/TextOverlay.h"
 #include "gfx/TextureManager.h"
@@ -75,34 +74,29 @@ MediaReader Engine::mediaReader() {
     };
 }
 
-void Engine::registerEffect(Ref<EffectType> type) {
-    if (type) effectTypes_.push_back(std::move(type));
-}
-
-EffectType* Engine::findEffect(std::string_view name) const {
-    for (const auto& type : effectTypes_)
-        if (equalsIgnoreCase(type->name(), name)) return type.get();
-    return nullptr;
-}
-
 void Engine::addLayer(Ref<Layer> layer) {
-    if (layer) layers_.push_back(std::move(layer));
+    if (layer) timeline_.layers.push_back(std::move(layer));
 }
 
 void Engine::renderLayers() {
     const float delta = frameStep();
-    for (const auto& layer : layers_)
+    for (const auto& layer : timeline_.layers)
         if (layer->isActiveAt(clock_)) layer->renderActive(clock_, delta, drawObserver_);
 }
 
+ScriptLoadProgress Engine::loadProgress() {
+    return {[this](int layerCount, int layerIndex) { onLayerLoad(layerCount, layerIndex); },
+            [this](int total, int index) { onLoadProgress(total, index); }};
+}
+
 bool Engine::loadScript(const std::string& path) {
-    ScriptLoader loader(*this, mediaReader());
-    return loader.load(path);
+    ScriptLoader loader(effects_, mediaReader(), loadProgress());
+    return loader.load(path, timeline_);
 }
 
 bool Engine::loadScript(const std::string& path, const std::vector<unsigned char>& text) {
-    ScriptLoader loader(*this, mediaReader());
-    return loader.load(path, text);
+    ScriptLoader loader(effects_, mediaReader(), loadProgress());
+    return loader.load(path, text, timeline_);
 }
 
 float Engine::frameStep() const {
