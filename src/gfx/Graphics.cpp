@@ -280,6 +280,11 @@ void Graphics::setPerspective(float zNear, float zFar, float fov, float aspect) 
     setProjectionTransform(m);
 }
 
+void Graphics::setCamera(const Camera& camera) {
+    setViewTransform(matrixLookAtLH(camera.eye, camera.target, camera.up));
+    setPerspective(camera.nearPlane, camera.farPlane, camera.fov, camera.aspect);
+}
+
 // ---------------------------------------------------------------- screen quads
 
 void Graphics::drawQuad(gpu::Texture* texture, const ScreenQuad& quad) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/RefObject.h"
+#include "gfx/Camera.h"
 #include "gfx/ColorF.h"
 #include "gfx/DrawContext.h"
 #include "gfx/IndexBuffer.h"
@@ -100,6 +101,9 @@ public:
     const Matrix& viewPreMatrix() const { return viewPreMatrix_; }
     // Left-handed perspective from near, far, vertical field of view and aspect.
     void setPerspective(float zNear, float zFar, float fov, float aspect);
+    // The view from camera.eye toward camera.target (after the pre-matrix)
+    // and the camera's perspective.
+    void setCamera(const Camera& camera);
 
     // -- screen quads on the virtual 640 x 480 screen (x right, y up) --
     // Draws `quad` with `texture` (or none) in the state every 2D draw shares

@@ -5,6 +5,7 @@
 
 #include "base/PrintableName.h"
 #include "base/Text.h"
+#include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 #include "scene/FramingCamera.h"
@@ -131,9 +132,7 @@ void Scene::drawPasses(const DrawContext& draw, FrameContext& ctx, SceneCamera& 
     if (skybox_) skybox_->draw(draw);
     if (useFrustum_) cull(device);
 
-    device.setRenderState(RenderState::ZEnable, useZBuffer_ ? 1 : 0);
-    device.setRenderState(RenderState::ZFunc, useZBuffer_ ? gpu::cmp::LessEqual : gpu::cmp::Always);
-    device.setRenderState(RenderState::ZWriteEnable, useZBuffer_ ? 1 : 0);
+    applyDepthState(device, useZBuffer_ ? DepthState::testAndWrite() : DepthState::ignored());
 
     if (useLighting_) {
         device.setRenderState(RenderState::Lighting, 1);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
@@ -91,9 +92,7 @@ void Skybox::draw(const DrawContext& draw) {
     device.setTransform(gpu::TransformType::Texture0, matrixIdentity());
 
     device.setRenderState(RenderState::FogEnable, 0);
-    device.setRenderState(RenderState::ZEnable, 0);
-    device.setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device.setRenderState(RenderState::ZWriteEnable, 0);
+    applyDepthState(device, DepthState::ignored());
     device.setRenderState(RenderState::Lighting, 0);
     device.setRenderState(RenderState::CullMode, gpu::cull::None);
     device.setRenderState(RenderState::AlphaBlendEnable, 0);

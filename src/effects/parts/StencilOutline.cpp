@@ -1,6 +1,7 @@
 #include "effects/parts/StencilOutline.h"
 
 #include "gfx/Graphics.h"
+#include "gfx/StencilState.h"
 #include "platform/gpu/Device.h"
 #include "scene/NoFogScope.h"
 #include "scene/SceneMesh.h"
@@ -39,12 +40,7 @@ void drawOutlined(const DrawContext& draw, SceneMesh& mesh, const OutlineStyle& 
     const NoFogScope noFog(device, mesh.noFog());
 
     // The body marks the stencil with 1 wherever it is drawn.
-    device.setRenderState(RenderState::StencilEnable, 1);
-    device.setRenderState(RenderState::StencilFunc, gpu::cmp::Always);
-    device.setRenderState(RenderState::StencilRef, 1);
-    device.setRenderState(RenderState::StencilPass, gpu::stencilop::Replace);
-    device.setRenderState(RenderState::StencilFail, gpu::stencilop::Keep);
-    device.setRenderState(RenderState::StencilZFail, gpu::stencilop::Keep);
+    applyStencilState(device, StencilState::mark(1));
     const Ref<gpu::Texture> baseTexture = first ? first->baseTexture() : nullptr;
     const Ref<gpu::Texture> envTexture = first ? first->envTexture() : nullptr;
     const std::int32_t blendMode = first ? first->blendMode() : BLEND_OPAQUE;
@@ -54,9 +50,7 @@ void drawOutlined(const DrawContext& draw, SceneMesh& mesh, const OutlineStyle& 
 
     // The larger copy, untextured and darkening, only where nothing is marked.
     if (first) {
-        device.setRenderState(RenderState::StencilFunc, gpu::cmp::Equal);
-        device.setRenderState(RenderState::StencilRef, 0);
-        device.setRenderState(RenderState::StencilPass, gpu::stencilop::Keep);
+        applyStencilState(device, StencilState::onlyWhere(0));
         first->setBaseTexture(nullptr);
         first->setEnvTexture(nullptr);
         first->setBlendMode(BLEND_DARKEN);
@@ -71,7 +65,7 @@ void drawOutlined(const DrawContext& draw, SceneMesh& mesh, const OutlineStyle& 
         first->setBlendMode(blendMode);
     }
 
-    device.setRenderState(RenderState::StencilEnable, 0);
+    applyStencilState(device, StencilState{});
     device.setRenderState(RenderState::Lighting, lighting);
 }
 

@@ -1,7 +1,8 @@
 #include "effects/parts/TileWall.h"
 
-#include "gfx/TextureManager.h"
+#include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
+#include "gfx/TextureManager.h"
 #include "timeline/EffectServices.h"
 
 namespace kelmar {
@@ -74,9 +75,7 @@ void TileWall::draw(const DrawContext& draw, const Matrix& world) {
     device.setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
     device.setRenderState(RenderState::FogEnable, 0);
     device.setRenderState(RenderState::CullMode, gpu::cull::None);
-    device.setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
-    device.setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device.setRenderState(RenderState::ZWriteEnable, 0);
+    applyDepthState(device, DepthState::ignored());
     device.setVertexFormat(kMeshVertexFormat);
 
     const Matrix identity = matrixIdentity();

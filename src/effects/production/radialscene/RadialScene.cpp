@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/parts/FeedbackFrame.h"
+#include "gfx/DepthState.h"
 #include "platform/math/Angles.h"
 
 namespace kelmar {
@@ -54,13 +55,14 @@ void RadialScene::drawTunnel(float t) {
 
     graphics().pushState();
     graphics().beginScene();
-    graphics().setPerspective(0.01f, 10000.0f, static_cast<float>(kPiDouble * (1.0 / 3.0)), 1.3333f);
-    graphics().setViewTransform(
-        matrixLookAtLH(Vec3{0.0f, 0.0f, -32.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
+    graphics().setCamera({.eye = {0.0f, 0.0f, -32.0f},
+                          .target = {0.0f, 0.0f, 0.0f},
+                          .fov = static_cast<float>(kPiDouble * (1.0 / 3.0)),
+                          .aspect = 1.3333f,
+                          .nearPlane = 0.01f,
+                          .farPlane = 10000.0f});
     graphics().setWorldTransform(matrixIdentity());
-    device->setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
-    device->setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device->setRenderState(RenderState::ZWriteEnable, 0);
+    applyDepthState(*device, DepthState::ignored());
     device->setRenderState(RenderState::Clipping, 1);
     device->setRenderState(RenderState::Lighting, 0);
     device->setRenderState(RenderState::ShadeMode, gpu::shade::Gouraud);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gfx/DepthState.h"
 #include "platform/math/Angles.h"
 #include "scene/Fog.h"
 #include "timeline/Engine.h"
@@ -49,9 +50,7 @@ void Sphere2::drawSwirl(const DrawContext& draw, float t) {
     using gpu::RenderState;
     graphics.pushState();
     graphics.beginScene();
-    device.setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
-    device.setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device.setRenderState(RenderState::ZWriteEnable, 0);
+    applyDepthState(device, DepthState::ignored());
     device.setRenderState(RenderState::Lighting, 0);
     device.setRenderState(RenderState::FogEnable, 1);
     // The swirl fades into the fog colour within a few units of the eye.
