@@ -1,5 +1,7 @@
 #include "gfx/StencilState.h"
 
+#include <utility>
+
 #include "platform/gpu/Device.h"
 
 namespace kelmar {
@@ -8,11 +10,12 @@ void applyStencilState(gpu::Device& device, const StencilState& state) {
     using gpu::RenderState;
     device.setRenderState(RenderState::StencilEnable, state.enabled ? 1 : 0);
     if (!state.enabled) return;
-    device.setRenderState(RenderState::StencilFunc, state.comparison);
-    device.setRenderState(RenderState::StencilRef, state.reference);
-    device.setRenderState(RenderState::StencilPass, state.onPass);
-    device.setRenderState(RenderState::StencilFail, state.onFail);
-    device.setRenderState(RenderState::StencilZFail, state.onDepthFail);
+    const std::pair<RenderState, std::uint32_t> fields[] = {
+        {RenderState::StencilFunc, state.comparison}, {RenderState::StencilRef, state.reference},
+        {RenderState::StencilPass, state.onPass},     {RenderState::StencilFail, state.onFail},
+        {RenderState::StencilZFail, state.onDepthFail},
+    };
+    for (const auto& [renderState, value] : fields) device.setRenderState(renderState, value);
 }
 
 }  // namespace kelmar

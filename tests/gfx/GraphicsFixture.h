@@ -15,6 +15,12 @@
 
 namespace kelmar::test {
 
+// A pre-transformed vertex: pixels, depth 0..1, 1/w, colour.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    gpu::Color color;
+};
+
 // The bounding box and number of the pixels that are not black.
 struct LitBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
