@@ -26,6 +26,59 @@ struct QuadVertex {
 };
 static_assert(sizeof(QuadVertex) == 24);
 
+// Why no entry could be chosen; without a video system the platform has
+// already said why.
+void sayNoEntry(const DisplayEnumeration& enumeration, int entry) {
+    if (!enumeration.adapters().empty())
+        std::fprintf(stderr, "display: entry %d is not in the display list\n", entry);
+    else if (platform::videoAvailable())
+        std::fputs("display: no display found\n", stderr);
+}
+
+// That the size is none of the device's modes, naming the sizes it has.
+void sayNotADisplaySize(const DeviceInfo& device, int width, int height) {
+    std::string sizes;
+    for (const Ref<ModeInfo>& m : device.modes) {
+        const std::string size = std::to_string(m->width) + "x" + std::to_string(m->height);
+        if (sizes.find(size) == std::string::npos) sizes += (sizes.empty() ? "" : ", ") + size;
+    }
+    std::fprintf(stderr, "display: %dx%d is not a size of the display list (%s)\n", width, height, sizes.c_str());
+}
+
+// Full screen takes the mode's size and format with triple buffering; a
+// window takes the asked size in the desktop's format.
+gpu::PresentParameters presentParametersFor(bool fullscreen, const ModeInfo* mode, int width, int height,
+                                            const AdapterInfo& adapter, platform::Window* window,
+                                            const gpu::AntiAliasing& antiAliasing) {
+    gpu::PresentParameters pp;
+    if (fullscreen) {
+        pp.backBufferWidth = mode->width;
+        pp.backBufferHeight = mode->height;
+        pp.backBufferFormat = mode->format;
+        pp.backBufferCount = 3;
+        pp.windowed = false;
+    } else {
+        pp.backBufferWidth = static_cast<std::uint32_t>(width);
+        pp.backBufferHeight = static_cast<std::uint32_t>(height);
+        pp.backBufferFormat = adapter.desktopMode.format;
+        pp.windowed = true;
+    }
+    pp.deviceWindow = window;
+    pp.enableAutoDepthStencil = true;
+    pp.autoDepthStencilFormat = gpu::Format::D24S8;
+    pp.antiAliasing = antiAliasing;
+    return pp;
+}
+
+// When the driver gives fewer samples than asked, what it draws with.
+void sayFewerSamples(std::uint32_t requested, std::uint32_t samples) {
+    if (requested <= samples) return;
+    if (samples > 1)
+        std::fprintf(stderr, "display: the driver offers at most %ux multisampling: drawing with that\n", samples);
+    else
+        std::fputs("display: the driver offers no multisampling: drawing without\n", stderr);
+}
+
 }  // namespace
 
 Graphics::Graphics() : viewPreMatrix_(matrixIdentity()) {}
@@ -50,11 +103,7 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
     Ref<DisplayEnumeration> enumeration = makeRef<DisplayEnumeration>();
     const std::optional<EntryChoice> choice = enumeration->resolveEntry(entry);
     if (!choice) {
-        // Without a video system the platform has already said why.
-        if (!enumeration->adapters().empty())
-            std::fprintf(stderr, "display: entry %d is not in the display list\n", entry);
-        else if (platform::videoAvailable())
-            std::fputs("display: no display found\n", stderr);
+        sayNoEntry(*enumeration, entry);
         return false;
     }
     const AdapterInfo& adapter = *enumeration->adapters()[choice->adapter];
@@ -86,32 +135,12 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
     // The mode is looked up in windowed mode too.
     const ModeInfo* mode = sizeFromDisplayList ? enumeration->findMode(*choice, width, height, bitsPerPixel) : nullptr;
     if (sizeFromDisplayList && !mode) {
-        std::string sizes;
-        for (const Ref<ModeInfo>& m : deviceInfo.modes) {
-            const std::string size = std::to_string(m->width) + "x" + std::to_string(m->height);
-            if (sizes.find(size) == std::string::npos) sizes += (sizes.empty() ? "" : ", ") + size;
-        }
-        std::fprintf(stderr, "display: %dx%d is not a size of the display list (%s)\n", width, height, sizes.c_str());
+        sayNotADisplaySize(deviceInfo, width, height);
         return false;
     }
 
-    gpu::PresentParameters pp;
-    if (fullscreen) {
-        pp.backBufferWidth = mode->width;
-        pp.backBufferHeight = mode->height;
-        pp.backBufferFormat = mode->format;
-        pp.backBufferCount = 3;
-        pp.windowed = false;
-    } else {
-        pp.backBufferWidth = static_cast<std::uint32_t>(width);
-        pp.backBufferHeight = static_cast<std::uint32_t>(height);
-        pp.backBufferFormat = adapter.desktopMode.format;
-        pp.windowed = true;
-    }
-    pp.deviceWindow = window_;
-    pp.enableAutoDepthStencil = true;
-    pp.autoDepthStencilFormat = gpu::Format::D24S8;
-    pp.antiAliasing = antiAliasing_;
+    const gpu::PresentParameters pp =
+        presentParametersFor(fullscreen, mode, width, height, adapter, window_, antiAliasing_);
     presentParameters_ = pp;
 
     driver_ = enumeration->driver();
@@ -120,13 +149,7 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
         device_ = driver_->createDevice(choice->adapter, deviceInfo.deviceType, gpu::createflag::SoftwareVertexProcessing, pp);
     if (!device_) return false;
 
-    const std::uint32_t samples = device_->presentParameters().antiAliasing.samples;
-    if (antiAliasing_.samples > samples) {
-        if (samples > 1)
-            std::fprintf(stderr, "display: the driver offers at most %ux multisampling: drawing with that\n", samples);
-        else
-            std::fputs("display: the driver offers no multisampling: drawing without\n", stderr);
-    }
+    sayFewerSamples(antiAliasing_.samples, device_->presentParameters().antiAliasing.samples);
     caps_ = device_->caps();
     backBufferDesc_ = device_->getBackBuffer()->desc();
 
