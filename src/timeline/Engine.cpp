@@ -120,8 +120,10 @@ void Engine::frame() {
         redrawPaused_ = false;
         return;
     }
+    // The music starts with the first frame, where the clock is: a start
+    // or loop point set before it must not send the music back to 0.
     if (restartRequest_ && musicTrack_) {
-        musicTrack_->setTime(0.0f);
+        musicTrack_->setTime(clock_ * 1000.0f);
         musicTrack_->play();
     }
 

@@ -21,8 +21,8 @@ std::int32_t truncatedInt(float value) {
 
 }  // namespace
 
-Property::Property(std::string name, std::int32_t type, std::uint32_t count)
-    : name_(std::move(name)), type_(type), count_(count) {
+Property::Property(std::string name, std::int32_t type, std::uint32_t count, PropertyMeaning meaning)
+    : name_(std::move(name)), type_(type), count_(count), meaning_(meaning) {
     if (kind() == PROP_INT) ints_.assign(count, 0);
     if (kind() == PROP_FLOAT) floats_.assign(count, 0.0f);
 }
@@ -48,6 +48,10 @@ void Property::setText(const char* text) {
             floats_[component] = parseFloatC(field);
         ++component;
     }
+}
+
+float Property::stored(float value) const {
+    return kind() == PROP_INT ? static_cast<float>(truncatedInt(value)) : value;
 }
 
 void Property::update(float time) {
@@ -88,8 +92,8 @@ std::string_view Property::textValue() const {
 }
 
 Property* PropertySet::declare(std::string name, std::int32_t type, std::uint32_t count,
-                               const char* defaultText) {
-    auto property = makeRef<Property>(std::move(name), type, count);
+                               const char* defaultText, PropertyMeaning meaning) {
+    auto property = makeRef<Property>(std::move(name), type, count, meaning);
     property->setText(defaultText);
     properties_.push_back(property);
     return property.get();
