@@ -6,7 +6,6 @@
 #include "gfx/DepthState.h"
 #include "platform/math/Angles.h"
 #include "scene/Fog.h"
-#include "timeline/Engine.h"
 
 namespace kelmar {
 
