@@ -19,6 +19,7 @@
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
+#include "io/MediaSource.h"
 #include "scene/SceneFiles.h"
 
 namespace kelmar {
@@ -83,9 +84,9 @@ struct SceneFolder {
     ~SceneFolder() { fs::remove_all(folder); }
 
     Ref<Scene> build() const {
-        SceneSources sources;
-        sources.device = benchDisplay()->device();
-        return buildLightWaveScene(sources, (folder / "scene.lws").string(), text, TextureLoadParams());
+        MediaSource disk;  // the object files are read where the scene is
+        return buildLightWaveScene(SceneSources{disk, nullptr, benchDisplay()->device()},
+                                   (folder / "scene.lws").string(), text, TextureLoadParams());
     }
 };
 

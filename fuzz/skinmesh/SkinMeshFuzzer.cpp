@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mesh->update(bones.data());
     }
     kelmar::SkinnedModel model;
-    if (!model.loadBytes(data, size, "fuzz.x", nullptr, nullptr, nullptr)) return 0;
+    if (!model.loadBytes(data, size, "fuzz.x", nullptr, nullptr)) return 0;
     model.setSpeed(30.0f);
     kelmar::Vec3 lo, hi;
     for (float t : {-5.0f, 0.0f, 0.7f, 3.3f, 1e7f}) {

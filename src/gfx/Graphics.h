@@ -29,6 +29,7 @@ class Window;
 
 namespace kelmar {
 
+class MediaSource;
 class TextureManager;
 
 // Stacked state blocks; pushes beyond the last slot overwrite it.
@@ -118,8 +119,8 @@ public:
     // -- factories (each null when there is no device) --
     Ref<VertexBuffer> createVertexBuffer();
     Ref<IndexBuffer> createIndexBuffer();
-    // Defined with the texture manager.
-    Ref<TextureManager> createTextureManager();
+    // Defined with the texture manager; pictures are read through `media`.
+    Ref<TextureManager> createTextureManager(Ref<MediaSource> media);
 
     // Where the own window's messages go; a non-zero result means handled,
     // 0 (or no handler) lets the default processing run.

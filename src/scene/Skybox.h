@@ -14,7 +14,6 @@
 
 namespace kelmar {
 
-class FileSystem;
 class TextureManager;
 struct TextureLoadParams;
 
@@ -30,7 +29,7 @@ public:
     // `textures`; none when any name is empty. A picture that cannot be
     // loaded (the texture manager says why) leaves its face empty, and the
     // box then draws nothing.
-    static Ref<Skybox> load(gpu::Device& device, TextureManager& textures, FileSystem* fileSystem,
+    static Ref<Skybox> load(gpu::Device& device, TextureManager& textures,
                             const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params);
 
     void setFace(Face face, Ref<gpu::Texture> texture) { faces_[face] = std::move(texture); }

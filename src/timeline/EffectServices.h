@@ -1,21 +1,18 @@
 #pragma once
 // The part of the engine an effect may use: the graphics it draws with, the
-// assets it loads (pictures through the texture manager, scenes and models
-// through the file system and the media reader), the show's one random
-// sequence and the music whose volume the script may set. The clock reaches
-// effects as the FrameContext of every call. Effects see this face, never the
-// engine, so playback, the timeline and the registry stay out of their reach.
-
-#include "sound/MediaReader.h"
+// assets it loads (the media door, pictures, scenes and models), the show's
+// one random sequence and the music whose volume the script may set. The
+// clock reaches effects as the FrameContext of every call. Effects see this
+// face, never the engine, so playback, the timeline and the registry stay
+// out of their reach.
 
 namespace kelmar {
 
+class AssetCache;
 class Engine;
-class FileSystem;
 class Graphics;
 class MusicPlayer;
 class Random;
-class TextureManager;
 
 class EffectServices {
 public:
@@ -23,10 +20,7 @@ public:
 
     Graphics& graphics() const;
     Random& random() const;
-    // Null before the display is open.
-    TextureManager* textureManager() const;
-    FileSystem* fileSystem() const;
-    MediaReader mediaReader() const;
+    AssetCache& assets() const;
     // Null when the show plays without sound.
     MusicPlayer* musicPlayer() const;
 

@@ -11,14 +11,14 @@
 
 namespace kelmar {
 
-Engine::Engine() : graphics_(makeRef<Graphics>()), fileSystem_(makeRef<FileSystem>()) {}
+Engine::Engine() : graphics_(makeRef<Graphics>()), assets_(makeRef<AssetCache>(makeRef<MediaSource>())) {}
 
 Engine::~Engine() = default;
 
 bool Engine::initEngine(const Settings* settings) {
     if (settings) {
         if (!settings->archiveFile.empty())
-            fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
+            assets_->media().openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
         graphics_->setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
                          static_cast<std::uint32_t>(std::max(settings->supersample, 1))});
@@ -34,7 +34,7 @@ bool Engine::initEngine(const Settings* settings) {
             musicPlayer_->init(settings->soundDriver);
             musicPlayer_->setMasterVolume(0.0f);
             if (!settings->musicFile.empty())
-                musicTrack_ = musicPlayer_->createTrack(mediaReader(), settings->musicFile);
+                musicTrack_ = musicPlayer_->createTrack(assets_->media(), settings->musicFile);
         }
         if (!settings->overlayFont.empty()) {
             overlay_ = makeRef<TextOverlay>(graphics_.get());
@@ -43,7 +43,7 @@ bool Engine::initEngine(const Settings* settings) {
     } else if (!graphics_->createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
         return false;
     }
-    textureManager_ = graphics_->createTextureManager();
+    assets_->setTextures(graphics_->createTextureManager(&assets_->media()));
     timer_ = makeRef<HiResTimer>();
     timer_->init();
     return true;
@@ -54,24 +54,10 @@ void Engine::setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
     musicTrack_ = std::move(track);
 }
 
-bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
-    Ref<FileStream> stream = fileSystem_->createStream();
-    if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
-        problem = stream->problem();
-        return false;
-    }
-    // One copy of the file in memory: the caller's buffer.
-    if (!stream->readWhole(bytes)) {
-        problem = "cannot be read";
-        return false;
-    }
-    return true;
-}
-
-MediaReader Engine::mediaReader() {
-    return [this](const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
-        return readMediaFile(name, bytes, problem);
-    };
+void Engine::setMediaSource(Ref<MediaSource> media) {
+    auto assets = makeRef<AssetCache>(media);
+    if (assets_->textures()) assets->setTextures(graphics_->createTextureManager(media));
+    assets_ = std::move(assets);
 }
 
 void Engine::addLayer(Ref<Layer> layer) {
@@ -90,12 +76,12 @@ ScriptLoadProgress Engine::loadProgress() {
 }
 
 bool Engine::loadScript(const std::string& path) {
-    ScriptLoader loader(effects_, mediaReader(), loadProgress());
+    ScriptLoader loader(effects_, assets_->media(), loadProgress());
     return loader.load(path, timeline_);
 }
 
 bool Engine::loadScript(const std::string& path, const std::vector<unsigned char>& text) {
-    ScriptLoader loader(effects_, mediaReader(), loadProgress());
+    ScriptLoader loader(effects_, assets_->media(), loadProgress());
     return loader.load(path, text, timeline_);
 }
 

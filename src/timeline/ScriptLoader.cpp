@@ -8,6 +8,7 @@
 
 #include "base/PrintableName.h"
 #include "base/Text.h"
+#include "io/MediaSource.h"
 #include "timeline/EffectRegistry.h"
 #include "timeline/Timeline.h"
 #include "timeline/XmlProblem.h"
@@ -92,8 +93,8 @@ bool ScriptLoader::readShowHeader(const std::string& path, const std::vector<uns
     return true;
 }
 
-ScriptLoader::ScriptLoader(const EffectRegistry& effects, MediaReader readFile, ScriptLoadProgress progress)
-    : effects_(effects), readFile_(std::move(readFile)), progress_(std::move(progress)) {}
+ScriptLoader::ScriptLoader(const EffectRegistry& effects, MediaSource& media, ScriptLoadProgress progress)
+    : effects_(effects), media_(media), progress_(std::move(progress)) {}
 
 bool ScriptLoader::load(const std::string& path, Timeline& timeline) {
     timeline_ = &timeline;
@@ -126,13 +127,13 @@ bool ScriptLoader::readScriptFile(const std::string& path) {
         return false;
     }
 
-    std::vector<unsigned char> text;
-    std::string problem = "nothing to read it with";
-    if (!readFile_ || !readFile_(path, text, problem)) {
-        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(path).c_str(), problem.c_str());
+    const MediaBytes text = media_.read(path);
+    if (!text) {
+        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(path).c_str(),
+                     text.problem.c_str());
         return false;
     }
-    return readScriptText(path, text);
+    return readScriptText(path, text.data);
 }
 
 bool ScriptLoader::readScriptText(const std::string& path, const std::vector<unsigned char>& text) {

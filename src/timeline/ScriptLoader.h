@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "sound/MediaReader.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -19,6 +18,7 @@ class Channel;
 class EffectInstance;
 class EffectRegistry;
 class Layer;
+class MediaSource;
 struct Timeline;
 
 // Told while a script loads (each may be empty).
@@ -31,7 +31,8 @@ struct ScriptLoadProgress {
 
 class ScriptLoader {
 public:
-    ScriptLoader(const EffectRegistry& effects, MediaReader readFile, ScriptLoadProgress progress = {});
+    // Scripts and their includes are read through `media`.
+    ScriptLoader(const EffectRegistry& effects, MediaSource& media, ScriptLoadProgress progress = {});
 
     // Reads the script `path` into `timeline` (includes are read where they
     // stand; layers are added after those it has), then runs the post-load
@@ -78,7 +79,7 @@ private:
     void runPostLoadPass();
 
     const EffectRegistry& effects_;
-    MediaReader readFile_;
+    MediaSource& media_;
     ScriptLoadProgress progress_;
     // The one being filled, while load runs.
     Timeline* timeline_ = nullptr;

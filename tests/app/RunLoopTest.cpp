@@ -9,7 +9,7 @@
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
 #include "platform/audio/WavEncoder.h"
-#include "sound/MediaFiles.h"
+#include "support/MediaFiles.h"
 #include "sound/MusicPlayer.h"
 #include "sound/MusicTrack.h"
 
@@ -87,7 +87,7 @@ TEST_F(AppTest, TheMusicStartsWhereTheClockWasSetBeforeTheFirstFrame) {
     const std::vector<float> silence(2 * 30 * static_cast<std::size_t>(rate), 0.0f);
     MediaFiles files;
     files.add("quiet.wav", audio::encodeWav16(silence.data(), silence.size() / 2, 2, rate));
-    Ref<MusicTrack> track = player->createTrack(files.reader(), "quiet.wav");
+    Ref<MusicTrack> track = player->createTrack(files, "quiet.wav");
     ASSERT_TRUE(track && track->loaded());
     app_->setMusic(player, track);
 

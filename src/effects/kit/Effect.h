@@ -24,7 +24,7 @@
 #include "effects/kit/Vocabulary.h"
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
-#include "scene/SceneFiles.h"
+#include "scene/AssetCache.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/EffectServices.h"
 #include "timeline/EffectType.h"
@@ -92,16 +92,14 @@ protected:
     // Deduced, so that E is complete (and its Shared known) when it is needed.
     auto& shared() const { return kind().shared(); }
     Random& random() const { return services().random(); }
-    // Where scene files and what they name are read from.
-    SceneSources sceneSources() const {
-        return SceneSources{services().mediaReader(), services().fileSystem(), services().textureManager(),
-                            graphics().device()};
-    }
-    // The picture `fileName` as a texture (shared with every other user of
-    // the name), or null: the texture manager has said why on standard error.
+    // Media and what is loaded from them (pictures, scenes, models), shared
+    // with every other user of a name.
+    AssetCache& assets() const { return services().assets(); }
+    // The picture `fileName` as a texture, or null: the texture manager has
+    // said why on standard error.
     Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params) const {
-        TextureManager* textures = services().textureManager();
-        return textures ? textures->loadTexture(services().fileSystem(), fileName, params) : nullptr;
+        TextureManager* textures = assets().textures();
+        return textures ? textures->loadTexture(fileName, params) : nullptr;
     }
 
     // The declared property `name`, for the instance to keep (declaredProperty).

@@ -5,6 +5,7 @@
 #include "gfx/Graphics.h"
 #include "gfx/RenderTargetScope.h"
 #include "gfx/TextureManager.h"
+#include "scene/AssetCache.h"
 #include "timeline/EffectServices.h"
 
 namespace kelmar {
@@ -42,8 +43,8 @@ Ref<Material> feedbackMaterial(EffectServices& services, const char* effect, std
         std::fprintf(stderr, "%s: no \"texture\" given, nothing to draw\n", effect);
         return nullptr;
     }
-    TextureManager* textures = services.textureManager();
-    Ref<gpu::Texture> texture = textures ? textures->loadTexture(services.fileSystem(), file) : nullptr;
+    TextureManager* textures = services.assets().textures();
+    Ref<gpu::Texture> texture = textures ? textures->loadTexture(file) : nullptr;
     if (!texture) return nullptr;
     auto material = makeRef<Material>();
     material->setBaseTexture(texture);

@@ -2,6 +2,7 @@
 
 #include "gfx/TextureManager.h"
 #include "gfx/Graphics.h"
+#include "scene/AssetCache.h"
 #include "timeline/EffectServices.h"
 
 namespace kelmar {
@@ -15,10 +16,10 @@ Ref<Skybox> loadSkybox(EffectServices& services, const SkyboxFaces& faces, std::
 
 Ref<Skybox> loadSkybox(EffectServices& services, const std::array<std::string_view, Skybox::kFaceCount>& names,
                        const TextureLoadParams& params) {
-    TextureManager* textures = services.textureManager();
+    TextureManager* textures = services.assets().textures();
     gpu::Device* device = services.graphics().device();
     if (!textures || !device) return nullptr;
-    return Skybox::load(*device, *textures, services.fileSystem(), names, params);
+    return Skybox::load(*device, *textures, names, params);
 }
 
 }  // namespace kelmar

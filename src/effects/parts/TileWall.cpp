@@ -3,6 +3,7 @@
 #include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
+#include "scene/AssetCache.h"
 #include "timeline/EffectServices.h"
 
 namespace kelmar {
@@ -21,9 +22,9 @@ MeshVertex corner(const Matrix& placement, float x, float y, float tu, float tv)
 }  // namespace
 
 std::shared_ptr<TileWall> TileWall::load(EffectServices& services, std::string_view picture) {
-    TextureManager* textures = services.textureManager();
+    TextureManager* textures = services.assets().textures();
     if (!textures) return nullptr;
-    Ref<gpu::Texture> texture = textures->loadTexture(services.fileSystem(), picture, TextureLoadParams::single());
+    Ref<gpu::Texture> texture = textures->loadTexture(picture, TextureLoadParams::single());
     if (!texture) return nullptr;
 
     std::shared_ptr<TileWall> wall(new TileWall);

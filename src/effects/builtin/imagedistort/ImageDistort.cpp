@@ -6,10 +6,10 @@ namespace kelmar {
 
 bool ImageDistort::load() {
     grid_ = DistortGrid();
-    TextureManager* textures = services().textureManager();
+    TextureManager* textures = assets().textures();
     if (imageFile_.text().empty() || !textures) return true;
     Ref<gpu::Texture> picture =
-        textures->loadTexture(services().fileSystem(), imageFile_.text(), TextureLoadParams::single());
+        textures->loadTexture(imageFile_.text(), TextureLoadParams::single());
     if (!picture) return true;
     if (!grid_.create(&graphics(), kColumns, kRows)) return true;
     auto material = makeRef<Material>();

@@ -35,21 +35,20 @@ bool TerrainFx::load() {
     terrain_->setMaxHeight(maxHeight_.f());
     terrain_->setScale(scale_.vec3());
 
-    EffectServices& services = this->services();
-    TextureManager* textures = services.textureManager();
+    TextureManager* textures = assets().textures();
     if (!heightmap_.text().empty() &&
-        (!textures || !terrain_->loadHeightmap(services.fileSystem(), *textures, heightmap_.text())))
+        (!textures || !terrain_->loadHeightmap(*textures, heightmap_.text())))
         return false;
     if (textures) {
         for (const PropertyHandle* map : {&textureMap_, &reflectionMap_})
-            if (!map->text().empty()) terrain_->addTerrainTexture(services.fileSystem(), *textures, map->text());
+            if (!map->text().empty()) terrain_->addTerrainTexture(*textures, map->text());
     }
     terrain_->build(graphics().device());
     scene_->addTerrain(terrain_);
     scene_->addRoot(terrain_);
 
     if (useFog_.on()) scene_->setFog(fog_.makeFog());
-    Ref<Skybox> skybox = loadSkybox(services, skyboxFaces_, skyboxMipmaps_.i());
+    Ref<Skybox> skybox = loadSkybox(services(), skyboxFaces_, skyboxMipmaps_.i());
     scene_->setSkybox(skybox);
     return true;
 }

@@ -35,21 +35,20 @@ Ref<Font> TextWriter::loadFont(std::string_view name) {
 
     const std::string fileName(name);
     EffectServices& services = this->services();
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!services.mediaReader()(fileName, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the font script: %s\n", fileName.c_str(), problem.c_str());
+    const MediaBytes bytes = services.assets().media().read(fileName);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot open the font script: %s\n", fileName.c_str(), bytes.problem.c_str());
         return nullptr;
     }
     FontScript script;
     {
         LoadProblems problems(fileName);
-        if (!readFontScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, script, problems))
+        if (!readFontScript(bytes.text(), script, problems))
             return nullptr;
     }
     // The texture manager names the picture and its problem when it fails.
-    TextureManager* textures = services.textureManager();
-    Ref<gpu::Texture> texture = textures ? textures->loadTexture(services.fileSystem(), script.textureFile,
+    TextureManager* textures = services.assets().textures();
+    Ref<gpu::Texture> texture = textures ? textures->loadTexture(script.textureFile,
                                                                  TextureLoadParams::single())
                                          : nullptr;
     if (!texture) return nullptr;

@@ -41,21 +41,21 @@ void addRingParticles(Scene& scene, gpu::Device* device, Random& random, Materia
 
 void ArenaStage::drawMonks(const DrawContext& draw, FrameContext& ctx) {
     const float sceneTime = ctx.time;
-    monk.setScale(1.0f, 1.0f, 1.0f);
+    monk->setScale(1.0f, 1.0f, 1.0f);
     for (int i = 0; i < 2; ++i) {
         // The second monk runs ahead of the first (also when the first is missing).
         if (i == 1) ctx.time += Arena::kSecondMonkAhead;
         const SceneObject* place = monkNulls[i].get();
         if (!place) continue;
-        monk.setPosition(place->position().x, place->position().y, place->position().z);
-        monk.setRotation(place->rotation().x, place->rotation().y, place->rotation().z);
-        monk.draw(draw, ctx);
+        monk->setPosition(place->position().x, place->position().y, place->position().z);
+        monk->setRotation(place->rotation().x, place->rotation().y, place->rotation().z);
+        monk->draw(draw, ctx);
     }
     // The third stands at the centre in its first pose, turned a quarter right.
     ctx.time = 0.0f;
-    monk.setPosition(0.0f, 0.0f, 0.0f);
-    monk.setRotation(0.0f, kPi / 4, 0.0f);
-    monk.draw(draw, ctx);
+    monk->setPosition(0.0f, 0.0f, 0.0f);
+    monk->setRotation(0.0f, kPi / 4, 0.0f);
+    monk->draw(draw, ctx);
     ctx.time = sceneTime;
 }
 
@@ -66,12 +66,12 @@ bool Arena::load() {
         return buildStage();
     });
     if (!stage_) return false;
-    return !built || stage_->hasMonk;
+    return !built || stage_->monk;
 }
 
 std::shared_ptr<ArenaStage> Arena::buildStage() const {
     auto stage = std::make_shared<ArenaStage>();
-    stage->scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
+    stage->scene = assets().scene(kSceneFile, TextureLoadParams::mipmapped(7));
     if (!stage->scene) return nullptr;
     Scene& scene = *stage->scene;
     scene.setUseFrustum(true);
@@ -103,9 +103,9 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     // never outlives what it points at.
     // A monk file that is not there is no failure: the model stays empty and
     // the callback draws nothing.
-    stage->hasMonk = stage->monk.load(services().fileSystem(), services().textureManager(), graphics().device(), kMonkFile);
-    if (stage->hasMonk) {
-        stage->monk.setSpeed(kMonkSpeed);
+    stage->monk = assets().model(kMonkFile);
+    if (stage->monk) {
+        stage->monk->setSpeed(kMonkSpeed);
         ArenaStage* drawn = stage.get();
         helper->setRenderCallback([drawn](SceneObject&, const DrawContext& draw, FrameContext& ctx) {
             if (ctx.pass == 0) drawn->drawMonks(draw, ctx);

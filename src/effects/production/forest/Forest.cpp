@@ -41,7 +41,7 @@ bool Forest::load() {
 }
 
 Ref<Scene> Forest::buildScene() const {
-    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
+    Ref<Scene> scene = assets().scene(kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene) return nullptr;
     scene->setUseFrustum(true);
     scene->setUseLighting(true);
