@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
     const Moment loaded = Moment::now();
     app->startPlayback();
     app->frame();
-    app->present();
-    app->device()->finish();
+    app->graphics().present();
+    app->graphics().device()->finish();
     const Moment firstFrame = Moment::now();
     const auto print = [](const char* name, const Moment& m, const char* after) {
         std::printf("\"%s\":{\"seconds\":%.3f,\"processorSeconds\":%.3f}%s", name, m.seconds, m.processor, after);

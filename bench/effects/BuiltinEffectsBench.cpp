@@ -135,19 +135,19 @@ void BM_BuiltinEffectFrame(benchmark::State& state) {
     if (!instance->ready()) return state.SkipWithError("the effect did not load");
     const float delta = 1.0f / 60.0f;
     auto frame = [&] {
-        engine->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        engine->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         instance->localTime += delta;
         instance->renderFrame(delta);
-        engine->device()->finish();
+        engine->graphics().device()->finish();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled
-    const std::uint64_t callsBefore = engine->device()->stats().drawCalls;
+    const std::uint64_t callsBefore = engine->graphics().device()->stats().drawCalls;
     const double cpuBefore = processCpuMs();
     for (auto _ : state) frame();
     const auto frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["cpuMsPerFrame"] = (processCpuMs() - cpuBefore) / frames;
-    state.counters["drawCalls"] = static_cast<double>(engine->device()->stats().drawCalls - callsBefore) / frames;
+    state.counters["drawCalls"] = static_cast<double>(engine->graphics().device()->stats().drawCalls - callsBefore) / frames;
     static const char* const kLabels[] = {"imagedistort 80 x 60 grid", "textwriter 25 characters",
                                           "textwriter trail of 8 copies", "terrainfx 256 x 256, fog, sky box",
                                           "image (one full-screen quad, for comparison)"};
@@ -163,7 +163,7 @@ void BM_TerrainBuild256(benchmark::State& state) {
         terrain->setStride(16.0f);
         terrain->setTile(8.0f);
         terrain->setHeightmap(map, "hills.tga");
-        terrain->build();
+        terrain->build(show().engine()->graphics().device());
         benchmark::DoNotOptimize(terrain->indexBuffer());
     }
     state.SetLabel("heights, normals and device buffers of 65,536 points");

@@ -91,7 +91,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     e.accelerationMin = {0, -1, 0}, e.accelerationMax = {0, 0, 0};
     e.colourEnds = {0.0f, 0.0f, 0.0f, 1.0f};
     e.colourMiddle = ColorF::fromRgba(1.0f, 0.7f, 0.3f, 1.0f);
-    if (!sparkles->allocate(count)) return state.SkipWithError("no vertex buffer");
+    if (!sparkles->allocate(g->device(), count)) return state.SkipWithError("no vertex buffer");
     sparkles->initialiseAll();
     sparkles->setMaterial(material);
     sparkles->setPointSize(0.75f);  // 480 x 0.75 / 30: 12 pixels at the middle distance
@@ -102,7 +102,7 @@ void BM_ParticleSystemFrame(benchmark::State& state) {
     auto frame = [&] {
         g->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         ctx.time += ctx.delta;
-        scene->render(ctx);
+        scene->render(*g->drawContext(), ctx);
         g->device()->finish();
     };
     for (int i = 0; i < 10; ++i) frame();  // shaders compiled, particles spread over their lives

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "gfx/Graphics.h"
+#include "BenchDisplay.h"
 #include "scene/MeshVertex.h"
 #include "scene/Scene.h"
 
@@ -39,7 +40,7 @@ Ref<Channel> tcbChannel(float phase) {
 // A shared unit cube for the mesh variant (one vertex buffer and part).
 Ref<SceneMesh> cubeTemplate() {
     Ref<SceneMesh> mesh = makeRef<SceneMesh>();
-    if (!mesh->createVertexBuffer(8)) return mesh;
+    if (!mesh->createVertexBuffer(*benchDisplay()->device(), 8)) return mesh;
     void* data = nullptr;
     if (mesh->vertexBuffer()->lock(0, 8 * sizeof(MeshVertex), &data, 0)) {
         auto* v = static_cast<MeshVertex*>(data);
@@ -49,7 +50,7 @@ Ref<SceneMesh> cubeTemplate() {
         mesh->vertexBuffer()->unlock();
     }
     Ref<MeshPart> part = makeRef<MeshPart>();
-    if (part->createIndexBuffer(36) && part->indexBuffer()->lock(0, 72, &data, 0)) {
+    if (part->createIndexBuffer(*benchDisplay()->device(), 36) && part->indexBuffer()->lock(0, 72, &data, 0)) {
         const std::uint16_t faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                                          2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
         std::memcpy(data, faces, sizeof faces);
@@ -114,16 +115,17 @@ void SceneUpdate(benchmark::State& state) {
 BENCHMARK(SceneUpdate);
 
 void renderLoop(benchmark::State& state, bool meshes) {
-    Graphics* graphics = Graphics::instance();
-    if (!graphics || !graphics->device()) {
+    Graphics* graphics = benchDisplay();
+    if (!graphics) {
         state.SkipWithError("no device (set SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1)");
         return;
     }
     Ref<Scene> scene = makeScene(meshes);
+    const DrawContext draw = *graphics->drawContext();
     FrameContext ctx;
     for (auto _ : state) {
         ctx.time += 0.02f;
-        scene->render(ctx);
+        scene->render(draw, ctx);
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
@@ -135,12 +137,20 @@ void SceneRenderMeshes(benchmark::State& state) { renderLoop(state, true); }
 BENCHMARK(SceneRenderMeshes);
 
 }  // namespace
+
+Graphics* benchDisplay() {
+    static Ref<Graphics> graphics = [] {
+        Ref<Graphics> g = makeRef<Graphics>();
+        if (g->createDisplay(-1, 640, 480, -1, false, "scene benchmark")) return g;
+        std::fprintf(stderr, "scene benchmark: no display, the render benchmarks are skipped\n");
+        return Ref<Graphics>();
+    }();
+    return graphics.get();
+}
+
 }  // namespace kelmar
 
 int main(int argc, char** argv) {
-    kelmar::Ref<kelmar::Graphics> graphics = kelmar::makeRef<kelmar::Graphics>();
-    if (!graphics->createDisplay(-1, 640, 480, -1, false, "scene benchmark"))
-        std::fprintf(stderr, "scene benchmark: no display, the render benchmarks are skipped\n");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "gfx/Graphics.h"
+#include "BenchDisplay.h"
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
@@ -84,14 +85,13 @@ struct SceneFolder {
 
     Ref<Scene> build() const {
         MediaSource disk;  // the object files are read where the scene is
-        return buildLightWaveScene(SceneSources{disk, nullptr}, (folder / "scene.lws").string(), text,
-                                   TextureLoadParams());
+        return buildLightWaveScene(SceneSources{disk, nullptr, benchDisplay()->device()},
+                                   (folder / "scene.lws").string(), text, TextureLoadParams());
     }
 };
 
 bool haveDevice(benchmark::State& state) {
-    Graphics* graphics = Graphics::instance();
-    if (graphics && graphics->device()) return true;
+    if (benchDisplay()) return true;
     state.SkipWithError("no device (set SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1)");
     return false;
 }
@@ -123,11 +123,12 @@ void frame(benchmark::State& state, Shape shape) {
         state.SkipWithError("the scene did not build");
         return;
     }
+    const DrawContext draw = *benchDisplay()->drawContext();
     FrameContext ctx;
     for (auto _ : state) {
         ctx.time += 0.02f;
-        scene->render(ctx);
-        Graphics::instance()->device()->finish();
+        scene->render(draw, ctx);
+        draw.device.finish();
     }
     perObject(state);
 }

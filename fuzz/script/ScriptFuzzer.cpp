@@ -41,7 +41,7 @@ class FuzzEngine : public kelmar::Engine {
 public:
     FuzzEngine(const std::uint8_t* data, std::size_t size) {
         setMediaSource(kelmar::makeRef<FuzzMedia>(data, size));
-        registerEffect(kelmar::makeRef<FuzzType>(*this));
+        registerEffect(kelmar::makeRef<FuzzType>(effectServices()));
     }
 };
 

@@ -62,6 +62,8 @@ bool placesEffect(const Engine& engine, std::string_view effect) {
 
 DemoApp::DemoApp(Settings settings) : settings_(std::move(settings)) {
     assets().media().setMediaFolder(settings_.mediaDir);
+    graphics().setMessageHandler([this](platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
+                                        std::intptr_t lparam) { return onMessage(window, message, wparam, lparam); });
 }
 
 bool DemoApp::showSetup() {
@@ -124,7 +126,7 @@ bool DemoApp::initDemo() {
     if (Ref<MusicTrack> track = soundtrack.finish()) setSoundtrack(Ref<MusicPlayer>(musicPlayer()), std::move(track));
     // Made now rather than by the first effect that wants them, so a device
     // that cannot make them stops the show before it starts.
-    return offscreenTargets() != nullptr;
+    return graphics().offscreenTargets() != nullptr;
 }
 
 void DemoApp::setSoundtrack(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
@@ -144,13 +146,14 @@ void DemoApp::onLoadProgress(int total, int index) {
 }
 
 void DemoApp::drawLoadingScreen(float barRight) {
-    clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
-    if (loadingPicture_) drawQuad(loadingPicture_.get(), {});
+    Graphics& graphics = this->graphics();
+    graphics.clear(ColorF{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0, 1);
+    if (loadingPicture_) graphics.drawQuad(loadingPicture_.get(), {});
     if (barRight > kBarLeft)
-        drawQuad(nullptr, {.destination = {kBarLeft, 223, barRight, 230},
+        graphics.drawQuad(nullptr, {.destination = {kBarLeft, 223, barRight, 230},
                            .color = ColorF::fromRgba(0.25f, 0.25f, 0.25f, 1.0f),
                            .blend = QuadBlend::Add});
-    present();
+    graphics.present();
 }
 
 void DemoApp::run() {
@@ -160,7 +163,7 @@ void DemoApp::run() {
     const float end = loop ? std::min(loop->to, showLength()) : showLength();
     while (!quitRequested()) {
         frame();
-        present();
+        graphics().present();
         if (clockValue() < end) continue;
         if (!loop) {
             requestQuit();
@@ -185,7 +188,8 @@ std::string DemoApp::nextScreenshotName() {
 }
 
 bool DemoApp::saveScreenshot(const std::string& fileName) {
-    return device() && writeScreenshot(*device(), fileName);
+    gpu::Device* device = graphics().device();
+    return device && writeScreenshot(*device, fileName);
 }
 
 std::intptr_t DemoApp::onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,

@@ -38,8 +38,9 @@ public:
     void setSoundtrack(Ref<MusicPlayer> player, Ref<MusicTrack> track);
 
     bool initEngine(const Settings* settings) override;
+    // The controls: the window's messages come here.
     std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
-                            std::intptr_t lparam) override;
+                            std::intptr_t lparam);
     // Redraws the loading screen at most every 1/30 s, and for the last
     // instance: a script of many quick loads spends its time loading, not
     // presenting frames nobody can see.

@@ -44,7 +44,7 @@ bool readFrame(DemoApp& app, const FrameSpan& span, PixelBlock& frame) {
     if (frame.width != width || frame.height != height)
         frame = {width, height, std::vector<std::uint32_t>(std::size_t{width} * height, 0xFF000000u)};
     const gpu::PictureRect picture = gpu::letterbox(width, height);
-    return readBackBufferInto(*app.device(), frame, picture.x, picture.y);
+    return readBackBufferInto(*app.graphics().device(), frame, picture.x, picture.y);
 }
 
 }  // namespace kelmar

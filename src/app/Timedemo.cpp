@@ -138,7 +138,7 @@ std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
     TimedemoReport report;
     report.loadSeconds = secondsSinceLaunch();
 
-    EffectTimer timer(*app.device());
+    EffectTimer timer(*app.graphics().device());
     app.setDrawObserver(&timer);
     report.frames = frameCount(span, app.showLength());
     ProgressBar progress("timedemo", report.frames);
@@ -146,11 +146,11 @@ std::optional<TimedemoReport> measure(DemoApp& app, const FrameSpan& span) {
     for (long k = 0; k < report.frames; ++k) {
         app.setClockValue(frameClock(span, k));
         app.renderLayers();
-        app.present();
+        app.graphics().present();
         timer.endFrame();
         progress.show(k + 1);
     }
-    app.device()->finish();
+    app.graphics().device()->finish();
     report.seconds = secondsSince(drawStart);
     app.setDrawObserver(nullptr);
     report.effects = timer.timings();

@@ -90,56 +90,62 @@ float cubic(float x0, float x1, float x2, float x3, float u) {
 
 void Channel::evaluateKeys(float t) {
     std::fill(offsets_.begin(), offsets_.end(), 0.0f);
+    if (settleOutsideKeys(t)) return;
+    interpolateKeys(t);
+}
+
+bool Channel::settleOutsideKeys(float& t) {
     const std::size_t lastIndex = keys_.size() - 1;
     const Keyframe& first = *keys_.front();
     const Keyframe& last = *keys_.back();
-
     const bool before = t < first.time;
     const bool after = !before && t > last.time;
-    if (before || after) {
-        int periods = 0;
-        switch (before ? preBehaviour_ : postBehaviour_) {
-            case BEHAVIOUR_RESET:
-                std::fill(result_.begin(), result_.end(), 0.0f);
-                return;
-            case BEHAVIOUR_CONSTANT:
-                setFromKey(before ? first : last);
-                return;
-            case BEHAVIOUR_REPEAT:
-                t = range(t, first.time, last.time);
-                break;
-            case BEHAVIOUR_OSCILLATE:
-                t = range(t, first.time, last.time, &periods);
-                // Odd periods run backwards, mirrored inside the keyed range.
-                if (periods % 2 != 0) t = last.time + first.time - t;
-                break;
-            case BEHAVIOUR_OFFSET:
-                t = range(t, first.time, last.time, &periods);
-                for (std::size_t j = 0; j < count_; ++j)
-                    offsets_[j] = static_cast<float>(periods) * (valueOf(last, j) - valueOf(first, j));
-                break;
-            case BEHAVIOUR_LINEAR: {
-                const std::size_t a = before ? 0 : lastIndex - 1;
-                const std::size_t b = a + 1;
-                const Keyframe& end = before ? first : last;
-                const float span = keys_[b]->time - keys_[a]->time;
-                for (std::size_t j = 0; j < count_; ++j) {
-                    const float tangent = before ? outgoing(a, b, j) : incoming(a, b, j);
-                    const float slope = span != 0.0f ? tangent / span : 0.0f;
-                    result_[j] = valueOf(end, j) + (t - end.time) * slope;
-                }
-                return;
+    if (!before && !after) return false;
+
+    int periods = 0;
+    switch (before ? preBehaviour_ : postBehaviour_) {
+        case BEHAVIOUR_RESET:
+            std::fill(result_.begin(), result_.end(), 0.0f);
+            return true;
+        case BEHAVIOUR_CONSTANT:
+            setFromKey(before ? first : last);
+            return true;
+        case BEHAVIOUR_REPEAT:
+            t = range(t, first.time, last.time);
+            return false;
+        case BEHAVIOUR_OSCILLATE:
+            t = range(t, first.time, last.time, &periods);
+            // Odd periods run backwards, mirrored inside the keyed range.
+            if (periods % 2 != 0) t = last.time + first.time - t;
+            return false;
+        case BEHAVIOUR_OFFSET:
+            t = range(t, first.time, last.time, &periods);
+            for (std::size_t j = 0; j < count_; ++j)
+                offsets_[j] = static_cast<float>(periods) * (valueOf(last, j) - valueOf(first, j));
+            return false;
+        case BEHAVIOUR_LINEAR: {
+            const std::size_t a = before ? 0 : lastIndex - 1;
+            const std::size_t b = a + 1;
+            const Keyframe& end = before ? first : last;
+            const float span = keys_[b]->time - keys_[a]->time;
+            for (std::size_t j = 0; j < count_; ++j) {
+                const float tangent = before ? outgoing(a, b, j) : incoming(a, b, j);
+                const float slope = span != 0.0f ? tangent / span : 0.0f;
+                result_[j] = valueOf(end, j) + (t - end.time) * slope;
             }
-            default:
-                // Unknown behaviour: before the first key the first interval
-                // extends; after the last key the last key holds.
-                if (after) {
-                    setFromKey(last);
-                    return;
-                }
-                break;
+            return true;
         }
+        default:
+            // Unknown behaviour: before the first key the first interval
+            // extends; after the last key the last key holds.
+            if (after) setFromKey(last);
+            return after;
     }
+}
+
+void Channel::interpolateKeys(float t) {
+    const std::size_t lastIndex = keys_.size() - 1;
+    const Keyframe& last = *keys_.back();
     // A mirrored or out-of-order time may still lie past the last key: hold it
     // rather than walk off the list.
     if (t > last.time) {
@@ -163,31 +169,28 @@ void Channel::evaluateKeys(float t) {
     }
 
     const float u = (t - key0.time) / (key1.time - key0.time);
-    for (std::size_t j = 0; j < count_; ++j) {
-        float value;
-        switch (key1.shape) {
-            case SHAPE_TCB:
-            case SHAPE_HERMITE:
-            case SHAPE_BEZIER: {
-                const Hermite h(u);
-                value = h.h1 * valueOf(key0, j) + h.h2 * valueOf(key1, j) + h.h3 * outgoing(k0, k1, j) +
-                        h.h4 * incoming(k0, k1, j);
-                break;
-            }
-            case SHAPE_LINEAR:
-                value = valueOf(key0, j) + u * (valueOf(key1, j) - valueOf(key0, j));
-                break;
-            case SHAPE_STEPPED:
-                value = valueOf(key0, j);
-                break;
-            case SHAPE_BEZIER2:
-                value = bezier2(k0, k1, t, j);
-                break;
-            default:
-                value = 0.0f;
-                break;
+    for (std::size_t j = 0; j < count_; ++j) result_[j] = segmentValue(k0, k1, u, t, j) + offsets_[j];
+}
+
+float Channel::segmentValue(std::size_t k0, std::size_t k1, float u, float t, std::size_t j) const {
+    const Keyframe& key0 = *keys_[k0];
+    const Keyframe& key1 = *keys_[k1];
+    switch (key1.shape) {
+        case SHAPE_TCB:
+        case SHAPE_HERMITE:
+        case SHAPE_BEZIER: {
+            const Hermite h(u);
+            return h.h1 * valueOf(key0, j) + h.h2 * valueOf(key1, j) + h.h3 * outgoing(k0, k1, j) +
+                   h.h4 * incoming(k0, k1, j);
         }
-        result_[j] = value + offsets_[j];
+        case SHAPE_LINEAR:
+            return valueOf(key0, j) + u * (valueOf(key1, j) - valueOf(key0, j));
+        case SHAPE_STEPPED:
+            return valueOf(key0, j);
+        case SHAPE_BEZIER2:
+            return bezier2(k0, k1, t, j);
+        default:
+            return 0.0f;
     }
 }
 

@@ -51,6 +51,15 @@ public:
 
 private:
     void evaluateKeys(float t);
+    // Outside the keyed range the pre or post behaviour either gives the
+    // result (true) or maps t into the range, with offsets for the offset
+    // behaviour (false).
+    bool settleOutsideKeys(float& t);
+    // The result at t between the keys, plus the offsets.
+    void interpolateKeys(float t);
+    // Component j at fraction u (time t) of the segment from key k0 to k1,
+    // shaped by k1.
+    float segmentValue(std::size_t k0, std::size_t k1, float u, float t, std::size_t j) const;
     void setFromKey(const Keyframe& key);
     float outgoing(std::size_t k0, std::size_t k1, std::size_t j) const;
     float incoming(std::size_t k0, std::size_t k1, std::size_t j) const;

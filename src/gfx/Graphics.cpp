@@ -15,8 +15,6 @@ namespace kelmar {
 
 namespace {
 
-Graphics* theGraphics = nullptr;
-
 // The virtual screen of the 2D helpers.
 constexpr float kVirtualWidth = 640.0f;
 constexpr float kVirtualHeight = 480.0f;
@@ -28,16 +26,64 @@ struct QuadVertex {
 };
 static_assert(sizeof(QuadVertex) == 24);
 
-}  // namespace
-
-Graphics::Graphics() : viewPreMatrix_(matrixIdentity()) { theGraphics = this; }
-
-Graphics::~Graphics() {
-    destroyDisplay();
-    if (theGraphics == this) theGraphics = nullptr;
+// Why no entry could be chosen; without a video system the platform has
+// already said why.
+void sayNoEntry(const DisplayEnumeration& enumeration, int entry) {
+    if (!enumeration.adapters().empty())
+        std::fprintf(stderr, "display: entry %d is not in the display list\n", entry);
+    else if (platform::videoAvailable())
+        std::fputs("display: no display found\n", stderr);
 }
 
-Graphics* Graphics::instance() { return theGraphics; }
+// That the size is none of the device's modes, naming the sizes it has.
+void sayNotADisplaySize(const DeviceInfo& device, int width, int height) {
+    std::string sizes;
+    for (const Ref<ModeInfo>& m : device.modes) {
+        const std::string size = std::to_string(m->width) + "x" + std::to_string(m->height);
+        if (sizes.find(size) == std::string::npos) sizes += (sizes.empty() ? "" : ", ") + size;
+    }
+    std::fprintf(stderr, "display: %dx%d is not a size of the display list (%s)\n", width, height, sizes.c_str());
+}
+
+// Full screen takes the mode's size and format with triple buffering; a
+// window takes the asked size in the desktop's format.
+gpu::PresentParameters presentParametersFor(bool fullscreen, const ModeInfo* mode, int width, int height,
+                                            const AdapterInfo& adapter, platform::Window* window,
+                                            const gpu::AntiAliasing& antiAliasing) {
+    gpu::PresentParameters pp;
+    if (fullscreen) {
+        pp.backBufferWidth = mode->width;
+        pp.backBufferHeight = mode->height;
+        pp.backBufferFormat = mode->format;
+        pp.backBufferCount = 3;
+        pp.windowed = false;
+    } else {
+        pp.backBufferWidth = static_cast<std::uint32_t>(width);
+        pp.backBufferHeight = static_cast<std::uint32_t>(height);
+        pp.backBufferFormat = adapter.desktopMode.format;
+        pp.windowed = true;
+    }
+    pp.deviceWindow = window;
+    pp.enableAutoDepthStencil = true;
+    pp.autoDepthStencilFormat = gpu::Format::D24S8;
+    pp.antiAliasing = antiAliasing;
+    return pp;
+}
+
+// When the driver gives fewer samples than asked, what it draws with.
+void sayFewerSamples(std::uint32_t requested, std::uint32_t samples) {
+    if (requested <= samples) return;
+    if (samples > 1)
+        std::fprintf(stderr, "display: the driver offers at most %ux multisampling: drawing with that\n", samples);
+    else
+        std::fputs("display: the driver offers no multisampling: drawing without\n", stderr);
+}
+
+}  // namespace
+
+Graphics::Graphics() : viewPreMatrix_(matrixIdentity()) {}
+
+Graphics::~Graphics() { destroyDisplay(); }
 
 bool Graphics::createDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
                              platform::Window* host) {
@@ -57,11 +103,7 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
     Ref<DisplayEnumeration> enumeration = makeRef<DisplayEnumeration>();
     const std::optional<EntryChoice> choice = enumeration->resolveEntry(entry);
     if (!choice) {
-        // Without a video system the platform has already said why.
-        if (!enumeration->adapters().empty())
-            std::fprintf(stderr, "display: entry %d is not in the display list\n", entry);
-        else if (platform::videoAvailable())
-            std::fputs("display: no display found\n", stderr);
+        sayNoEntry(*enumeration, entry);
         return false;
     }
     const AdapterInfo& adapter = *enumeration->adapters()[choice->adapter];
@@ -85,38 +127,20 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
         ownsWindow_ = true;
         window_ = ownWindow_.get();
         window_->setMessageHandler([this](platform::Window& w, std::uint32_t message, std::uintptr_t wparam,
-                                          std::intptr_t lparam) { return onMessage(w, message, wparam, lparam); });
+                                          std::intptr_t lparam) {
+            return messageHandler_ ? messageHandler_(w, message, wparam, lparam) : 0;
+        });
     }
 
     // The mode is looked up in windowed mode too.
     const ModeInfo* mode = sizeFromDisplayList ? enumeration->findMode(*choice, width, height, bitsPerPixel) : nullptr;
     if (sizeFromDisplayList && !mode) {
-        std::string sizes;
-        for (const Ref<ModeInfo>& m : deviceInfo.modes) {
-            const std::string size = std::to_string(m->width) + "x" + std::to_string(m->height);
-            if (sizes.find(size) == std::string::npos) sizes += (sizes.empty() ? "" : ", ") + size;
-        }
-        std::fprintf(stderr, "display: %dx%d is not a size of the display list (%s)\n", width, height, sizes.c_str());
+        sayNotADisplaySize(deviceInfo, width, height);
         return false;
     }
 
-    gpu::PresentParameters pp;
-    if (fullscreen) {
-        pp.backBufferWidth = mode->width;
-        pp.backBufferHeight = mode->height;
-        pp.backBufferFormat = mode->format;
-        pp.backBufferCount = 3;
-        pp.windowed = false;
-    } else {
-        pp.backBufferWidth = static_cast<std::uint32_t>(width);
-        pp.backBufferHeight = static_cast<std::uint32_t>(height);
-        pp.backBufferFormat = adapter.desktopMode.format;
-        pp.windowed = true;
-    }
-    pp.deviceWindow = window_;
-    pp.enableAutoDepthStencil = true;
-    pp.autoDepthStencilFormat = gpu::Format::D24S8;
-    pp.antiAliasing = antiAliasing_;
+    const gpu::PresentParameters pp =
+        presentParametersFor(fullscreen, mode, width, height, adapter, window_, antiAliasing_);
     presentParameters_ = pp;
 
     driver_ = enumeration->driver();
@@ -125,13 +149,7 @@ bool Graphics::openDisplay(int entry, int width, int height, int bitsPerPixel, b
         device_ = driver_->createDevice(choice->adapter, deviceInfo.deviceType, gpu::createflag::SoftwareVertexProcessing, pp);
     if (!device_) return false;
 
-    const std::uint32_t samples = device_->presentParameters().antiAliasing.samples;
-    if (antiAliasing_.samples > samples) {
-        if (samples > 1)
-            std::fprintf(stderr, "display: the driver offers at most %ux multisampling: drawing with that\n", samples);
-        else
-            std::fputs("display: the driver offers no multisampling: drawing without\n", stderr);
-    }
+    sayFewerSamples(antiAliasing_.samples, device_->presentParameters().antiAliasing.samples);
     caps_ = device_->caps();
     backBufferDesc_ = device_->getBackBuffer()->desc();
 
@@ -285,6 +303,11 @@ void Graphics::setPerspective(float zNear, float zFar, float fov, float aspect) 
     setProjectionTransform(m);
 }
 
+void Graphics::setCamera(const Camera& camera) {
+    setViewTransform(matrixLookAtLH(camera.eye, camera.target, camera.up));
+    setPerspective(camera.nearPlane, camera.farPlane, camera.fov, camera.aspect);
+}
+
 // ---------------------------------------------------------------- screen quads
 
 void Graphics::drawQuad(gpu::Texture* texture, const ScreenQuad& quad) {
@@ -317,7 +340,7 @@ void Graphics::drawQuad(gpu::Texture* texture, const ScreenQuad& quad) {
     device_->drawPrimitiveUP(gpu::PrimitiveType::TriangleFan, 2, vertices, sizeof(QuadVertex));
 }
 
-// ---------------------------------------------------------------- factories and messages
+// ---------------------------------------------------------------- factories
 
 OffscreenTargets* Graphics::offscreenTargets() {
     if (!device_ || offscreenTargetsFailed_) return nullptr;
@@ -333,14 +356,12 @@ OffscreenTargets* Graphics::offscreenTargets() {
 
 Ref<VertexBuffer> Graphics::createVertexBuffer() {
     if (!device_) return nullptr;
-    return makeRef<VertexBuffer>(this);
+    return makeRef<VertexBuffer>(*device_);
 }
 
 Ref<IndexBuffer> Graphics::createIndexBuffer() {
     if (!device_) return nullptr;
-    return makeRef<IndexBuffer>(this);
+    return makeRef<IndexBuffer>(*device_);
 }
-
-std::intptr_t Graphics::onMessage(platform::Window&, std::uint32_t, std::uintptr_t, std::intptr_t) { return 0; }
 
 }  // namespace kelmar

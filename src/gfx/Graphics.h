@@ -1,16 +1,19 @@
 #pragma once
 // The graphics object: owner of the window and the drawing device, keeper
 // of the render-state stack, the transforms, the 2D screen-quad helpers and
-// the off-screen targets, and the factory of buffers. Exactly one exists per
-// process, reachable through Graphics::instance(); the engine object derives
-// from it. The constructor does nothing visible: no window exists until
-// createDisplay.
+// the off-screen targets, and the factory of buffers. The engine owns one and
+// hands drawing code a DrawContext made from it; nothing looks it up. The
+// constructor does nothing visible: no window exists until createDisplay.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/RefObject.h"
+#include "gfx/Camera.h"
 #include "gfx/ColorF.h"
+#include "gfx/DrawContext.h"
 #include "gfx/IndexBuffer.h"
 #include "gfx/OffscreenTargets.h"
 #include "gfx/ScreenQuad.h"
@@ -37,9 +40,6 @@ public:
     Graphics();
     ~Graphics() override;
 
-    // The one graphics object, or null before it is constructed.
-    static Graphics* instance();
-
     // Opens the window (or uses `host`) and the device. entry -1 chooses the
     // display entry automatically; bitsPerPixel -1 accepts any depth. The
     // back buffer has the requested size; a full-screen window covers the
@@ -56,6 +56,11 @@ public:
     void setAntiAliasing(const gpu::AntiAliasing& antiAliasing) { antiAliasing_ = antiAliasing; }
 
     gpu::Device* device() const { return device_.get(); }
+    // What drawing code is handed; none without a device.
+    std::optional<DrawContext> drawContext() {
+        if (!device_) return std::nullopt;
+        return DrawContext{*this, *device_};
+    }
     platform::Window* window() const { return window_; }
     bool ownsWindow() const { return ownsWindow_; }
 
@@ -63,7 +68,7 @@ public:
     void endScene();
     // With an own window, first pumps its messages; then shows the back buffer.
     void present();
-    // Dispatches every pending window message (to onMessage).
+    // Dispatches every pending window message (to the message handler).
     void pumpMessages();
 
     int backBufferWidth() const;
@@ -97,6 +102,9 @@ public:
     const Matrix& viewPreMatrix() const { return viewPreMatrix_; }
     // Left-handed perspective from near, far, vertical field of view and aspect.
     void setPerspective(float zNear, float zFar, float fov, float aspect);
+    // The view from camera.eye toward camera.target (after the pre-matrix)
+    // and the camera's perspective.
+    void setCamera(const Camera& camera);
 
     // -- screen quads on the virtual 640 x 480 screen (x right, y up) --
     // Draws `quad` with `texture` (or none) in the state every 2D draw shares
@@ -114,10 +122,11 @@ public:
     // Defined with the texture manager; pictures are read through `media`.
     Ref<TextureManager> createTextureManager(Ref<MediaSource> media);
 
-    // The window's messages arrive here; a non-zero result means handled,
-    // 0 lets the default processing run.
-    virtual std::intptr_t onMessage(platform::Window& window, std::uint32_t message, std::uintptr_t wparam,
-                                    std::intptr_t lparam);
+    // Where the own window's messages go; a non-zero result means handled,
+    // 0 (or no handler) lets the default processing run.
+    using MessageHandler =
+        std::function<std::intptr_t(platform::Window&, std::uint32_t, std::uintptr_t, std::intptr_t)>;
+    void setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
 
 private:
     bool openDisplay(int entry, int width, int height, int bitsPerPixel, bool fullscreen, const char* title,
@@ -137,6 +146,7 @@ private:
     bool offscreenTargetsFailed_ = false;
     int stateDepth_ = 0;
     Matrix viewPreMatrix_;
+    MessageHandler messageHandler_;
 };
 
 }  // namespace kelmar

@@ -1,10 +1,10 @@
 #include "gfx/IndexBuffer.h"
 
-#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
 
 namespace kelmar {
 
-IndexBuffer::IndexBuffer(Graphics* graphics) : graphics_(graphics) {}
+IndexBuffer::IndexBuffer(gpu::Device& device) : device_(&device) {}
 
 IndexBuffer::~IndexBuffer() = default;
 
@@ -13,13 +13,11 @@ std::uint32_t indexSize(gpu::Format format) { return format == gpu::Format::Inde
 }  // namespace
 
 bool IndexBuffer::create(std::uint32_t count, std::uint32_t usage, gpu::Format format) {
-    if (!graphics_) return false;
     buffer_ = nullptr;
     desc_ = {};
-    gpu::Device* device = graphics_->device();
     const std::uint64_t bytes = static_cast<std::uint64_t>(count) * indexSize(format);
-    if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return false;
-    buffer_ = device->createIndexBuffer(static_cast<std::uint32_t>(bytes), usage, format, gpu::Pool::Default);
+    if (bytes == 0 || bytes > 0xFFFFFFFFu) return false;
+    buffer_ = device_->createIndexBuffer(static_cast<std::uint32_t>(bytes), usage, format, gpu::Pool::Default);
     if (!buffer_) return false;
     desc_ = buffer_->desc();
     return true;

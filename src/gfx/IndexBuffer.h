@@ -1,6 +1,6 @@
 #pragma once
 // A buffer of 16-bit (or, for meshes beyond 65536 vertices, 32-bit) indices
-// on the device, bound to the graphics object that made it.
+// on the device that made it.
 
 #include <cstdint>
 
@@ -9,11 +9,13 @@
 
 namespace kelmar {
 
-class Graphics;
+namespace gpu {
+class Device;
+}
 
 class IndexBuffer : public RefObject {
 public:
-    explicit IndexBuffer(Graphics* graphics);
+    explicit IndexBuffer(gpu::Device& device);
     ~IndexBuffer() override;
 
     // Replaces any previous buffer with `count` indices of `format`
@@ -27,10 +29,8 @@ public:
     const gpu::IndexBufferDesc& desc() const { return desc_; }
 
 private:
-    // Borrowed: the graphics object owns, through its effects and scenes,
-    // every buffer made from it and outlives them; a counted reference back
-    // would keep both alive for ever.
-    Graphics* graphics_;
+    // The device has no way back to this buffer, so holding it makes no cycle.
+    Ref<gpu::Device> device_;
     Ref<gpu::IndexBuffer> buffer_;
     gpu::IndexBufferDesc desc_;
 };

@@ -60,6 +60,9 @@ class TextureManager : public RefObject {
 public:
     TextureManager(gpu::Device& device, Ref<MediaSource> media);
 
+    // The device the textures are made on.
+    gpu::Device& device() const { return *device_; }
+
     // The cached texture of `fileName`, or the picture read, decoded and
     // uploaded, then cached. The params of a name's first load decide its
     // levels and filters. Null when the file is missing, of another kind,

@@ -1,22 +1,20 @@
 #include "gfx/VertexBuffer.h"
 
-#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
 #include "platform/gpu/VertexFormat.h"
 
 namespace kelmar {
 
-VertexBuffer::VertexBuffer(Graphics* graphics) : graphics_(graphics) {}
+VertexBuffer::VertexBuffer(gpu::Device& device) : device_(&device) {}
 
 VertexBuffer::~VertexBuffer() = default;
 
 bool VertexBuffer::create(std::uint32_t count, std::uint32_t fvf, std::uint32_t usage) {
-    if (!graphics_) return false;
     buffer_ = nullptr;
     desc_ = {};
-    gpu::Device* device = graphics_->device();
     const std::uint64_t bytes = static_cast<std::uint64_t>(count) * gpu::vertexSize(fvf);
-    if (!device || bytes == 0 || bytes > 0xFFFFFFFFu) return false;
-    buffer_ = device->createVertexBuffer(static_cast<std::uint32_t>(bytes), usage, fvf, gpu::Pool::Default);
+    if (bytes == 0 || bytes > 0xFFFFFFFFu) return false;
+    buffer_ = device_->createVertexBuffer(static_cast<std::uint32_t>(bytes), usage, fvf, gpu::Pool::Default);
     if (!buffer_) return false;
     desc_ = buffer_->desc();
     return true;

@@ -1,5 +1,5 @@
 #pragma once
-// A vertex buffer on the device, bound to the graphics object that made it.
+// A vertex buffer on the device that made it.
 
 #include <cstdint>
 
@@ -8,11 +8,13 @@
 
 namespace kelmar {
 
-class Graphics;
+namespace gpu {
+class Device;
+}
 
 class VertexBuffer : public RefObject {
 public:
-    explicit VertexBuffer(Graphics* graphics);
+    explicit VertexBuffer(gpu::Device& device);
     ~VertexBuffer() override;
 
     // Replaces any previous buffer with one of `count` vertices of `fvf` in
@@ -26,10 +28,8 @@ public:
     const gpu::VertexBufferDesc& desc() const { return desc_; }
 
 private:
-    // Borrowed: the graphics object owns, through its effects and scenes,
-    // every buffer made from it and outlives them; a counted reference back
-    // would keep both alive for ever.
-    Graphics* graphics_;
+    // The device has no way back to this buffer, so holding it makes no cycle.
+    Ref<gpu::Device> device_;
     Ref<gpu::VertexBuffer> buffer_;
     gpu::VertexBufferDesc desc_;
 };

@@ -26,12 +26,14 @@ MediaBytes AssetCache::KeptFiles::read(std::string_view name) {
 AssetCache::AssetCache(Ref<MediaSource> media) : media_(std::move(media)), files_(*media_) {}
 
 Ref<Scene> AssetCache::scene(std::string_view name, const TextureLoadParams& params) {
-    return loadSceneFile(SceneSources{files_, textures_.get()}, name, params);
+    // Meshes go on the device the pictures do.
+    return loadSceneFile(SceneSources{files_, textures_.get(), textures_ ? &textures_->device() : nullptr}, name,
+                         params);
 }
 
 Ref<SkinnedModel> AssetCache::model(std::string_view name) {
     auto model = makeRef<SkinnedModel>();
-    return model->load(files_, textures_.get(), name) ? model : nullptr;
+    return model->load(files_, textures_.get(), textures_ ? &textures_->device() : nullptr, name) ? model : nullptr;
 }
 
 void AssetCache::forget(std::string_view name) {

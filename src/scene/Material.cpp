@@ -1,7 +1,6 @@
 #include "scene/Material.h"
 
 #include "gfx/BlendState.h"
-#include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 #include "scene/SceneColour.h"
 
@@ -46,11 +45,6 @@ gpu::Material Material::deviceMaterial() const {
     m.emissive = scaledColourValue(emissive_, emissiveFactor_);
     m.power = power_;
     return m;
-}
-
-void Material::apply(const Matrix& envMatrix) const {
-    Graphics* graphics = Graphics::instance();
-    if (graphics && graphics->device()) apply(*graphics->device(), envMatrix);
 }
 
 void Material::apply(gpu::Device& device, const Matrix& envMatrix) const {

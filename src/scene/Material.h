@@ -79,10 +79,9 @@ public:
 
     // The device material record: each colour times its factor, alpha too.
     gpu::Material deviceMaterial() const;
-    // Sets the device state for drawing with this material on the graphics
-    // object's device; envMatrix is the texture transform of the environment
-    // map (the identity when the caller has none).
-    void apply(const Matrix& envMatrix) const;
+    // Sets the device state for drawing with this material; envMatrix is the
+    // texture transform of the environment map (the identity when the
+    // caller has none).
     void apply(gpu::Device& device, const Matrix& envMatrix) const;
 
 private:

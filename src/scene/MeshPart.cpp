@@ -1,25 +1,20 @@
 #include "scene/MeshPart.h"
 
-#include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 #include "scene/MeshVertex.h"
 
 namespace kelmar {
 
-bool MeshPart::createIndexBuffer(std::uint32_t count) {
+bool MeshPart::createIndexBuffer(gpu::Device& device, std::uint32_t count) {
     indexBuffer_ = nullptr;
-    Graphics* graphics = Graphics::instance();
-    if (!graphics) return false;
-    Ref<IndexBuffer> buffer = graphics->createIndexBuffer();
-    if (!buffer || !buffer->create(count, 0)) return false;
+    Ref<IndexBuffer> buffer = makeRef<IndexBuffer>(device);
+    if (!buffer->create(count, 0)) return false;
     indexBuffer_ = buffer;
     return true;
 }
 
-void MeshPart::draw(const Matrix& envMatrix) const {
-    Graphics* graphics = Graphics::instance();
-    if (!graphics || !graphics->device() || !drawable()) return;
-    gpu::Device& device = *graphics->device();
+void MeshPart::draw(gpu::Device& device, const Matrix& envMatrix) const {
+    if (!drawable()) return;
     material_->apply(device, envMatrix);
     device.setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
     device.setVertexFormat(kMeshVertexFormat);

@@ -18,7 +18,7 @@ public:
     void setMaterial(Ref<Material> material) { material_ = std::move(material); }
     // Replaces the index buffer with one of `count` 16-bit indices; false
     // (and no buffer) when the device cannot make it.
-    bool createIndexBuffer(std::uint32_t count);
+    bool createIndexBuffer(gpu::Device& device, std::uint32_t count);
     IndexBuffer* indexBuffer() const { return indexBuffer_.get(); }
     VertexBuffer* vertexBuffer() const { return vertexBuffer_.get(); }
     void setVertexBuffer(Ref<VertexBuffer> buffer) { vertexBuffer_ = std::move(buffer); }
@@ -26,7 +26,7 @@ public:
     // A part draws only with a material and both buffers.
     bool drawable() const { return material_ && indexBuffer_ && vertexBuffer_; }
     // Applies the material and draws the whole triangles of the index buffer.
-    void draw(const Matrix& envMatrix) const;
+    void draw(gpu::Device& device, const Matrix& envMatrix) const;
 
 private:
     Ref<Material> material_;

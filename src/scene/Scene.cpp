@@ -5,6 +5,7 @@
 
 #include "base/PrintableName.h"
 #include "base/Text.h"
+#include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
 #include "platform/gpu/Device.h"
 #include "scene/FramingCamera.h"
@@ -95,7 +96,7 @@ void Scene::update(FrameContext& ctx) {
     for (const Ref<SceneObject>& root : roots_) root->computeWorld(identity);
 }
 
-void Scene::render(FrameContext& ctx) {
+void Scene::render(const DrawContext& draw, FrameContext& ctx) {
     update(ctx);
     SceneCamera* camera = currentCamera();
     if (!camera) {
@@ -106,14 +107,11 @@ void Scene::render(FrameContext& ctx) {
         }
         camera = framingCamera_.get();
     }
-    Graphics* graphics = Graphics::instance();
-    if (graphics && graphics->device()) {
-        graphics->pushState();
-        graphics->beginScene();
-        draw(ctx, *camera);
-        graphics->endScene();
-        graphics->popState();
-    }
+    draw.graphics.pushState();
+    draw.graphics.beginScene();
+    drawPasses(draw, ctx, *camera);
+    draw.graphics.endScene();
+    draw.graphics.popState();
     ctx.pass = 2;
 }
 
@@ -124,19 +122,17 @@ void Scene::cull(const gpu::Device& device) {
             mesh->setVisible(false);
 }
 
-void Scene::draw(FrameContext& ctx, SceneCamera& camera) {
-    Graphics& graphics = *Graphics::instance();
-    gpu::Device& device = *graphics.device();
+void Scene::drawPasses(const DrawContext& draw, FrameContext& ctx, SceneCamera& camera) {
+    Graphics& graphics = draw.graphics;
+    gpu::Device& device = draw.device;
     using gpu::RenderState;
 
     graphics.setPerspective(camera.nearPlane(), camera.farPlane(), camera.fov(), camera.aspect());
     graphics.setViewTransform(camera.world());
-    if (skybox_) skybox_->draw();
+    if (skybox_) skybox_->draw(draw);
     if (useFrustum_) cull(device);
 
-    device.setRenderState(RenderState::ZEnable, useZBuffer_ ? 1 : 0);
-    device.setRenderState(RenderState::ZFunc, useZBuffer_ ? gpu::cmp::LessEqual : gpu::cmp::Always);
-    device.setRenderState(RenderState::ZWriteEnable, useZBuffer_ ? 1 : 0);
+    applyDepthState(device, useZBuffer_ ? DepthState::testAndWrite() : DepthState::ignored());
 
     if (useLighting_) {
         device.setRenderState(RenderState::Lighting, 1);
@@ -156,7 +152,7 @@ void Scene::draw(FrameContext& ctx, SceneCamera& camera) {
     for (std::int32_t pass = 0; pass < 3; ++pass) {
         ctx.pass = pass;
         if (pass == 2) device.setRenderState(RenderState::Lighting, 0);
-        for (const Ref<SceneObject>& root : roots_) root->render(ctx);
+        for (const Ref<SceneObject>& root : roots_) root->render(draw, ctx);
     }
 }
 

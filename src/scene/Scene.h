@@ -13,6 +13,7 @@
 #include "base/FirstByName.h"
 #include "base/FrameContext.h"
 #include "base/RefObject.h"
+#include "gfx/DrawContext.h"
 #include "scene/AmbientLight.h"
 #include "scene/Fog.h"
 #include "scene/Frustum.h"
@@ -95,20 +96,20 @@ public:
     bool useFrustum() const { return useFrustum_; }
 
     // Animates every root (then fog, ambient light and the camera channel)
-    // at ctx.time and computes the world matrices; then, on the graphics
-    // object's device, draws the frame through the current camera in passes
+    // at ctx.time and computes the world matrices; then draws the frame
+    // with `draw` through the current camera in passes
     // 0, 1 and 2 (ctx.pass is 2 on return). A scene without cameras is seen
     // through a still camera framing its meshes as they stand at the first
     // frame drawn (see FramingCamera.h), which it says once on standard
     // error.
-    void render(FrameContext& ctx);
+    void render(const DrawContext& draw, FrameContext& ctx);
     // The animation and world-matrix steps of render alone.
     void update(FrameContext& ctx);
 
 private:
     void addObject(Ref<SceneObject> object);
     void cull(const gpu::Device& device);
-    void draw(FrameContext& ctx, SceneCamera& camera);
+    void drawPasses(const DrawContext& draw, FrameContext& ctx, SceneCamera& camera);
 
     bool useZBuffer_ = true;
     bool useLighting_ = false;

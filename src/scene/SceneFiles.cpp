@@ -27,7 +27,7 @@ Ref<Scene> buildLightWave(const SceneSources& sources, const std::string& name, 
                           const TextureLoadParams& params) {
     auto loader = makeRef<Loader>();
     loader->loadText(name, text);
-    Ref<Scene> scene = loader->build(sources.media, sources.textures, params);
+    Ref<Scene> scene = loader->build(sources.media, sources.textures, sources.device, params);
     if (scene) scene->setFileName(name);
     return scene;
 }
@@ -68,7 +68,7 @@ Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, con
     if (equalsIgnoreCase(extensionOf(file), ".3ds")) {
         auto loader = makeRef<Studio3DSLoader>();
         if (!loader->load(sources.media, file)) return nullptr;  // the loader has said why
-        Ref<Scene> scene = loader->build(sources.textures, params);
+        Ref<Scene> scene = loader->build(sources.textures, sources.device, params);
         if (scene) scene->setFileName(file);
         return scene;
     }

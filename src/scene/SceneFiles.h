@@ -17,10 +17,12 @@ class MediaSource;
 
 // Where a scene's files come from: the scene file and the objects it names
 // through the media door, the pictures through the texture manager (none:
-// the materials go without).
+// the materials go without); and the device its meshes' buffers are made on
+// (none: meshes without geometry).
 struct SceneSources {
     MediaSource& media;
     TextureManager* textures = nullptr;
+    gpu::Device* device = nullptr;
 };
 
 // The built scene, or null with one line on standard error naming the file

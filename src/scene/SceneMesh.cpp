@@ -15,13 +15,11 @@ namespace kelmar {
 SceneMesh::SceneMesh()
     : envMatrix_(matrixScaling(0.5f, 0.5f, 0.5f) * matrixTranslation(0.5f, 0.5f, 0.5f)) {}
 
-bool SceneMesh::createVertexBuffer(int count) {
+bool SceneMesh::createVertexBuffer(gpu::Device& device, int count) {
     if (count <= 0) return false;
     vertexBuffer_ = nullptr;
-    Graphics* graphics = Graphics::instance();
-    if (!graphics) return false;
-    Ref<VertexBuffer> buffer = graphics->createVertexBuffer();
-    if (!buffer || !buffer->create(static_cast<std::uint32_t>(count), kMeshVertexFormat, 0))
+    Ref<VertexBuffer> buffer = makeRef<VertexBuffer>(device);
+    if (!buffer->create(static_cast<std::uint32_t>(count), kMeshVertexFormat, 0))
         return false;
     vertexBuffer_ = std::move(buffer);
     return true;
@@ -74,26 +72,22 @@ Ref<SceneMesh> SceneMesh::clone() const {
     return copy;
 }
 
-void SceneMesh::drawParts(bool blended) const {
+void SceneMesh::drawParts(gpu::Device& device, bool blended) const {
     for (const Ref<MeshPart>& part : parts_) {
         if (!part->drawable()) continue;
-        if ((part->material()->blendMode() != BLEND_OPAQUE) == blended) part->draw(envMatrix_);
+        if ((part->material()->blendMode() != BLEND_OPAQUE) == blended) part->draw(device, envMatrix_);
     }
 }
 
-bool SceneMesh::drawOwn(FrameContext& ctx) {
+bool SceneMesh::drawOwn(const DrawContext& draw, FrameContext& ctx) {
     if (hidden() || !visible()) return false;
     if (renderCallback()) {
-        renderCallback()(*this, ctx);
+        renderCallback()(*this, draw, ctx);
     } else if (ctx.pass == 0 || ctx.pass == 1) {
-        Graphics* graphics = Graphics::instance();
-        gpu::Device* device = graphics ? graphics->device() : nullptr;
-        if (device) {
-            graphics->setWorldTransform(world());
-            const NoFogScope noFogScope(*device, noFog());
-            if (ctx.pass == 1) device->setRenderState(gpu::RenderState::ZWriteEnable, 0);
-            drawParts(ctx.pass == 1);
-        }
+        draw.graphics.setWorldTransform(world());
+        const NoFogScope noFogScope(draw.device, noFog());
+        if (ctx.pass == 1) draw.device.setRenderState(gpu::RenderState::ZWriteEnable, 0);
+        drawParts(draw.device, ctx.pass == 1);
     }
     return true;
 }

@@ -22,7 +22,7 @@ public:
 
     // Replaces the vertex buffer with one of `count` mesh vertices; false
     // for count <= 0 or when the device cannot make it.
-    bool createVertexBuffer(int count);
+    bool createVertexBuffer(gpu::Device& device, int count);
     // False for none (the current buffer stays).
     bool setVertexBuffer(Ref<VertexBuffer> buffer);
     VertexBuffer* vertexBuffer() const { return vertexBuffer_.get(); }
@@ -57,10 +57,10 @@ public:
 protected:
     // Nothing (children neither) when hidden or culled; else the callback or
     // the parts of this pass.
-    bool drawOwn(FrameContext& ctx) override;
+    bool drawOwn(const DrawContext& draw, FrameContext& ctx) override;
 
 private:
-    void drawParts(bool blended) const;
+    void drawParts(gpu::Device& device, bool blended) const;
 
     std::string sourceName_;
     Ref<VertexBuffer> vertexBuffer_;

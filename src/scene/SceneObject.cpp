@@ -128,14 +128,14 @@ void SceneObject::computeWorld(const Matrix& parentWorld) {
     });
 }
 
-bool SceneObject::drawOwn(FrameContext& ctx) {
+bool SceneObject::drawOwn(const DrawContext& draw, FrameContext& ctx) {
     if (hidden_) return false;
-    if (renderCallback_) renderCallback_(*this, ctx);
+    if (renderCallback_) renderCallback_(*this, draw, ctx);
     return true;
 }
 
-void SceneObject::render(FrameContext& ctx) {
-    walkSubtree([&ctx](SceneObject& object) { return object.drawOwn(ctx); });
+void SceneObject::render(const DrawContext& draw, FrameContext& ctx) {
+    walkSubtree([&draw, &ctx](SceneObject& object) { return object.drawOwn(draw, ctx); });
 }
 
 }  // namespace kelmar

@@ -19,6 +19,7 @@
 #include "base/Channel.h"
 #include "base/FrameContext.h"
 #include "base/RefObject.h"
+#include "gfx/DrawContext.h"
 #include "platform/math/Matrix.h"
 #include "platform/math/Vector.h"
 
@@ -36,7 +37,7 @@ enum SceneObjectKind : std::uint32_t {
 
 class SceneObject;
 // Replaces an object's own drawing (its children still draw).
-using RenderCallback = std::function<void(SceneObject& object, FrameContext& ctx)>;
+using RenderCallback = std::function<void(SceneObject& object, const DrawContext& draw, FrameContext& ctx)>;
 
 class SceneObject : public RefObject {
 public:
@@ -53,7 +54,7 @@ public:
     void animate(FrameContext& ctx);
     // For this object and then every descendant: its own drawing (drawOwn),
     // unless it is not drawn, which leaves out its subtree.
-    void render(FrameContext& ctx);
+    void render(const DrawContext& draw, FrameContext& ctx);
 
     const std::string& name() const { return name_; }
     void setName(std::string_view name) { name_ = name; }
@@ -121,7 +122,7 @@ protected:
     virtual void placeInWorld(const Matrix& parentWorld);
     // Unless hidden: the render callback when set. False when the object
     // and its subtree are not drawn.
-    virtual bool drawOwn(FrameContext& ctx);
+    virtual bool drawOwn(const DrawContext& draw, FrameContext& ctx);
     // The up direction of the look-at forms.
     virtual Vec3 lookAtUp() const { return {0.0f, 1.0f, 0.0f}; }
     // The local matrix of the form chosen by quaternionMode and target.

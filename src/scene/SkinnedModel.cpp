@@ -230,26 +230,26 @@ struct SkinnedModel::Loader {
 SkinnedModel::SkinnedModel() = default;
 SkinnedModel::~SkinnedModel() = default;
 
-bool SkinnedModel::load(MediaSource& media, TextureManager* textures, std::string_view fileName) {
+bool SkinnedModel::load(MediaSource& media, TextureManager* textures, gpu::Device* device,
+                        std::string_view fileName) {
     if (fileName.size() < 2) {
         std::fprintf(stderr, "skinned model: no file name given\n");
         return false;
     }
     const MediaBytes bytes = media.readOrSay(fileName, "model");
     if (!bytes) return true;
-    return loadBytes(bytes.data.data(), bytes.data.size(), fileName, textures);
+    return loadBytes(bytes.data.data(), bytes.data.size(), fileName, textures, device);
 }
 
 bool SkinnedModel::loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName,
-                             TextureManager* textures) {
+                             TextureManager* textures, gpu::Device* device) {
     const std::string name(fileName);
     LoadProblems problems(name);
     const std::unique_ptr<xfile::Document> document = xfile::readXFile(data, size, problems);
     if (!document) return false;
 
     auto root = std::make_unique<ModelFrame>();
-    Graphics* graphics = Graphics::instance();
-    Loader loader{problems, name, textures, graphics ? graphics->device() : nullptr, *root, {}, {}, 0};
+    Loader loader{problems, name, textures, device, *root, {}, {}, 0};
     for (const auto& object : document->objects) loader.loadObject(*object, *root);
     loader.finish();
 
@@ -324,29 +324,26 @@ bool SkinnedModel::bounds(Vec3& min, Vec3& max) const {
     return any;
 }
 
-bool SkinnedModel::draw(const FrameContext& context) {
+bool SkinnedModel::draw(const DrawContext& draw, const FrameContext& context) {
     if (!root_) return true;
-    Graphics* graphics = Graphics::instance();
-    gpu::Device* device = graphics ? graphics->device() : nullptr;
-    if (!device) return false;
+    gpu::Device& device = draw.device;
     applyAnimation(context.time);
-    graphics->pushState();
-    device->setTexture(1, nullptr);
-    device->setTextureStageState(1, gpu::TextureStageState::AlphaOp, gpu::top::Disable);
-    device->setTextureStageState(1, gpu::TextureStageState::ColorOp, gpu::top::Disable);
-    device->setRenderState(gpu::RenderState::AlphaBlendEnable, 0);
-    device->setRenderState(gpu::RenderState::CullMode, gpu::cull::CounterClockwise);
-    device->setRenderState(gpu::RenderState::SpecularEnable, 1);
-    device->setRenderState(gpu::RenderState::ShadeMode, gpu::shade::Gouraud);
-    device->setRenderState(gpu::RenderState::DiffuseMaterialSource, gpu::mcs::Color1);
-    device->setRenderState(gpu::RenderState::ColorVertex, 1);
-    const bool drawn = drawFrame(*root_);
-    graphics->popState();
+    draw.graphics.pushState();
+    device.setTexture(1, nullptr);
+    device.setTextureStageState(1, gpu::TextureStageState::AlphaOp, gpu::top::Disable);
+    device.setTextureStageState(1, gpu::TextureStageState::ColorOp, gpu::top::Disable);
+    device.setRenderState(gpu::RenderState::AlphaBlendEnable, 0);
+    device.setRenderState(gpu::RenderState::CullMode, gpu::cull::CounterClockwise);
+    device.setRenderState(gpu::RenderState::SpecularEnable, 1);
+    device.setRenderState(gpu::RenderState::ShadeMode, gpu::shade::Gouraud);
+    device.setRenderState(gpu::RenderState::DiffuseMaterialSource, gpu::mcs::Color1);
+    device.setRenderState(gpu::RenderState::ColorVertex, 1);
+    const bool drawn = drawFrame(device, *root_);
+    draw.graphics.popState();
     return drawn;
 }
 
-bool SkinnedModel::drawFrame(const ModelFrame& frame) {
-    gpu::Device& device = *Graphics::instance()->device();
+bool SkinnedModel::drawFrame(gpu::Device& device, const ModelFrame& frame) {
     for (const auto& m : frame.meshes) {
         ModelMesh& mesh = *m;
         if (!mesh.mesh || !mesh.mesh->hasBuffers()) continue;
@@ -368,7 +365,7 @@ bool SkinnedModel::drawFrame(const ModelFrame& frame) {
         }
     }
     for (const auto& child : frame.children)
-        if (!drawFrame(*child)) return false;
+        if (!drawFrame(device, *child)) return false;
     return true;
 }
 

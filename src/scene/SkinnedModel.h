@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/FrameContext.h"
-#include "base/RefObject.h"
+#include "gfx/DrawContext.h"
 #include "scene/ModelFrame.h"
 
 namespace kelmar {
@@ -27,14 +27,15 @@ public:
     ~SkinnedModel() override;
 
     // Loads `fileName` through the media door, its textures through
-    // `textures` (none without one), replacing the model loaded before. A
-    // file that cannot be read leaves the model as it was and is not a
-    // failure (one line says so); false for a name shorter than two
-    // characters or a file that is no readable .x file. Damaged parts of a
-    // file are dropped with one line each.
-    bool load(MediaSource& media, TextureManager* textures, std::string_view fileName);
+    // `textures` (none without one), its meshes' buffers on `device` (none
+    // without one), replacing the model loaded before. A file that cannot be
+    // read leaves the model as it was and is not a failure (one line says
+    // so); false for a name shorter than two characters or a file that is no
+    // readable .x file. Damaged parts of a file are dropped with one line each.
+    bool load(MediaSource& media, TextureManager* textures, gpu::Device* device, std::string_view fileName);
     // The same for a file already read into `data`..`data + size`.
-    bool loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName, TextureManager* textures);
+    bool loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName, TextureManager* textures,
+                   gpu::Device* device);
 
     void setPosition(float x, float y, float z) { position_ = {x, y, z}; }
     // Euler angles x, y, z in radians.
@@ -45,7 +46,7 @@ public:
 
     // Poses the model for the context's time and draws it, inside an open
     // scene with the view and projection set. False when a draw call fails.
-    bool draw(const FrameContext& context);
+    bool draw(const DrawContext& draw, const FrameContext& context);
 
     // Poses the model for `seconds` of frame time (the frames' matrices and
     // the skinned vertices) without drawing.
@@ -63,7 +64,7 @@ private:
     struct Loader;
     void applyAnimation(float seconds);
     void skin(ModelMesh& mesh);
-    bool drawFrame(const ModelFrame& frame);
+    bool drawFrame(gpu::Device& device, const ModelFrame& frame);
 
     std::unique_ptr<ModelFrame> root_;
     std::vector<ModelFrame*> animations_;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
 #include "platform/gpu/Device.h"
@@ -28,13 +29,13 @@ constexpr float kCorners[kVertexCount][5] = {
 
 }  // namespace
 
-Skybox::Skybox() { buildGeometry(); }
+Skybox::Skybox(gpu::Device& device) { buildGeometry(device); }
 
-Ref<Skybox> Skybox::load(TextureManager& textures, const std::array<std::string_view, kFaceCount>& names,
-                         const TextureLoadParams& params) {
+Ref<Skybox> Skybox::load(gpu::Device& device, TextureManager& textures,
+                         const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params) {
     for (std::string_view name : names)
         if (name.empty()) return nullptr;
-    auto box = makeRef<Skybox>();
+    auto box = makeRef<Skybox>(device);
     for (std::size_t face = 0; face < kFaceCount; ++face)
         box->faces_[face] = textures.loadTexture(names[face], params);
     return box;
@@ -46,12 +47,10 @@ bool Skybox::complete() const {
     return true;
 }
 
-void Skybox::buildGeometry() {
-    Graphics* graphics = Graphics::instance();
-    if (!graphics) return;
-    Ref<VertexBuffer> vb = graphics->createVertexBuffer();
-    Ref<IndexBuffer> ib = graphics->createIndexBuffer();
-    if (!vb || !ib || !vb->create(kVertexCount, kMeshVertexFormat, 0) || !ib->create(kIndexCount, 0))
+void Skybox::buildGeometry(gpu::Device& device) {
+    Ref<VertexBuffer> vb = makeRef<VertexBuffer>(device);
+    Ref<IndexBuffer> ib = makeRef<IndexBuffer>(device);
+    if (!vb->create(kVertexCount, kMeshVertexFormat, 0) || !ib->create(kIndexCount, 0))
         return;
 
     void* data = nullptr;
@@ -75,27 +74,25 @@ void Skybox::buildGeometry() {
     indexBuffer_ = ib;
 }
 
-void Skybox::draw() {
-    Graphics* graphics = Graphics::instance();
-    if (!complete() || !hasGeometry() || !graphics || !graphics->device()) return;
-    gpu::Device& device = *graphics->device();
+void Skybox::draw(const DrawContext& draw) {
+    if (!complete() || !hasGeometry()) return;
+    Graphics& graphics = draw.graphics;
+    gpu::Device& device = draw.device;
     using gpu::RenderState;
     using TSS = gpu::TextureStageState;
 
-    graphics->pushState();
+    graphics.pushState();
     Matrix keptView;
-    graphics->getViewTransform(keptView);
+    graphics.getViewTransform(keptView);
     Matrix centred = keptView;
     centred._41 = centred._42 = centred._43 = 0.0f;
-    graphics->setViewTransform(centred);
+    graphics.setViewTransform(centred);
 
-    graphics->setWorldTransform(matrixScaling(1.0f, -1.0f, -1.0f));  // half a turn about x
+    graphics.setWorldTransform(matrixScaling(1.0f, -1.0f, -1.0f));  // half a turn about x
     device.setTransform(gpu::TransformType::Texture0, matrixIdentity());
 
     device.setRenderState(RenderState::FogEnable, 0);
-    device.setRenderState(RenderState::ZEnable, 0);
-    device.setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device.setRenderState(RenderState::ZWriteEnable, 0);
+    applyDepthState(device, DepthState::ignored());
     device.setRenderState(RenderState::Lighting, 0);
     device.setRenderState(RenderState::CullMode, gpu::cull::None);
     device.setRenderState(RenderState::AlphaBlendEnable, 0);
@@ -122,8 +119,8 @@ void Skybox::draw() {
 
     device.setTextureStageState(0, TSS::AddressU, gpu::taddress::Wrap);
     device.setTextureStageState(0, TSS::AddressV, gpu::taddress::Wrap);
-    graphics->setViewTransform(keptView);
-    graphics->popState();
+    graphics.setViewTransform(keptView);
+    graphics.popState();
 }
 
 }  // namespace kelmar

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/RefObject.h"
+#include "gfx/DrawContext.h"
 #include "gfx/IndexBuffer.h"
 #include "gfx/VertexBuffer.h"
 #include "platform/gpu/Texture.h"
@@ -20,16 +21,16 @@ class Skybox : public RefObject {
 public:
     enum Face : std::size_t { Left, Right, Up, Down, Front, Back, kFaceCount };
 
-    // Makes the 24 vertices and 36 indices; without a device the box has no
-    // geometry and draws nothing.
-    Skybox();
+    // Makes the 24 vertices and 36 indices on `device`; when it cannot, the
+    // box has no geometry and draws nothing.
+    explicit Skybox(gpu::Device& device);
 
     // A box of the six pictures named in Face order, loaded through
     // `textures`; none when any name is empty. A picture that cannot be
     // loaded (the texture manager says why) leaves its face empty, and the
     // box then draws nothing.
-    static Ref<Skybox> load(TextureManager& textures, const std::array<std::string_view, kFaceCount>& names,
-                            const TextureLoadParams& params);
+    static Ref<Skybox> load(gpu::Device& device, TextureManager& textures,
+                            const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params);
 
     void setFace(Face face, Ref<gpu::Texture> texture) { faces_[face] = std::move(texture); }
     // By Face; none past the last.
@@ -40,10 +41,10 @@ public:
     bool complete() const;
     // Draws centred on the eye (the view's translation removed) and leaves
     // the view and the device state as they were.
-    void draw();
+    void draw(const DrawContext& draw);
 
 private:
-    void buildGeometry();
+    void buildGeometry(gpu::Device& device);
 
     Ref<VertexBuffer> vertexBuffer_;
     Ref<IndexBuffer> indexBuffer_;

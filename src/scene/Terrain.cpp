@@ -75,7 +75,7 @@ void Terrain::addTerrainTexture(TextureManager& textures, std::string_view name)
         material_->setEnvTexture(texture);
 }
 
-void Terrain::build() {
+void Terrain::build(gpu::Device* device) {
     side_ = 0;
     vertices_.clear();
     triangles_.clear();
@@ -86,7 +86,7 @@ void Terrain::build() {
     if (side < 2) return;
     buildGrid(side);
     computeNormals();
-    makeDeviceBuffers();
+    if (device) makeDeviceBuffers(*device);
 }
 
 void Terrain::buildGrid(std::uint32_t side) {
@@ -199,18 +199,15 @@ std::vector<std::uint32_t> Terrain::blockMajorSlots() const {
     return slots;
 }
 
-void Terrain::makeDeviceBuffers() {
-    Graphics* graphics = Graphics::instance();
-    if (!graphics || !graphics->device()) return;
+void Terrain::makeDeviceBuffers(gpu::Device& device) {
     const std::vector<std::uint32_t> slots = blockMajorSlots();
     std::vector<std::uint32_t> order = blockOrder();
     for (std::uint32_t& index : order) index = slots[index];
     const bool wide = vertices_.size() > 65536;
-    Ref<VertexBuffer> vertices = graphics->createVertexBuffer();
-    Ref<IndexBuffer> indices = graphics->createIndexBuffer();
+    Ref<VertexBuffer> vertices = makeRef<VertexBuffer>(device);
+    Ref<IndexBuffer> indices = makeRef<IndexBuffer>(device);
     void* data = nullptr;
-    if (!vertices || !indices ||
-        !vertices->create(static_cast<std::uint32_t>(vertices_.size()), kMeshVertexFormat, gpu::usage::WriteOnly) ||
+    if (!vertices->create(static_cast<std::uint32_t>(vertices_.size()), kMeshVertexFormat, gpu::usage::WriteOnly) ||
         !indices->create(static_cast<std::uint32_t>(order.size()), gpu::usage::WriteOnly,
                          wide ? gpu::Format::Index32 : gpu::Format::Index16))
         return;
@@ -252,23 +249,20 @@ void Terrain::drawVisibleBlocks(gpu::Device& device) const {
     flush();
 }
 
-bool Terrain::drawOwn(FrameContext& ctx) {
+bool Terrain::drawOwn(const DrawContext& draw, FrameContext& ctx) {
     if (hidden() || !visible()) return false;
     if (renderCallback()) {
-        renderCallback()(*this, ctx);
+        renderCallback()(*this, draw, ctx);
     } else if (vertexBuffer_ && indexBuffer_ && ctx.pass == (material_->blendMode() == BLEND_OPAQUE ? 0 : 1)) {
-        Graphics* graphics = Graphics::instance();
-        gpu::Device* device = graphics ? graphics->device() : nullptr;
-        if (device) {
-            graphics->setWorldTransform(world());
-            const NoFogScope noFogScope(*device, noFog());
-            material_->apply(*device, matrixIdentity());
-            device->setVertexFormat(kMeshVertexFormat);
-            if (ctx.pass == 1) device->setRenderState(gpu::RenderState::ZWriteEnable, 0);
-            device->setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
-            device->setIndices(indexBuffer_->buffer(), 0);
-            drawVisibleBlocks(*device);
-        }
+        gpu::Device& device = draw.device;
+        draw.graphics.setWorldTransform(world());
+        const NoFogScope noFogScope(device, noFog());
+        material_->apply(device, matrixIdentity());
+        device.setVertexFormat(kMeshVertexFormat);
+        if (ctx.pass == 1) device.setRenderState(gpu::RenderState::ZWriteEnable, 0);
+        device.setStreamSource(0, vertexBuffer_->buffer(), sizeof(MeshVertex));
+        device.setIndices(indexBuffer_->buffer(), 0);
+        drawVisibleBlocks(device);
     }
     return true;
 }

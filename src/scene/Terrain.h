@@ -52,9 +52,9 @@ public:
     void addTerrainTexture(TextureManager& textures, std::string_view name);
 
     // Heights, texture coordinates and normals from the picture, then the
-    // device buffers (when there is a device). Without a height picture the
+    // buffers on `device` (none when null). Without a height picture the
     // terrain has no geometry and draws nothing.
-    void build();
+    void build(gpu::Device* device);
 
     Material& material() const { return *material_; }
     // The side of the square field in grid points (0 before a picture).
@@ -70,7 +70,7 @@ public:
 protected:
     // Nothing (children neither) when hidden or culled; else the callback, or
     // the field in the pass of its material (0 opaque, 1 blended).
-    bool drawOwn(FrameContext& ctx) override;
+    bool drawOwn(const DrawContext& draw, FrameContext& ctx) override;
 
 private:
     // Cells whose triangles lie together in the index buffer, with a sphere
@@ -84,7 +84,7 @@ private:
 
     void buildGrid(std::uint32_t side);
     void computeNormals();
-    void makeDeviceBuffers();
+    void makeDeviceBuffers(gpu::Device& device);
     // The index buffer's contents, block by block, and the blocks.
     std::vector<std::uint32_t> blockOrder();
     // Where each grid point (row-major) lies in the device's vertex buffer.

@@ -10,12 +10,12 @@
 
 namespace kelmar {
 
-class Engine;
+class EffectServices;
 class EffectInstance;
 
 class EffectType : public RefObject {
 public:
-    explicit EffectType(Engine& engine) : engine_(engine) {}
+    explicit EffectType(EffectServices& services) : services_(services) {}
 
     // The registered name, compared ignoring ASCII case.
     virtual const char* name() const = 0;
@@ -30,11 +30,12 @@ public:
     // Draws one instance for the current frame.
     virtual void render(const FrameContext* context, EffectInstance* instance) = 0;
 
-    Engine& engine() const { return engine_; }
+    // What of the engine its instances may use.
+    EffectServices& services() const { return services_; }
 
 private:
-    // The engine outlives every effect type, so a plain reference suffices.
-    Engine& engine_;
+    // The engine owning the face outlives every effect type.
+    EffectServices& services_;
 };
 
 }  // namespace kelmar

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/Text.h"
 #include "gfx/ColorF.h"
 #include "gfx/TextOverlay.h"
 #include "gfx/TextureManager.h"
@@ -12,7 +11,7 @@
 
 namespace kelmar {
 
-Engine::Engine() : assets_(makeRef<AssetCache>(makeRef<MediaSource>())) {}
+Engine::Engine() : graphics_(makeRef<Graphics>()), assets_(makeRef<AssetCache>(makeRef<MediaSource>())) {}
 
 Engine::~Engine() = default;
 
@@ -21,11 +20,12 @@ bool Engine::initEngine(const Settings* settings) {
         if (!settings->archiveFile.empty())
             assets_->media().openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
-        setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
+        graphics_->setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
                          static_cast<std::uint32_t>(std::max(settings->supersample, 1))});
         const bool opened = settings->offscreen
-                                ? createOffscreenDisplay(settings->width, settings->height, settings->title.c_str())
-                                : createDisplay(settings->displayEntry, settings->width, settings->height,
+                                ? graphics_->createOffscreenDisplay(settings->width, settings->height,
+                                                                    settings->title.c_str())
+                                : graphics_->createDisplay(settings->displayEntry, settings->width, settings->height,
                                                 settings->bitsPerPixel, settings->fullscreen, settings->title.c_str(),
                                                 nullptr);
         if (!opened) return false;
@@ -37,13 +37,13 @@ bool Engine::initEngine(const Settings* settings) {
                 musicTrack_ = musicPlayer_->createTrack(assets_->media(), settings->musicFile);
         }
         if (!settings->overlayFont.empty()) {
-            overlay_ = makeRef<TextOverlay>(this);
+            overlay_ = makeRef<TextOverlay>(graphics_.get());
             overlay_->setFont(settings->overlayFont.c_str());
         }
-    } else if (!createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
+    } else if (!graphics_->createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
         return false;
     }
-    assets_->setTextures(createTextureManager(&assets_->media()));
+    assets_->setTextures(graphics_->createTextureManager(&assets_->media()));
     timer_ = makeRef<HiResTimer>();
     timer_->init();
     return true;
@@ -56,38 +56,33 @@ void Engine::setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
 
 void Engine::setMediaSource(Ref<MediaSource> media) {
     auto assets = makeRef<AssetCache>(media);
-    if (assets_->textures()) assets->setTextures(createTextureManager(media));
+    if (assets_->textures()) assets->setTextures(graphics_->createTextureManager(media));
     assets_ = std::move(assets);
 }
 
-void Engine::registerEffect(Ref<EffectType> type) {
-    if (type) effectTypes_.push_back(std::move(type));
-}
-
-EffectType* Engine::findEffect(std::string_view name) const {
-    for (const auto& type : effectTypes_)
-        if (equalsIgnoreCase(type->name(), name)) return type.get();
-    return nullptr;
-}
-
 void Engine::addLayer(Ref<Layer> layer) {
-    if (layer) layers_.push_back(std::move(layer));
+    if (layer) timeline_.layers.push_back(std::move(layer));
 }
 
 void Engine::renderLayers() {
     const float delta = frameStep();
-    for (const auto& layer : layers_)
+    for (const auto& layer : timeline_.layers)
         if (layer->isActiveAt(clock_)) layer->renderActive(clock_, delta, drawObserver_);
 }
 
+ScriptLoadProgress Engine::loadProgress() {
+    return {[this](int layerCount, int layerIndex) { onLayerLoad(layerCount, layerIndex); },
+            [this](int total, int index) { onLoadProgress(total, index); }};
+}
+
 bool Engine::loadScript(const std::string& path) {
-    ScriptLoader loader(*this, assets_->media());
-    return loader.load(path);
+    ScriptLoader loader(effects_, assets_->media(), loadProgress());
+    return loader.load(path, timeline_);
 }
 
 bool Engine::loadScript(const std::string& path, const std::vector<unsigned char>& text) {
-    ScriptLoader loader(*this, assets_->media());
-    return loader.load(path, text);
+    ScriptLoader loader(effects_, assets_->media(), loadProgress());
+    return loader.load(path, text, timeline_);
 }
 
 float Engine::frameStep() const {
@@ -106,7 +101,7 @@ void Engine::startPlayback() {
 
 void Engine::frame() {
     if (!playing()) {
-        pumpMessages();
+        graphics_->pumpMessages();
         if (redrawPaused_) renderLayers();
         redrawPaused_ = false;
         return;

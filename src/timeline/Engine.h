@@ -1,8 +1,9 @@
 #pragma once
-// The engine object: on top of the graphics object it holds the assets
-// (the media door and what has been loaded through it), the timer, the
-// music, the effect registry and the layered timeline, and runs playback
-// (the demo clock, seeking, pausing). The application object grows from it.
+// The engine object: it has the graphics object, the assets (the media door
+// and what has been loaded through it), the timer, the music, the effect
+// registry and the layered timeline, and runs playback (the demo clock,
+// seeking, pausing). Effects see only its EffectServices face. The
+// application object grows from it.
 
 #include <string>
 #include <string_view>
@@ -15,19 +16,27 @@
 #include "sound/MusicPlayer.h"
 #include "sound/MusicTrack.h"
 #include "timeline/DrawObserver.h"
+#include "timeline/EffectRegistry.h"
+#include "timeline/EffectServices.h"
 #include "timeline/EffectType.h"
 #include "timeline/Layer.h"
+#include "timeline/ScriptLoader.h"
 #include "timeline/Settings.h"
+#include "timeline/Timeline.h"
 #include "scene/AssetCache.h"
 
 namespace kelmar {
 
 class TextOverlay;
 
-class Engine : public Graphics {
+class Engine : public RefObject {
 public:
     Engine();
     ~Engine() override;
+
+    Graphics& graphics() const { return *graphics_; }
+    // The face every registered effect type is given.
+    EffectServices& effectServices() { return effectServices_; }
 
     // Opens the archive, the display, the sound, the overlay and the timer
     // from `settings` (none: a 640x480 window and nothing else). False when
@@ -56,16 +65,16 @@ public:
     Random& random() { return random_; }
 
     // -- effect registry, in registration order --
-    void registerEffect(Ref<EffectType> type);
+    void registerEffect(Ref<EffectType> type) { effects_.add(std::move(type)); }
     // The first registered type whose name equals `name` ignoring ASCII case.
-    EffectType* findEffect(std::string_view name) const;
-    std::size_t effectTypeCount() const { return effectTypes_.size(); }
-    EffectType* effectTypeAt(std::size_t index) const { return effectTypes_[index].get(); }
+    EffectType* findEffect(std::string_view name) const { return effects_.find(name); }
+    std::size_t effectTypeCount() const { return effects_.types().size(); }
+    EffectType* effectTypeAt(std::size_t index) const { return effects_.types()[index].get(); }
 
     // -- the timeline, in script order --
     void addLayer(Ref<Layer> layer);
-    std::size_t layerCount() const { return layers_.size(); }
-    Layer* layerAt(std::size_t index) const { return layers_[index].get(); }
+    std::size_t layerCount() const { return timeline_.layers.size(); }
+    Layer* layerAt(std::size_t index) const { return timeline_.layers[index].get(); }
     // Draws every layer active at the demo clock, in order.
     void renderLayers();
     // Told around every instance renderLayers draws; none by default.
@@ -110,13 +119,19 @@ public:
 
     // The show ends when the clock reaches this (253 s unless the script's
     // "demo" element gives a length).
-    float showLength() const { return showLength_; }
-    void setShowLength(float seconds) { showLength_ = seconds; }
+    float showLength() const { return timeline_.showLength; }
+    void setShowLength(float seconds) { timeline_.showLength = seconds; }
 
     // The frame rate last measured on the demo clock.
     float measuredFrameRate() const { return frameRate_; }
 
 private:
+    // The virtual load callbacks above, for the script loader.
+    ScriptLoadProgress loadProgress();
+
+    // First, so that it goes last: everything below may hold device objects.
+    Ref<Graphics> graphics_;
+    EffectServices effectServices_{*this};
     Ref<AssetCache> assets_;
     Ref<HiResTimer> timer_;
     Ref<MusicPlayer> musicPlayer_;
@@ -124,13 +139,12 @@ private:
     Ref<TextOverlay> overlay_;
 
     Random random_;
-    std::vector<Ref<EffectType>> effectTypes_;
-    std::vector<Ref<Layer>> layers_;
+    EffectRegistry effects_;
+    Timeline timeline_;
     DrawObserver* drawObserver_ = nullptr;
 
     float clock_ = 0.0f;
     float frameDelta_ = 0.0f;
-    float showLength_ = 253.0f;
     bool quitRequested_ = false;
     bool restartRequest_ = true;
     bool redrawPaused_ = false;

@@ -8,7 +8,9 @@
 
 #include "base/PrintableName.h"
 #include "base/Text.h"
-#include "timeline/Engine.h"
+#include "io/MediaSource.h"
+#include "timeline/EffectRegistry.h"
+#include "timeline/Timeline.h"
 #include "timeline/XmlProblem.h"
 
 namespace kelmar {
@@ -91,20 +93,25 @@ bool ScriptLoader::readShowHeader(const std::string& path, const std::vector<uns
     return true;
 }
 
-ScriptLoader::ScriptLoader(Engine& engine, MediaSource& media) : engine_(engine), media_(media) {}
+ScriptLoader::ScriptLoader(const EffectRegistry& effects, MediaSource& media, ScriptLoadProgress progress)
+    : effects_(effects), media_(media), progress_(std::move(progress)) {}
 
-bool ScriptLoader::load(const std::string& path) {
+bool ScriptLoader::load(const std::string& path, Timeline& timeline) {
+    timeline_ = &timeline;
     takeShowLength_ = true;
-    if (!readScriptFile(path)) return false;
-    runPostLoadPass();
-    return true;
+    const bool read = readScriptFile(path);
+    if (read) runPostLoadPass();
+    timeline_ = nullptr;
+    return read;
 }
 
-bool ScriptLoader::load(const std::string& path, const std::vector<unsigned char>& text) {
+bool ScriptLoader::load(const std::string& path, const std::vector<unsigned char>& text, Timeline& timeline) {
+    timeline_ = &timeline;
     takeShowLength_ = false;
-    if (!readScriptText(path, text)) return false;
-    runPostLoadPass();
-    return true;
+    const bool read = readScriptText(path, text);
+    if (read) runPostLoadPass();
+    timeline_ = nullptr;
+    return read;
 }
 
 bool ScriptLoader::readScriptFile(const std::string& path) {
@@ -136,9 +143,7 @@ bool ScriptLoader::readScriptText(const std::string& path, const std::vector<uns
 
     // The top-level script may say how long the show is.
     if (includeStack_.empty() && takeShowLength_) {
-        float length = engine_.showLength();
-        readShowLength(path, *demo, length);
-        engine_.setShowLength(length);
+        readShowLength(path, *demo, timeline_->showLength);
     }
 
     int layerCount = 0;
@@ -150,7 +155,8 @@ bool ScriptLoader::readScriptText(const std::string& path, const std::vector<uns
     int layerIndex = 0;
     for (auto* e = demo->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (isElement(*e, "layer")) {
-            engine_.onLayerLoad(layerCount, layerIndex++);
+            if (progress_.layerRead) progress_.layerRead(layerCount, layerIndex);
+            ++layerIndex;
             readLayer(*e, context);
         } else if (isElement(*e, "include")) {
             if (const char* file = e->Attribute("file")) readScriptFile(file);
@@ -166,12 +172,12 @@ void ScriptLoader::readLayer(const tinyxml2::XMLElement& element, Context& conte
     readSpan(element, layer->start, layer->end);
     for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement())
         if (isElement(*e, "effect")) readEffect(*e, context);
-    engine_.addLayer(layer);
+    timeline_->layers.push_back(std::move(layer));
 }
 
 void ScriptLoader::readEffect(const tinyxml2::XMLElement& element, Context& context) {
     const char* id = element.Attribute("id");
-    EffectType* type = id ? engine_.findEffect(id) : nullptr;
+    EffectType* type = id ? effects_.find(id) : nullptr;
     if (!type) {
         // The commonest typo in a script: say where, instead of a silent gap in the show.
         if (id)
@@ -288,18 +294,17 @@ void ScriptLoader::checkValues(const tinyxml2::XMLElement& element, Context& con
 }
 
 void ScriptLoader::runPostLoadPass() {
-    for (std::size_t i = 0; i < engine_.effectTypeCount(); ++i) engine_.effectTypeAt(i)->prepare();
+    for (const Ref<EffectType>& type : effects_.types()) type->prepare();
 
     int total = 0;
-    for (std::size_t l = 0; l < engine_.layerCount(); ++l)
-        total += static_cast<int>(engine_.layerAt(l)->instanceCount());
+    for (const Ref<Layer>& layer : timeline_->layers) total += static_cast<int>(layer->instanceCount());
 
     int index = 0;
-    for (std::size_t l = 0; l < engine_.layerCount(); ++l) {
-        Layer& layer = *engine_.layerAt(l);
-        for (std::size_t i = 0; i < layer.instanceCount(); ++i) {
-            layer.instanceAt(i)->loadMedia();
-            engine_.onLoadProgress(total, index++);
+    for (const Ref<Layer>& layer : timeline_->layers) {
+        for (std::size_t i = 0; i < layer->instanceCount(); ++i) {
+            layer->instanceAt(i)->loadMedia();
+            if (progress_.instanceLoaded) progress_.instanceLoaded(total, index);
+            ++index;
         }
     }
 }

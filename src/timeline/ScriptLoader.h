@@ -1,7 +1,7 @@
 #pragma once
-// Reads an XML demo script into the engine's timeline: layers, effect
-// instances, property texts and keyframed channels, then lets every instance
-// load its media.
+// Reads an XML demo script into a timeline: layers, effect instances of the
+// registered kinds, property texts and keyframed channels, then lets every
+// instance of the timeline load its media.
 
 #include <functional>
 #include <string>
@@ -16,23 +16,33 @@ namespace kelmar {
 
 class Channel;
 class EffectInstance;
-class Engine;
+class EffectRegistry;
 class Layer;
 class MediaSource;
+struct Timeline;
+
+// Told while a script loads (each may be empty).
+struct ScriptLoadProgress {
+    // Before each layer of a script file is read.
+    std::function<void(int layerCount, int layerIndex)> layerRead;
+    // After each instance's load in the post-load pass.
+    std::function<void(int total, int index)> instanceLoaded;
+};
 
 class ScriptLoader {
 public:
     // Scripts and their includes are read through `media`.
-    ScriptLoader(Engine& engine, MediaSource& media);
+    ScriptLoader(const EffectRegistry& effects, MediaSource& media, ScriptLoadProgress progress = {});
 
-    // Reads the script `path` (includes are read where they stand), then runs
-    // the post-load pass once over everything the script and its includes
-    // placed. False when the file cannot
-    // be opened or is not a demo script; one line on standard error says why.
-    bool load(const std::string& path);
+    // Reads the script `path` into `timeline` (includes are read where they
+    // stand; layers are added after those it has), then runs the post-load
+    // pass once over every instance of the timeline. False when the file
+    // cannot be opened or is not a demo script; one line on standard error
+    // says why.
+    bool load(const std::string& path, Timeline& timeline);
     // The same for a script whose text the caller has read already and
     // whose show length it took with readShowHeader.
-    bool load(const std::string& path, const std::vector<unsigned char>& text);
+    bool load(const std::string& path, const std::vector<unsigned char>& text, Timeline& timeline);
 
     // What the script's "demo" element says of the whole show, read before
     // anything is drawn: its length (left alone when it declares none, or
@@ -68,8 +78,11 @@ private:
     void checkValues(const tinyxml2::XMLElement& element, Context& context, const float* values, std::uint32_t count);
     void runPostLoadPass();
 
-    Engine& engine_;
+    const EffectRegistry& effects_;
     MediaSource& media_;
+    ScriptLoadProgress progress_;
+    // The one being filled, while load runs.
+    Timeline* timeline_ = nullptr;
     std::vector<std::string> includeStack_;
     bool takeShowLength_ = true;
 };

@@ -17,12 +17,14 @@ namespace kelmar::test {
 // Draws nothing; remembers the demo clock of each frame it was drawn in.
 class ClockRecorder : public EffectType {
 public:
-    ClockRecorder(Engine& engine, std::vector<float>& drawn) : EffectType(engine), drawn_(drawn) {}
+    ClockRecorder(Engine& engine, std::vector<float>& drawn)
+        : EffectType(engine.effectServices()), engine_(engine), drawn_(drawn) {}
     const char* name() const override { return "recorder"; }
     Ref<EffectInstance> createInstance() override { return makeRef<EffectInstance>(*this); }
-    void render(const FrameContext*, EffectInstance*) override { drawn_.push_back(engine().clockValue()); }
+    void render(const FrameContext*, EffectInstance*) override { drawn_.push_back(engine_.clockValue()); }
 
 private:
+    Engine& engine_;
     std::vector<float>& drawn_;
 };
 
@@ -48,7 +50,7 @@ protected:
         app_->addLayer(layer);
     }
 
-    void key(std::uint32_t code) { app_->onMessage(*app_->window(), platform::msg::KeyDown, code, 1); }
+    void key(std::uint32_t code) { app_->onMessage(*app_->graphics().window(), platform::msg::KeyDown, code, 1); }
 
     Ref<DemoApp> app_;
     Ref<FixedStepTimer> timer_;

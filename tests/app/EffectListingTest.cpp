@@ -32,7 +32,7 @@ TEST(EffectListing, TypeWordIsTheHintWhenSetOtherwiseTheKind) {
 class TableOnly final : public EffectType {
 public:
     TableOnly(Engine& engine, const char* name, std::span<const PropertyDecl> table)
-        : EffectType(engine), name_(name), table_(table) {}
+        : EffectType(engine.effectServices()), name_(name), table_(table) {}
     const char* name() const override { return name_; }
     Ref<EffectInstance> createInstance() override { return nullptr; }
     std::span<const PropertyDecl> declaredProperties() const override { return table_; }

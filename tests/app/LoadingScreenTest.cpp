@@ -21,7 +21,7 @@ public:
     void drawLoadingScreen(float barRight) override {
         DemoApp::drawLoadingScreen(barRight);
         if (barRight <= 62.0f) return;  // the picture alone, before any instance loads
-        const PixelBlock screen = readBackBuffer(*device());
+        const PixelBlock screen = readBackBuffer(*graphics().device());
         // The bar is the only grey on the black picture: find its extent.
         int right = -1, top = 480, bottom = -1;
         for (std::uint32_t y = 0; y < screen.height; ++y) {
@@ -92,7 +92,7 @@ TEST(LoadingScreen, TheBarGrowsInQuartersOnThePictureOrOnBlack) {
             EXPECT_EQ(app->bars[i].bottom - app->bars[i].top, 7) << "bar " << i;
             EXPECT_NEAR(app->bars[i].grey, 63, 1) << "bar " << i;  // 0.25 added to black
         }
-        EXPECT_NE(app->offscreenTargets(), nullptr);
+        EXPECT_NE(app->graphics().offscreenTargets(), nullptr);
     }
 }
 
@@ -194,7 +194,7 @@ TEST(LoadingScreen, AMissingScriptFailsWithOneLineBeforeAnyWindow) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("media/zelmo.xml"), std::string::npos) << err;
-    EXPECT_EQ(app->window(), nullptr);
+    EXPECT_EQ(app->graphics().window(), nullptr);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(AppTest, PauseTwiceResumesAtThePausedClock) {
     app_->frame();
     EXPECT_TRUE(drawn_.empty());  // paused frames draw nothing
     EXPECT_EQ(app_->clockValue(), paused);
-    app_->onMessage(*app_->window(), msg::MButtonDown, 0, 0);  // the middle button toggles too
+    app_->onMessage(*app_->graphics().window(), msg::MButtonDown, 0, 0);  // the middle button toggles too
     EXPECT_TRUE(app_->playing());
     app_->frame();
     ASSERT_EQ(drawn_.size(), 1u);
@@ -72,8 +72,8 @@ TEST_F(AppTest, SeekingWhilePausedMovesTheClockAndRedrawsThePausedPictureOnce) {
     ASSERT_EQ(drawn_.size(), 2u);
     EXPECT_NEAR(drawn_[1], 9.02f, 1e-4f);
     // The wheel too; never before the show's start.
-    app_->onMessage(*app_->window(), msg::MouseWheel, platform::wheelParam(-platform::kWheelDelta, 0), 0);
-    app_->onMessage(*app_->window(), msg::MouseWheel, platform::wheelParam(-platform::kWheelDelta, 0), 0);
+    app_->onMessage(*app_->graphics().window(), msg::MouseWheel, platform::wheelParam(-platform::kWheelDelta, 0), 0);
+    app_->onMessage(*app_->graphics().window(), msg::MouseWheel, platform::wheelParam(-platform::kWheelDelta, 0), 0);
     EXPECT_EQ(app_->clockValue(), 0.0f);
     app_->frame();
     ASSERT_EQ(drawn_.size(), 3u);
@@ -120,16 +120,16 @@ TEST_F(AppTest, SeekingScalesWithTheFrameStep) {
     };
     for (const auto& w : wheels) {
         const float before = app_->clockValue();
-        app_->onMessage(*app_->window(), msg::MouseWheel, w.wparam, 0);
+        app_->onMessage(*app_->graphics().window(), msg::MouseWheel, w.wparam, 0);
         EXPECT_NEAR(app_->clockValue() - before, w.moved, 1e-3f) << w.what;
     }
 
     // A held left button rewinds once per message that arrives.
     const float before = app_->clockValue();
-    app_->onMessage(*app_->window(), msg::LButtonDown, 0, 0);
-    for (int i = 0; i < 3; ++i) app_->onMessage(*app_->window(), msg::MouseMove, 0, 0);
-    app_->onMessage(*app_->window(), msg::LButtonUp, 0, 0);
-    app_->onMessage(*app_->window(), msg::MouseMove, 0, 0);
+    app_->onMessage(*app_->graphics().window(), msg::LButtonDown, 0, 0);
+    for (int i = 0; i < 3; ++i) app_->onMessage(*app_->graphics().window(), msg::MouseMove, 0, 0);
+    app_->onMessage(*app_->graphics().window(), msg::LButtonUp, 0, 0);
+    app_->onMessage(*app_->graphics().window(), msg::MouseMove, 0, 0);
     EXPECT_NEAR(app_->clockValue(), before - 4 * 0.5f, 1e-3f);
 }
 
@@ -151,16 +151,16 @@ TEST_F(AppTest, F4WritesTheShowsPictureAtTheWindowsSize) {
     TempDir work;
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(work.path());
-    app_->clear(ColorF::fromRgba(0.2f, 0.6f, 1.0f, 1.0f), 1.0f, 0, 1);
-    app_->present();
+    app_->graphics().clear(ColorF::fromRgba(0.2f, 0.6f, 1.0f, 1.0f), 1.0f, 0, 1);
+    app_->graphics().present();
     key(vk::F4);
     std::filesystem::current_path(before);
 
     const std::vector<unsigned char> file = readFileBytes(work / "screen00.jpg");
     const DecodeResult shot = decodeJpeg(file);
     ASSERT_TRUE(shot.ok()) << shot.error;
-    EXPECT_EQ(shot.picture.width, static_cast<std::uint32_t>(app_->window()->drawableWidth()));
-    EXPECT_EQ(shot.picture.height, static_cast<std::uint32_t>(app_->window()->drawableHeight()));
+    EXPECT_EQ(shot.picture.width, static_cast<std::uint32_t>(app_->graphics().window()->drawableWidth()));
+    EXPECT_EQ(shot.picture.height, static_cast<std::uint32_t>(app_->graphics().window()->drawableHeight()));
     // The clear colour everywhere, corners included: no bars, no desktop.
     for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{320u, 240u}, std::pair{639u, 479u}}) {
         const std::uint32_t p = shot.picture.at(x, y);
@@ -184,17 +184,18 @@ public:
 class PhaseRecorder : public EffectType {
 public:
     PhaseRecorder(Engine& engine, std::vector<float>& phases, std::size_t frames)
-        : EffectType(engine), phases_(phases), frames_(frames) {}
+        : EffectType(engine.effectServices()), engine_(engine), phases_(phases), frames_(frames) {}
     const char* name() const override { return "phase"; }
     Ref<EffectInstance> createInstance() override { return makeRef<PhaseInstance>(*this); }
     void render(const FrameContext* context, EffectInstance* instance) override {
         auto& phased = static_cast<PhaseInstance&>(*instance);
         phases_.push_back(phased.phase);
         phased.settle(*context);
-        if (phases_.size() == frames_) engine().requestQuit();
+        if (phases_.size() == frames_) engine_.requestQuit();
     }
 
 private:
+    Engine& engine_;
     std::vector<float>& phases_;
     std::size_t frames_;
 };

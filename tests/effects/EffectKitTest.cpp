@@ -30,7 +30,7 @@ public:
     }
     void render(const FrameContext&) override {
         ++shared().renders;
-        engine().clear(color_.colour(), 1.0f, 0, 1);
+        graphics().clear(color_.colour(), 1.0f, 0, 1);
     }
 
     int loads = 0;
@@ -54,7 +54,7 @@ protected:
     }
 
     test::Rgb drawAt(float clock) {
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
         engine_->setClockValue(clock);
         engine_->renderLayers();
         return pixel(320, 240);
@@ -139,7 +139,7 @@ TEST(SharedByInstances, TheLastHolderReleasesAndTheNextOneMakesAnew) {
 TEST(DeclaredProperty, AnUndeclaredNameStopsAtOnceNamingEffectAndProperty) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Engine engine;  // no display: only the type needs one to belong to
-    EffectKind<Tint> kind(engine);
+    EffectKind<Tint> kind(engine.effectServices());
     Ref<EffectInstance> tint = kind.createInstance();
     EXPECT_EQ(declaredProperty(*tint, "COLOR").f(3), 1.0f);  // names ignore case
     EXPECT_DEATH(declaredProperty(*tint, "fogmin"), "effect \"tint\" has no property \"fogmin\" in its table");

@@ -30,7 +30,7 @@ protected:
         engine_->assets().media().setMediaFolder(media_.path().string());
     }
 
-    Rgb pixel(int x, int y) { return backBufferPixel(*engine_->device(), x, y); }
+    Rgb pixel(int x, int y) { return backBufferPixel(*engine_->graphics().device(), x, y); }
 
     // A new instance of effect `id` given these property texts, loaded: what
     // load reported and what it wrote on standard error.

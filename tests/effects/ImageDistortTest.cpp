@@ -136,9 +136,9 @@ TEST_F(ImageDistortTest, OpaqueAndAdditiveOverGreyInOneDrawCall) {
         for (auto [x, y] : {std::pair{320, 240}, {0, 0}, {639, 0}, {0, 479}, {639, 479}})
             test::expectRgb(pixel(x, y), c.expected, 1,
                             "blend " + std::to_string(c.blend) + " at " + std::to_string(x) + "," + std::to_string(y));
-        const std::uint64_t callsBefore = engine_->device()->stats().drawCalls;
+        const std::uint64_t callsBefore = engine_->graphics().device()->stats().drawCalls;
         distort().renderFrame(0.0f);
-        EXPECT_EQ(engine_->device()->stats().drawCalls - callsBefore, 1u) << "the whole grid is one call";
+        EXPECT_EQ(engine_->graphics().device()->stats().drawCalls - callsBefore, 1u) << "the whole grid is one call";
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ImageDistortTest, TheGridCoversTheScreenUnderAnyViewOffset) {
         SCOPED_TRACE("zoom " + std::to_string(c.zoom));
         load(R"(<property imagefile="solid.tga"/>)", c.zoom);
         drawAt(1.0f);
-        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->graphics().device(), 640, 480);
         std::size_t greyInside = 0, pictureOutside = 0;
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {

@@ -74,7 +74,7 @@ protected:
     // buffers (which hold the engine) would keep both alive.
     void play(const std::vector<std::pair<const char*, std::string>>& values, float time) {
         Ref<PlayScene> instance = placed(values);
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         instance->localTime = time;
         instance->renderFrame(0.0f);
     }

@@ -248,9 +248,9 @@ TEST_F(TerrainFxTest, GroundBehindTheCameraIsNotSentToTheCard) {
         load(std::string(R"(<property heightmap="flat.tga"/><property cameraposition="0,10,-1500"/>
             <property camerarotation=")") + c.rotation + R"("/>)");
         drawAt(1.0f);
-        const std::uint64_t before = engine_->device()->stats().drawCalls;
+        const std::uint64_t before = engine_->graphics().device()->stats().drawCalls;
         terrainFx().renderFrame(0.0f);
-        EXPECT_EQ(engine_->device()->stats().drawCalls > before, c.drawn) << c.rotation;
+        EXPECT_EQ(engine_->graphics().device()->stats().drawCalls > before, c.drawn) << c.rotation;
     }
 }
 

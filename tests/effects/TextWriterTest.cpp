@@ -175,9 +175,9 @@ protected:
     }
     // Draw calls of the writer's own frame.
     std::uint64_t callsOf(TextWriter& instance) {
-        const std::uint64_t before = engine_->device()->stats().drawCalls;
+        const std::uint64_t before = engine_->graphics().device()->stats().drawCalls;
         instance.renderFrame(0.0f);
-        return engine_->device()->stats().drawCalls - before;
+        return engine_->graphics().device()->stats().drawCalls - before;
     }
 };
 

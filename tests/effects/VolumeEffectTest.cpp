@@ -25,7 +25,7 @@ protected:
 
     Engine engine;
     Ref<MusicPlayer> player = makeRef<MusicPlayer>();
-    Ref<EffectType> type = makeRef<EffectKind<VolumeEffect>>(engine);
+    Ref<EffectType> type = makeRef<EffectKind<VolumeEffect>>(engine.effectServices());
 };
 
 TEST_F(VolumeEffectTest, DeclaresOneFloatDefaultingToSilence) {

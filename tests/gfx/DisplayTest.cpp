@@ -14,13 +14,13 @@ TEST(Display, SizesTheDisplayListLacksFail) {
     EXPECT_FALSE(graphics->createDisplay(99, 640, 480, -1, false, "no such entry"));
     EXPECT_TRUE(graphics->createDisplay(-1, 640, 480, 32, false, "classic"));
     EXPECT_EQ(graphics->stateDepth(), 1);
-    EXPECT_EQ(Graphics::instance(), graphics.get());
 }
 
 TEST(Display, ConstructionOpensNothing) {
     Ref<Graphics> graphics = makeRef<Graphics>();
     EXPECT_FALSE(graphics->device());
     EXPECT_FALSE(graphics->window());
+    EXPECT_FALSE(graphics->drawContext());
     EXPECT_FALSE(graphics->createVertexBuffer());
     graphics->pushState();
     graphics->present();
@@ -62,20 +62,16 @@ TEST_F(GraphicsTest, FrontBufferHoldsThePresentedPictureWithBars) {
     shot->unlockRect();
 }
 
-class RecordingGraphics : public Graphics {
-public:
+TEST(Display, WindowMessagesReachTheMessageHandler) {
+    Ref<Graphics> graphics = makeRef<Graphics>();
     std::vector<std::uint32_t> messages;
-    std::intptr_t onMessage(platform::Window&, std::uint32_t message, std::uintptr_t, std::intptr_t) override {
+    graphics->setMessageHandler([&messages](platform::Window&, std::uint32_t message, std::uintptr_t, std::intptr_t) {
         messages.push_back(message);
-        return message == platform::msg::Close ? 0 : 1;
-    }
-};
-
-TEST(Display, WindowMessagesReachOnMessage) {
-    Ref<RecordingGraphics> graphics = makeRef<RecordingGraphics>();
+        return std::intptr_t{message == platform::msg::Close ? 0 : 1};
+    });
     ASSERT_TRUE(graphics->createDisplay(-1, 640, 480, -1, false, "messages"));
     graphics->window()->sendMessage(platform::msg::KeyDown, platform::vk::F3, 1);
-    EXPECT_EQ(graphics->messages.back(), platform::msg::KeyDown);
+    EXPECT_EQ(messages.back(), platform::msg::KeyDown);
     graphics->window()->sendMessage(platform::msg::Close, 0, 0);
     EXPECT_TRUE(graphics->window()->closed());
     graphics->present();  // a closed window still takes presents

@@ -15,6 +15,12 @@
 
 namespace kelmar::test {
 
+// A pre-transformed vertex: pixels, depth 0..1, 1/w, colour.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    gpu::Color color;
+};
+
 // The bounding box and number of the pixels that are not black.
 struct LitBox {
     int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1, count = 0;
@@ -31,6 +37,8 @@ protected:
     }
 
     gpu::Device& device() { return *graphics_->device(); }
+    // What scenes and meshes draw with.
+    DrawContext draw() { return *graphics_->drawContext(); }
 
     std::vector<std::uint32_t> readBack() {
         return readBackBuffer(device(), graphics_->backBufferWidth(), graphics_->backBufferHeight());

@@ -10,11 +10,6 @@ namespace {
 
 using namespace gpu;
 
-struct ScreenVertex {
-    float x, y, z, rhw;
-    Color color;
-};
-
 TEST(ColorPacking, PacksTruncatedComponentsWithoutClamping) {
     struct Case {
         ColorF color;

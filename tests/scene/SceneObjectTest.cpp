@@ -5,6 +5,7 @@
 #include "platform/math/Angles.h"
 #include "platform/math/Quaternion.h"
 #include "scene/Scene.h"
+#include "support/SuiteDisplayTest.h"
 
 namespace kelmar {
 namespace {
@@ -178,7 +179,10 @@ TEST(SceneObjectHierarchy, ReparentingMovesTheObjectAndLoopsAreRefused) {
 // children or after them: joining, every per-frame walk and the release of
 // the chain must neither take time growing with the square of the depth nor
 // use a stack frame per level.
-TEST(SceneObjectHierarchy, AChainAHundredThousandDeepIsBuiltWalkedAndReleasedInEitherOrder) {
+// Drawing needs a device, so these run on the suite's display.
+class SceneObjectDrawTest : public test::SuiteDisplayTest {};
+
+TEST_F(SceneObjectDrawTest, AChainAHundredThousandDeepIsBuiltWalkedAndReleasedInEitherOrder) {
     constexpr std::size_t kDepth = 100000;
     for (const bool parentsFirst : {true, false}) {
         SCOPED_TRACE(parentsFirst ? "parents first" : "children first");
@@ -200,9 +204,9 @@ TEST(SceneObjectHierarchy, AChainAHundredThousandDeepIsBuiltWalkedAndReleasedInE
         chain.front()->computeWorld(matrixIdentity());
         EXPECT_FLOAT_EQ(chain.back()->worldPosition().x, static_cast<float>(kDepth));
         std::size_t drawn = 0;
-        for (const Ref<SceneNull>& node : chain) node->setRenderCallback([&drawn](SceneObject&, FrameContext&) { ++drawn; });
+        for (const Ref<SceneNull>& node : chain) node->setRenderCallback([&drawn](SceneObject&, const DrawContext&, FrameContext&) { ++drawn; });
         chain[kDepth / 2]->setHidden(true);  // leaves out the rest of the chain
-        chain.front()->render(ctx);
+        chain.front()->render(draw(), ctx);
         EXPECT_EQ(drawn, kDepth / 2);
 
         // The root goes last, holding the only reference to the whole chain.
@@ -368,19 +372,19 @@ TEST(SceneCameraSelection, IndexOutOfRangeUsesCameraZeroAndTheChannelTruncates) 
     EXPECT_EQ(scene->currentCamera(), first.get());
 }
 
-TEST(SceneRender, WithoutADeviceNothingIsDrawnAndThePassIsTwo) {
+TEST_F(SceneObjectDrawTest, ASceneWithoutCamerasSaysSoOnceAndEndsAtPassTwo) {
     Ref<Scene> scene = makeRef<Scene>();
     Ref<SceneNull> root = makeRef<SceneNull>();
     int calls = 0;
-    root->setRenderCallback([&](SceneObject&, FrameContext&) { ++calls; });
+    root->setRenderCallback([&](SceneObject&, const DrawContext&, FrameContext&) { ++calls; });
     scene->addNull(root.get());
     scene->addRoot(root.get());
     FrameContext ctx;
     testing::internal::CaptureStderr();
-    scene->render(ctx);
-    scene->render(ctx);
+    scene->render(draw(), ctx);
+    scene->render(draw(), ctx);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(calls, 6);  // three passes, two frames
     EXPECT_EQ(ctx.pass, 2);
     // Said once, not every frame.
     EXPECT_EQ(err, "scene: no camera, seen from the front of its meshes' bounding box\n");
@@ -389,11 +393,11 @@ TEST(SceneRender, WithoutADeviceNothingIsDrawnAndThePassIsTwo) {
     Ref<Scene> fromFile = makeRef<Scene>();
     fromFile->setFileName("media/room.lws");
     testing::internal::CaptureStderr();
-    fromFile->render(ctx);
+    fromFile->render(draw(), ctx);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "media/room.lws: no camera, seen from the front of its meshes' bounding box\n");
 }
 
-TEST(SceneMeshGeometry, BoundingRadiusUsesTheLargestScaleAndClonesShareGeometry) {
+TEST_F(SceneObjectDrawTest, BoundingRadiusUsesTheLargestScaleAndClonesShareGeometry) {
     Ref<SceneMesh> mesh = makeRef<SceneMesh>();
     mesh->computeRadius();  // no vertices: the smallest positive radius
     EXPECT_GT(mesh->radius(), 0.0f);
@@ -416,7 +420,7 @@ TEST(SceneMeshGeometry, BoundingRadiusUsesTheLargestScaleAndClonesShareGeometry)
     EXPECT_EQ(copy->meshMaterialCount(), 0u);
     expectMatrixNear(copy->envMatrix(), matrixScaling(2, 2, 2));
     EXPECT_FALSE(copy->setVertexBuffer(nullptr));
-    EXPECT_FALSE(copy->createVertexBuffer(0));
+    EXPECT_FALSE(copy->createVertexBuffer(*graphics_->device(), 0));
 }
 
 TEST(FrustumCulling, SpheresAgainstAPerspectiveView) {

@@ -47,7 +47,7 @@ protected:
     // A cube of half size 1 with one normal per face, one part with `material`.
     static Ref<SceneMesh> cube(Material* material) {
         Ref<SceneMesh> mesh = makeRef<SceneMesh>();
-        EXPECT_TRUE(mesh->createVertexBuffer(24));
+        EXPECT_TRUE(mesh->createVertexBuffer(*graphics_->device(), 24));
         const Vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, {1, 0, 0}};
         void* data = nullptr;
         EXPECT_TRUE(mesh->vertexBuffer()->lock(0, 24 * sizeof(MeshVertex), &data, 0));
@@ -65,7 +65,7 @@ protected:
         }
         mesh->vertexBuffer()->unlock();
         Ref<MeshPart> part = makeRef<MeshPart>();
-        EXPECT_TRUE(part->createIndexBuffer(36));
+        EXPECT_TRUE(part->createIndexBuffer(*graphics_->device(), 36));
         EXPECT_TRUE(part->indexBuffer()->lock(0, 72, &data, 0));
         auto* idx = static_cast<std::uint16_t*>(data);
         for (int f = 0; f < 6; ++f) {
@@ -109,9 +109,9 @@ protected:
         std::vector<std::uint32_t> lighting;
     };
     static void logPasses(SceneObject& object, PassLog& log) {
-        object.setRenderCallback([&log](SceneObject&, FrameContext& ctx) {
+        object.setRenderCallback([&log](SceneObject&, const DrawContext& draw, FrameContext& ctx) {
             log.passes.push_back(ctx.pass);
-            log.lighting.push_back(Graphics::instance()->device()->getRenderState(gpu::RenderState::Lighting));
+            log.lighting.push_back(draw.device.getRenderState(gpu::RenderState::Lighting));
         });
     }
 
@@ -143,15 +143,15 @@ TEST_F(SceneRenderTest, LitCubeFacesMatchTheDirectionalLightingFormula) {
     gpu::Light record;
     bool enabled = false;
     Ref<SceneNull> probe = makeRef<SceneNull>();
-    probe->setRenderCallback([&](SceneObject&, FrameContext&) {
-        Graphics::instance()->device()->getLight(0, record);
-        enabled = Graphics::instance()->device()->getLightEnable(0);
+    probe->setRenderCallback([&](SceneObject&, const DrawContext& draw, FrameContext&) {
+        draw.device.getLight(0, record);
+        enabled = draw.device.getLightEnable(0);
     });
     scene->addNull(probe.get());
     scene->addRoot(probe.get());
 
     FrameContext ctx;
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     EXPECT_TRUE(enabled);
     EXPECT_EQ(record.type, gpu::LightType::Directional);
     EXPECT_EQ(record.diffuse.a, 0.0f);
@@ -192,7 +192,7 @@ TEST_F(SceneRenderTest, ASceneWithoutACameraIsSeenFromTheFrontOfItsBoundingBox) 
         scene->addRoot(mesh.get());
         FrameContext ctx;
         testing::internal::CaptureStderr();
-        scene->render(ctx);
+        scene->render(draw(), ctx);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "scene: no camera, seen from the front of its meshes' bounding box\n");
         SceneCamera* camera = scene->framingCamera();
@@ -228,7 +228,7 @@ TEST_F(SceneRenderTest, TheFramingCameraTakesInEveryMeshAndStaysPut) {
     }
     FrameContext ctx;
     testing::internal::CaptureStderr();
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(scene->framingCamera());
     expectColour(pixel(320, 240), 0, 0, 0, 0, "between the cubes");
@@ -244,7 +244,7 @@ TEST_F(SceneRenderTest, TheFramingCameraTakesInEveryMeshAndStaysPut) {
         expectColour(pixel(x, y), 1, 1, 1, 0, "a cube's middle");
     }
     right->setPosition({60, 0, 0});
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     const Matrix after = scene->framingCamera()->world();
     for (int r = 0; r < 4; ++r)
         for (int k = 0; k < 4; ++k) EXPECT_EQ(after.m[r][k], view.m[r][k]);
@@ -260,7 +260,7 @@ TEST_F(SceneRenderTest, FogGivesAFarObjectTheFogColour) {
     FrameContext ctx;
     int x = 0, y = 0;
 
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     project(*scene, {0, 0, -1}, x, y);
     expectColour(pixel(x, y), 1, 1, 1, 1, "without fog");
 
@@ -270,13 +270,13 @@ TEST_F(SceneRenderTest, FogGivesAFarObjectTheFogColour) {
     fog->setEnd(10);
     scene->setFog(fog.get());
     graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     expectColour(pixel(x, y), 0, 0.6f, 0.2f, 2, "beyond the fog's end");
 
     // An object that ignores fog keeps its colour.
     mesh->setNoFog(true);
     graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     expectColour(pixel(x, y), 1, 1, 1, 1, "no fog");
 }
 
@@ -289,7 +289,7 @@ TEST_F(SceneRenderTest, PassesRunZeroOneTwoWithLightingOffInPassTwo) {
     scene->addNull(node.get());
     scene->addRoot(node.get());
     FrameContext ctx;
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     EXPECT_EQ(log.passes, (std::vector<std::int32_t>{0, 1, 2}));
     EXPECT_EQ(log.lighting, (std::vector<std::uint32_t>{1, 1, 0}));
     EXPECT_EQ(ctx.pass, 2);
@@ -311,23 +311,23 @@ TEST_F(SceneRenderTest, CulledOrHiddenObjectsHideTheirSubtreeUntilTheyComeBack) 
     FrameContext ctx;
 
     mesh->setPosition({0, 0, 5});
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     EXPECT_EQ(log.passes.size(), 3u);
 
     mesh->setPosition({0, 500, 5});  // far outside the view
     log.passes.clear();
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     EXPECT_FALSE(mesh->visible());
     EXPECT_TRUE(log.passes.empty());
 
     mesh->setPosition({0, 0, 5});
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     EXPECT_TRUE(mesh->visible());
     EXPECT_EQ(log.passes.size(), 3u);
 
     mesh->setHidden(true);
     log.passes.clear();
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     EXPECT_TRUE(log.passes.empty());
 }
 
@@ -355,7 +355,7 @@ TEST_F(SceneRenderTest, OpaquePartsDrawInPassZeroAndBlendedPartsInPassOne) {
             ctx.pass = pass;
             graphics_->pushState();
             std::uint64_t before = device_->stats().drawCalls;
-            mesh->render(ctx);
+            mesh->render(draw(), ctx);
             EXPECT_EQ(device_->stats().drawCalls - before, c.drawsPerPass[pass])
                 << "blend " << c.material->blendMode() << " pass " << pass;
             graphics_->popState();
@@ -365,7 +365,7 @@ TEST_F(SceneRenderTest, OpaquePartsDrawInPassZeroAndBlendedPartsInPassOne) {
     mesh->partAt(0)->setMaterial(nullptr);
     FrameContext ctx;
     std::uint64_t before = device_->stats().drawCalls;
-    mesh->render(ctx);
+    mesh->render(draw(), ctx);
     EXPECT_EQ(device_->stats().drawCalls, before);
 }
 
@@ -374,7 +374,7 @@ TEST_F(SceneRenderTest, MaterialWithoutTexturesDisablesStageZero) {
     graphics_->pushState();
     device_->setTextureStageState(0, TSS::ColorOp, gpu::top::Modulate);
     Ref<Material> material = makeRef<Material>();
-    material->apply(matrixIdentity());
+    material->apply(*device_, matrixIdentity());
     EXPECT_EQ(device_->getTexture(0), nullptr);
     EXPECT_EQ(device_->getTextureStageState(0, TSS::ColorOp), gpu::top::Disable);
     EXPECT_EQ(device_->getTextureStageState(0, TSS::AlphaOp), gpu::top::Disable);
@@ -388,7 +388,7 @@ TEST_F(SceneRenderTest, MaterialWithoutTexturesDisablesStageZero) {
     material->setBaseTexture(texture.get());
     material->setEnvTexture(texture.get());
     material->setBlendMode(BLEND_DARKEN);
-    material->apply(matrixScaling(0.5f, 0.5f, 1));
+    material->apply(*device_, matrixScaling(0.5f, 0.5f, 1));
     EXPECT_EQ(device_->getTextureStageState(0, TSS::ColorOp), gpu::top::Modulate);
     EXPECT_EQ(device_->getTextureStageState(1, TSS::ColorOp), gpu::top::Modulate2x);
     EXPECT_EQ(device_->getTextureStageState(1, TSS::TexCoordIndex), gpu::tci::CameraSpaceNormal);
@@ -413,7 +413,7 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
         test::writeFileBytes(paths[face], encodeTga(PixelBlock{1, 1, {packPixel(shade, shade, shade)}}));
         names[face] = paths[face];
     }
-    Ref<Skybox> box = Skybox::load(*textures, names, TextureLoadParams::single());
+    Ref<Skybox> box = Skybox::load(*device_, *textures, names, TextureLoadParams::single());
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->complete());
     for (std::size_t face = 0; face < Skybox::kFaceCount; ++face) {
@@ -426,7 +426,7 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
     const std::string missing = (dir.path() / "missing.tga").string();
     names[Skybox::Up] = missing;
     testing::internal::CaptureStderr();
-    box = Skybox::load(*textures, names, TextureLoadParams::single());
+    box = Skybox::load(*device_, *textures, names, TextureLoadParams::single());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.tga"), std::string::npos);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->face(Skybox::Up), nullptr);
@@ -436,28 +436,28 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
     Ref<TextureManager> fresh = graphics_->createTextureManager(makeRef<MediaSource>());
     names[Skybox::Up] = paths[Skybox::Up];
     names[Skybox::Back] = "";
-    EXPECT_EQ(Skybox::load(*fresh, names, TextureLoadParams::single()), nullptr);
+    EXPECT_EQ(Skybox::load(*device_, *fresh, names, TextureLoadParams::single()), nullptr);
     EXPECT_EQ(fresh->findTexture(paths[Skybox::Left]), nullptr);
 }
 
 TEST_F(SceneRenderTest, SkyboxDrawsOnlyWithAllSixTextures) {
     Ref<gpu::Texture> texture = device_->createTexture(2, 2, 1, 0, gpu::Format::X8R8G8B8, gpu::Pool::Managed);
     ASSERT_TRUE(texture);
-    Ref<Skybox> skybox = makeRef<Skybox>();
+    Ref<Skybox> skybox = makeRef<Skybox>(*device_);
     ASSERT_TRUE(skybox->hasGeometry());
     for (Skybox::Face face : {Skybox::Left, Skybox::Right, Skybox::Up, Skybox::Down, Skybox::Front})
         skybox->setFace(face, texture);
     Matrix view = matrixTranslation(1, 2, 3);
     graphics_->setViewTransform(view);
     std::uint64_t before = device_->stats().drawCalls;
-    skybox->draw();
+    skybox->draw(draw());
     EXPECT_EQ(device_->stats().drawCalls, before);
     Matrix after;
     graphics_->getViewTransform(after);
     EXPECT_EQ(after._43, 3.0f);
 
     skybox->setFace(Skybox::Back, texture);
-    skybox->draw();
+    skybox->draw(draw());
     EXPECT_EQ(device_->stats().drawCalls, before + 6);
     graphics_->getViewTransform(after);
     EXPECT_EQ(after._43, 3.0f);  // the view is put back

@@ -46,7 +46,7 @@ TEST_F(SkinnedModelRenderTest, ASkinnedModelBentAtItsJointDrawsWhereTheMatricesP
     writeFileText(dir / "bar.x", kBendingBar);
     Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
     SkinnedModel model;
-    ASSERT_TRUE(model.load(test::diskMedia(), textures.get(), (dir / "bar.x").string()));
+    ASSERT_TRUE(model.load(test::diskMedia(), textures.get(), graphics_->device(), (dir / "bar.x").string()));
     // The joint at the world origin: the model one unit down.
     model.setPosition(0, -1, 0);
 
@@ -63,7 +63,7 @@ TEST_F(SkinnedModelRenderTest, ASkinnedModelBentAtItsJointDrawsWhereTheMatricesP
     // The model culls counter-clockwise triangles; the quads run clockwise as seen.
     FrameContext context;
     context.time = 1.0f;
-    EXPECT_TRUE(model.draw(context));
+    EXPECT_TRUE(model.draw(draw(), context));
     d.endScene();
 
     // Upper bone: offset T(0,-1,0), frame Rz(90) x T(0,1,0), root T(0,-1,0):

@@ -24,7 +24,7 @@ Ref<Terrain> built(PixelBlock map, float stride, float tile, float maxHeight) {
     const bool taken = terrain->setHeightmap(std::move(map), "map.tga");
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(taken);
-    terrain->build();
+    terrain->build(nullptr);
     return terrain;
 }
 
@@ -108,7 +108,7 @@ TEST(Terrain, PicturesThatAreNotSquareUseTheirTopLeftSquareAndSaySo) {
     ASSERT_TRUE(terrain->setHeightmap(std::move(map), "wide.tga"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "wide.tga: the height map is 4 x 3, not square; its top-left 3 x 3 is used\n");
-    terrain->build();
+    terrain->build(nullptr);
     ASSERT_EQ(terrain->side(), 3u);
     ASSERT_EQ(terrain->vertices().size(), 9u);
     for (std::uint32_t row = 0; row < 3; ++row)
@@ -133,7 +133,7 @@ TEST(Terrain, SizesItTakesAndRefuses) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(terrain->setHeightmap(picture(c.width, c.height), "m.tga"), c.taken) << c.width << " x " << c.height;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
-        terrain->build();
+        terrain->build(nullptr);
         EXPECT_EQ(terrain->side(), c.taken ? std::min(c.width, c.height) : 0u) << c.width << " x " << c.height;
     }
 }

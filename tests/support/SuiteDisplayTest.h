@@ -10,6 +10,11 @@
 namespace kelmar::test {
 
 class SuiteDisplayTest : public ::testing::Test {
+public:
+    // The suite's device (none when the display failed), for helpers outside
+    // the fixture that build meshes.
+    static gpu::Device* suiteDevice() { return graphics_ ? graphics_->device() : nullptr; }
+
 protected:
     static void SetUpTestSuite() {
         graphics_ = new Graphics();
@@ -27,6 +32,8 @@ protected:
     }
 
     static Rgb pixel(int x, int y) { return backBufferPixel(*graphics_->device(), x, y); }
+    // What scenes and meshes draw with.
+    static DrawContext draw() { return *graphics_->drawContext(); }
 
     static inline Graphics* graphics_ = nullptr;
 };

@@ -41,7 +41,7 @@ public:
 
 class ProbeType : public EffectType {
 public:
-    ProbeType(Engine& engine, const char* name) : EffectType(engine), name_(name) {}
+    ProbeType(Engine& engine, const char* name) : EffectType(engine.effectServices()), name_(name) {}
     const char* name() const override { return name_; }
     Ref<EffectInstance> createInstance() override { return makeRef<ProbeInstance>(*this); }
     bool prepare() override {

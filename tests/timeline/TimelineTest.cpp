@@ -42,7 +42,7 @@ public:
 class RecordingType : public EffectType {
 public:
     RecordingType(Engine& engine, const char* name, std::vector<Call>& log)
-        : EffectType(engine), name_(name), log_(log) {}
+        : EffectType(engine.effectServices()), name_(name), log_(log) {}
     const char* name() const override { return name_; }
     Ref<EffectInstance> createInstance() override { return makeRef<RecordingInstance>(*this, log_); }
     void render(const FrameContext* context, EffectInstance* instance) override {

@@ -162,8 +162,8 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
     if (!graphics) return false;
     // The objects it names are read from disk, where the scene is.
     MediaSource disk;
-    const Ref<Scene> scene =
-        buildLightWaveScene(SceneSources{disk, nullptr}, file.name, text, TextureLoadParams::single());
+    const Ref<Scene> scene = buildLightWaveScene(SceneSources{disk, nullptr, graphics->device()}, file.name, text,
+                                                 TextureLoadParams::single());
     if (!scene) {
         error = "the scene could not be built";
         return false;

@@ -13,6 +13,7 @@
 // context and the instance already cast. Instances read their properties
 // through handles taken once with handle("name").
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -21,7 +22,11 @@
 #include "base/Text.h"
 #include "effects/kit/PropertyHandle.h"
 #include "effects/kit/Vocabulary.h"
+#include "gfx/Graphics.h"
+#include "gfx/TextureManager.h"
+#include "scene/AssetCache.h"
 #include "timeline/EffectInstance.h"
+#include "timeline/EffectServices.h"
 #include "timeline/EffectType.h"
 #include "timeline/Engine.h"
 
@@ -46,7 +51,7 @@ class EffectKind final : public EffectType {
 public:
     using Shared = typename kit_detail::SharedStateOf<E>::type;
 
-    explicit EffectKind(Engine& engine) : EffectType(engine) {}
+    explicit EffectKind(EffectServices& services) : EffectType(services) {}
 
     const char* name() const override { return E::kName; }
     Ref<EffectInstance> createInstance() override { return makeRef<E>(*this); }
@@ -78,13 +83,18 @@ public:
 
 protected:
     Kind& kind() const { return static_cast<Kind&>(effectType()); }
-    Engine& engine() const { return effectType().engine(); }
+    // What of the engine the effect may use.
+    EffectServices& services() const { return effectType().services(); }
+    Graphics& graphics() const { return services().graphics(); }
+    // What drawing code is handed; none without a device, when nothing can
+    // be drawn.
+    std::optional<DrawContext> drawContext() const { return graphics().drawContext(); }
     // Deduced, so that E is complete (and its Shared known) when it is needed.
     auto& shared() const { return kind().shared(); }
-    Random& random() const { return engine().random(); }
+    Random& random() const { return services().random(); }
     // Media and what is loaded from them (pictures, scenes, models), shared
     // with every other user of a name.
-    AssetCache& assets() const { return engine().assets(); }
+    AssetCache& assets() const { return services().assets(); }
     // The picture `fileName` as a texture, or null: the texture manager has
     // said why on standard error.
     Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params) const {
@@ -99,7 +109,7 @@ protected:
 // Registers effect E with the engine: the one line an effect adds.
 template <class E>
 void addEffect(Engine& engine) {
-    engine.registerEffect(makeRef<EffectKind<E>>(engine));
+    engine.registerEffect(makeRef<EffectKind<E>>(engine.effectServices()));
 }
 
 }  // namespace kelmar

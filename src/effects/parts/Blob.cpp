@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gfx/DepthState.h"
 #include "gfx/Graphics.h"
 #include "platform/math/Angles.h"
 
@@ -36,20 +37,22 @@ void drawBlob(Graphics& graphics, const BlobMotion& motion, const BlobProfile& p
 
     graphics.pushState();
     graphics.beginScene();
-    graphics.setPerspective(0.01f, 10000.0f, static_cast<float>(kPiDouble * (1.0 / 3.0)), 1.3333f);
-    graphics.setViewTransform(matrixLookAtLH(Vec3{0.0f, 0.0f, eyeZ}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
+    graphics.setCamera({.eye = {0.0f, 0.0f, eyeZ},
+                        .target = {0.0f, 0.0f, 0.0f},
+                        .fov = static_cast<float>(kPiDouble * (1.0 / 3.0)),
+                        .aspect = 1.3333f,
+                        .nearPlane = 0.01f,
+                        .farPlane = 10000.0f});
     graphics.setWorldTransform(matrixRotationEuler(static_cast<float>(motion.angle[0] * kDegrees),
                                                    static_cast<float>(motion.angle[1] * kDegrees),
                                                    static_cast<float>(motion.angle[2] * kDegrees)));
-    device->setRenderState(RenderState::ZEnable, gpu::zbuffer::True);
-    device->setRenderState(RenderState::ZFunc, gpu::cmp::LessEqual);
-    device->setRenderState(RenderState::ZWriteEnable, 1);
+    applyDepthState(*device, DepthState::testAndWrite());
     device->setRenderState(RenderState::Clipping, 1);
     device->setRenderState(RenderState::Lighting, 0);
     device->setRenderState(RenderState::ShadeMode, gpu::shade::Gouraud);
     device->setRenderState(RenderState::FogEnable, 0);
     device->setVertexFormat(kMeshVertexFormat);
-    material.apply(matrixIdentity());
+    material.apply(*device, matrixIdentity());
 
     // Each ring's radius, centre, depth and texture row, once.
     struct Ring {

@@ -5,7 +5,8 @@
 #include "gfx/Graphics.h"
 #include "gfx/RenderTargetScope.h"
 #include "gfx/TextureManager.h"
-#include "timeline/Engine.h"
+#include "scene/AssetCache.h"
+#include "timeline/EffectServices.h"
 
 namespace kelmar {
 
@@ -36,13 +37,13 @@ bool drawFeedbackFrame(Graphics& graphics, const FeedbackLook& look, const std::
     return true;
 }
 
-Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_view file, MaterialBlend blend,
+Ref<Material> feedbackMaterial(EffectServices& services, const char* effect, std::string_view file, MaterialBlend blend,
                                std::uint32_t cullMode) {
     if (file.empty()) {
         std::fprintf(stderr, "%s: no \"texture\" given, nothing to draw\n", effect);
         return nullptr;
     }
-    TextureManager* textures = engine.assets().textures();
+    TextureManager* textures = services.assets().textures();
     Ref<gpu::Texture> texture = textures ? textures->loadTexture(file) : nullptr;
     if (!texture) return nullptr;
     auto material = makeRef<Material>();

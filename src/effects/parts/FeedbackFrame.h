@@ -17,7 +17,7 @@
 
 namespace kelmar {
 
-class Engine;
+class EffectServices;
 class Graphics;
 
 struct FeedbackLook {
@@ -46,7 +46,7 @@ namespace kelmar {
 // no specular, white diffuse. Null, with a line naming the effect, when the
 // name is empty; null when the picture cannot be loaded (the texture
 // manager has said why).
-Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_view file, MaterialBlend blend,
+Ref<Material> feedbackMaterial(EffectServices& services, const char* effect, std::string_view file, MaterialBlend blend,
                                std::uint32_t cullMode);
 
 }  // namespace kelmar

@@ -34,8 +34,7 @@ OverlayScope::~OverlayScope() {
 }
 
 void OverlayScope::setCamera(const Vec3& eye, const Vec3& target, float fovRadians) {
-    graphics_.setViewTransform(matrixLookAtLH(eye, target, kUp));
-    graphics_.setPerspective(kNear, kFar, fovRadians, kAspect);
+    graphics_.setCamera({eye, target, kUp, fovRadians, kAspect, kNear, kFar});
 }
 
 Matrix OverlayScope::cameraMatrix(const Vec3& eye, const Vec3& target, float fovRadians) {

@@ -24,14 +24,13 @@ Vec3 ParticleSystem::drawBetween(Random& random, const Vec3& lo, const Vec3& hi)
     return {x, y, z};
 }
 
-bool ParticleSystem::allocate(int count) {
+bool ParticleSystem::allocate(gpu::Device* device, int count) {
     particles_.clear();
     vertexBuffer_ = nullptr;
     ringOffset_ = kRingCapacity;
-    if (count < 0) return false;
-    Graphics* graphics = Graphics::instance();
-    Ref<VertexBuffer> buffer = graphics ? graphics->createVertexBuffer() : nullptr;
-    if (!buffer || !buffer->create(kRingCapacity, kPointFormat,
+    if (count < 0 || !device) return false;
+    Ref<VertexBuffer> buffer = makeRef<VertexBuffer>(*device);
+    if (!buffer->create(kRingCapacity, kPointFormat,
                                    gpu::usage::WriteOnly | gpu::usage::Dynamic | gpu::usage::Points))
         return false;
     vertexBuffer_ = buffer;
@@ -73,12 +72,12 @@ void ParticleSystem::initialiseStandard(Particle& particle, Random& random) cons
     particle.colour = emitter_.colourEnds;
 }
 
-bool ParticleSystem::drawOwn(FrameContext& ctx) {
+bool ParticleSystem::drawOwn(const DrawContext& draw, FrameContext& ctx) {
     if (hidden()) return false;
     if (renderCallback())
-        renderCallback()(*this, ctx);
+        renderCallback()(*this, draw, ctx);
     else if (ctx.pass == 2)
-        drawParticles();
+        drawParticles(draw);
     return true;
 }
 
@@ -92,27 +91,26 @@ PointVertex* ParticleSystem::lockNextBatch() {
     return static_cast<PointVertex*>(data);
 }
 
-void ParticleSystem::drawParticles() {
-    Graphics* graphics = Graphics::instance();
-    gpu::Device* device = graphics ? graphics->device() : nullptr;
-    if (!device || !material_ || !vertexBuffer_) return;
+void ParticleSystem::drawParticles(const DrawContext& draw) {
+    if (!material_ || !vertexBuffer_) return;
+    gpu::Device& device = draw.device;
     using gpu::RenderState;
-    const NoFogScope noFogScope(*device, noFog());
+    const NoFogScope noFogScope(device, noFog());
 
-    graphics->setWorldTransform(world());
-    material_->apply(*device, matrixIdentity());
-    device->setRenderState(RenderState::PointSpriteEnable, 1);
-    device->setRenderState(RenderState::PointScaleEnable, 1);
-    device->setRenderStateFloat(RenderState::PointSize, pointSize_);
-    device->setRenderStateFloat(RenderState::PointSizeMin, 0.0f);
+    draw.graphics.setWorldTransform(world());
+    material_->apply(device, matrixIdentity());
+    device.setRenderState(RenderState::PointSpriteEnable, 1);
+    device.setRenderState(RenderState::PointScaleEnable, 1);
+    device.setRenderStateFloat(RenderState::PointSize, pointSize_);
+    device.setRenderStateFloat(RenderState::PointSizeMin, 0.0f);
     // Size = viewport height x pointSize / distance.
-    device->setRenderStateFloat(RenderState::PointScaleA, 0.0f);
-    device->setRenderStateFloat(RenderState::PointScaleB, 0.0f);
-    device->setRenderStateFloat(RenderState::PointScaleC, 1.0f);
-    device->setStreamSource(0, vertexBuffer_->buffer(), sizeof(PointVertex));
-    device->setVertexFormat(kPointFormat);
-    device->setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
-    device->setRenderState(RenderState::ZWriteEnable, 0);
+    device.setRenderStateFloat(RenderState::PointScaleA, 0.0f);
+    device.setRenderStateFloat(RenderState::PointScaleB, 0.0f);
+    device.setRenderStateFloat(RenderState::PointScaleC, 1.0f);
+    device.setStreamSource(0, vertexBuffer_->buffer(), sizeof(PointVertex));
+    device.setVertexFormat(kPointFormat);
+    device.setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
+    device.setRenderState(RenderState::ZWriteEnable, 0);
 
     // A failed lock or draw gives up on this frame's particles; the next
     // frame tries again.
@@ -123,17 +121,17 @@ void ParticleSystem::drawParticles() {
         batch[written++] = {p.position.x, p.position.y, p.position.z, packColor(p.colour)};
         if (written < kBatchSize) continue;
         vertexBuffer_->unlock();
-        const bool drawn = device->drawPrimitive(gpu::PrimitiveType::PointList, ringOffset_, written);
+        const bool drawn = device.drawPrimitive(gpu::PrimitiveType::PointList, ringOffset_, written);
         written = 0;
         batch = drawn ? lockNextBatch() : nullptr;
     }
     if (batch) {
         vertexBuffer_->unlock();
-        if (written > 0) device->drawPrimitive(gpu::PrimitiveType::PointList, ringOffset_, written);
+        if (written > 0) device.drawPrimitive(gpu::PrimitiveType::PointList, ringOffset_, written);
     }
 
-    device->setRenderState(RenderState::PointSpriteEnable, 0);
-    device->setRenderState(RenderState::PointScaleEnable, 0);
+    device.setRenderState(RenderState::PointSpriteEnable, 0);
+    device.setRenderState(RenderState::PointScaleEnable, 0);
 }
 
 }  // namespace kelmar

@@ -60,9 +60,9 @@ public:
 
     // Replaces the particles with `count` new ones (position, motion and
     // colour cleared, alpha 1; lifetime and age are left to initParticle)
-    // and makes the ring buffer. False, with no particles, for a negative
-    // count or when the device cannot make the buffer.
-    bool allocate(int count);
+    // and makes the ring buffer on `device`. False, with no particles, for a
+    // negative count, without a device or when it cannot make the buffer.
+    bool allocate(gpu::Device* device, int count);
     // initParticle on every particle in order.
     void initialiseAll();
 
@@ -84,7 +84,7 @@ public:
 protected:
     // Unless hidden: the render callback when set, else in pass 2 the
     // particles.
-    bool drawOwn(FrameContext& ctx) override;
+    bool drawOwn(const DrawContext& draw, FrameContext& ctx) override;
     // Runs once per frame while the scene animates: the particles' update.
     void animateOwn(FrameContext& ctx) override { updateParticles(ctx); }
     // All particles for one frame; by default the generic emitter update.
@@ -106,7 +106,7 @@ protected:
     static Vec3 drawBetween(Random& random, const Vec3& lo, const Vec3& hi);
 
 private:
-    void drawParticles();
+    void drawParticles(const DrawContext& draw);
     // The next batch of the ring, locked; null when the lock fails.
     PointVertex* lockNextBatch();
 

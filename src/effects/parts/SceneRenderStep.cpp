@@ -6,9 +6,9 @@ SceneRenderStep::SceneRenderStep(const EffectInstance& instance, SceneTimeMappin
     : mapping_(mapping), speed_(declaredProperty(instance, "speed")), offset_(declaredProperty(instance, "offset")),
       activeCamera_(declaredProperty(instance, "activecamera")) {}
 
-void SceneRenderStep::render(Scene& scene, const FrameContext& context) const {
+void SceneRenderStep::render(const DrawContext& draw, Scene& scene, const FrameContext& context) const {
     FrameContext sceneContext = prepare(scene, context);
-    scene.render(sceneContext);
+    scene.render(draw, sceneContext);
 }
 
 void SceneRenderStep::settle(Scene& scene, const FrameContext& context) const {

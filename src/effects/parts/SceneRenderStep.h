@@ -29,7 +29,7 @@ public:
     float sceneTime(float localTime) const { return mapSceneTime(mapping_, speed_.f(), offset_.f(), localTime); }
     // Selects the script's camera and draws the scene at the scene time of
     // context.time (the item's local time), with the context's pass and delta.
-    void render(Scene& scene, const FrameContext& context) const;
+    void render(const DrawContext& draw, Scene& scene, const FrameContext& context) const;
     // The animation steps of render alone, for a frame a seek skips: what
     // moves with the frame step (particles) moves as if drawn.
     void settle(Scene& scene, const FrameContext& context) const;

@@ -17,8 +17,8 @@ SceneSettings::SceneSettings(const EffectInstance& instance)
       fog_(declaredProperty(instance, "fogcolor"), declaredProperty(instance, "fogmin"),
            declaredProperty(instance, "fogmax")) {}
 
-void SceneSettings::apply(Engine& engine, Scene& scene) const {
-    scene.setSkybox(loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i()));
+void SceneSettings::apply(EffectServices& services, Scene& scene) const {
+    scene.setSkybox(loadSkybox(services, skyboxFaces_, skyboxMipmaps_.i()));
     scene.setUseZBuffer(useZBuffer_.on());
     scene.setUseLighting(useLighting_.on());
     scene.setUseFrustum(useFrustum_.on());

@@ -16,7 +16,7 @@
 
 namespace kelmar {
 
-class Engine;
+class EffectServices;
 
 inline constexpr std::array<PropertyDecl, 19> kSceneFileProperties{{
     {"filename", kFileProperty, 1, ""},
@@ -51,7 +51,7 @@ public:
 
     // The sky box when all six faces are named, the depth, lighting and
     // culling switches, and with "usefog" a fog of the properties' values.
-    void apply(Engine& engine, Scene& scene) const;
+    void apply(EffectServices& services, Scene& scene) const;
     // The fog's colour and range anew from the properties (which the script
     // may animate), when "usefog" gave the scene one.
     void updateFog(Scene& scene) const;

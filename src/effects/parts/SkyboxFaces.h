@@ -10,13 +10,16 @@
 
 namespace kelmar {
 
-class Engine;
+class EffectServices;
 
 // Left, right, up, down, front, back.
 using SkyboxFaces = std::array<PropertyHandle, 6>;
 
 // The box of the six pictures named, with `extraLevels` mip levels when above
-// 0; none when a face is not named or there is no texture manager.
-Ref<Skybox> loadSkybox(Engine& engine, const SkyboxFaces& faces, std::int32_t extraLevels);
+// 0; none when a face is not named or there is no display.
+Ref<Skybox> loadSkybox(EffectServices& services, const SkyboxFaces& faces, std::int32_t extraLevels);
+// The same for six fixed names in Skybox::Face order.
+Ref<Skybox> loadSkybox(EffectServices& services, const std::array<std::string_view, Skybox::kFaceCount>& names,
+                       const TextureLoadParams& params);
 
 }  // namespace kelmar

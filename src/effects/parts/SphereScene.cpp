@@ -60,10 +60,10 @@ void SphereScene::update(Scene& scene) const {
     fog_.update(scene);
 }
 
-void SphereScene::render(Scene& scene, const FrameContext& context) const {
+void SphereScene::render(const DrawContext& draw, Scene& scene, const FrameContext& context) const {
     FrameContext sceneContext = context;
     sceneContext.time = sceneTime(context.time);
-    scene.render(sceneContext);
+    scene.render(draw, sceneContext);
 }
 
 }  // namespace kelmar

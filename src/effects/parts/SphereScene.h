@@ -41,7 +41,7 @@ public:
     void update(Scene& scene) const;
     // The scene's time for the instance's local time t: (offset + t) x speed.
     float sceneTime(float t) const { return (offset_.f() + t) * speed_.f(); }
-    void render(Scene& scene, const FrameContext& context) const;
+    void render(const DrawContext& draw, Scene& scene, const FrameContext& context) const;
 
 private:
     PropertyHandle speed_, offset_, blend_, colour_;

@@ -1,6 +1,7 @@
 #include "effects/parts/StencilOutline.h"
 
 #include "gfx/Graphics.h"
+#include "gfx/StencilState.h"
 #include "platform/gpu/Device.h"
 #include "scene/NoFogScope.h"
 #include "scene/SceneMesh.h"
@@ -22,47 +23,39 @@ void placeAt(SceneMesh& mesh, float scale, Graphics& graphics) {
     graphics.setWorldTransform(mesh.world());
 }
 
-void drawParts(const SceneMesh& mesh) {
+void drawParts(gpu::Device& device, const SceneMesh& mesh) {
     for (std::size_t i = 0; i < mesh.partCount(); ++i) {
         const MeshPart& part = *mesh.partAt(i);
-        if (part.drawable()) part.draw(mesh.envMatrix());
+        if (part.drawable()) part.draw(device, mesh.envMatrix());
     }
 }
 
-void drawOutlined(SceneMesh& mesh, const OutlineStyle& style) {
-    Graphics* graphics = Graphics::instance();
-    gpu::Device* device = graphics ? graphics->device() : nullptr;
-    if (!device || mesh.partCount() == 0) return;
+void drawOutlined(const DrawContext& draw, SceneMesh& mesh, const OutlineStyle& style) {
+    if (mesh.partCount() == 0) return;
+    gpu::Device& device = draw.device;
     Material* first = mesh.partAt(0)->material();
 
-    const std::uint32_t lighting = device->getRenderState(RenderState::Lighting);
-    if (style.unlit) device->setRenderState(RenderState::Lighting, 0);
-    const NoFogScope noFog(*device, mesh.noFog());
+    const std::uint32_t lighting = device.getRenderState(RenderState::Lighting);
+    if (style.unlit) device.setRenderState(RenderState::Lighting, 0);
+    const NoFogScope noFog(device, mesh.noFog());
 
     // The body marks the stencil with 1 wherever it is drawn.
-    device->setRenderState(RenderState::StencilEnable, 1);
-    device->setRenderState(RenderState::StencilFunc, gpu::cmp::Always);
-    device->setRenderState(RenderState::StencilRef, 1);
-    device->setRenderState(RenderState::StencilPass, gpu::stencilop::Replace);
-    device->setRenderState(RenderState::StencilFail, gpu::stencilop::Keep);
-    device->setRenderState(RenderState::StencilZFail, gpu::stencilop::Keep);
+    applyStencilState(device, StencilState::mark(1));
     const Ref<gpu::Texture> baseTexture = first ? first->baseTexture() : nullptr;
     const Ref<gpu::Texture> envTexture = first ? first->envTexture() : nullptr;
     const std::int32_t blendMode = first ? first->blendMode() : BLEND_OPAQUE;
     if (first) first->setBlendMode(BLEND_OPAQUE);
-    placeAt(mesh, style.bodyScale, *graphics);
-    drawParts(mesh);
+    placeAt(mesh, style.bodyScale, draw.graphics);
+    drawParts(device, mesh);
 
     // The larger copy, untextured and darkening, only where nothing is marked.
     if (first) {
-        device->setRenderState(RenderState::StencilFunc, gpu::cmp::Equal);
-        device->setRenderState(RenderState::StencilRef, 0);
-        device->setRenderState(RenderState::StencilPass, gpu::stencilop::Keep);
+        applyStencilState(device, StencilState::onlyWhere(0));
         first->setBaseTexture(nullptr);
         first->setEnvTexture(nullptr);
         first->setBlendMode(BLEND_DARKEN);
-        placeAt(mesh, style.outlineScale, *graphics);
-        drawParts(mesh);
+        placeAt(mesh, style.outlineScale, draw.graphics);
+        drawParts(device, mesh);
         // Other meshes may draw with this material too. The usual outline
         // leaves the darkening blend on the material until its next call;
         // another mesh or pass drawing with it in between would come out
@@ -72,16 +65,16 @@ void drawOutlined(SceneMesh& mesh, const OutlineStyle& style) {
         first->setBlendMode(blendMode);
     }
 
-    device->setRenderState(RenderState::StencilEnable, 0);
-    device->setRenderState(RenderState::Lighting, lighting);
+    applyStencilState(device, StencilState{});
+    device.setRenderState(RenderState::Lighting, lighting);
 }
 
 }  // namespace
 
 RenderCallback stencilOutline(const OutlineStyle& style) {
-    return [style](SceneObject& object, FrameContext& ctx) {
+    return [style](SceneObject& object, const DrawContext& draw, FrameContext& ctx) {
         if (ctx.pass != 0 || object.kind() != KIND_MESH) return;
-        drawOutlined(static_cast<SceneMesh&>(object), style);
+        drawOutlined(draw, static_cast<SceneMesh&>(object), style);
     };
 }
 

@@ -1,7 +1,10 @@
 #include "effects/parts/TileWall.h"
 
+#include "gfx/DepthState.h"
+#include "gfx/Graphics.h"
 #include "gfx/TextureManager.h"
-#include "timeline/Engine.h"
+#include "scene/AssetCache.h"
+#include "timeline/EffectServices.h"
 
 namespace kelmar {
 
@@ -18,8 +21,8 @@ MeshVertex corner(const Matrix& placement, float x, float y, float tu, float tv)
 
 }  // namespace
 
-std::shared_ptr<TileWall> TileWall::load(Engine& engine, std::string_view picture) {
-    TextureManager* textures = engine.assets().textures();
+std::shared_ptr<TileWall> TileWall::load(EffectServices& services, std::string_view picture) {
+    TextureManager* textures = services.assets().textures();
     if (!textures) return nullptr;
     Ref<gpu::Texture> texture = textures->loadTexture(picture, TextureLoadParams::single());
     if (!texture) return nullptr;
@@ -60,35 +63,34 @@ void TileWall::add(int tile, float half, const Matrix& placement) {
     vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
-void TileWall::draw(Engine& engine, const Matrix& world) {
-    gpu::Device* device = engine.device();
-    if (!device || vertices_.empty()) return;
+void TileWall::draw(const DrawContext& draw, const Matrix& world) {
+    if (vertices_.empty()) return;
+    Graphics& graphics = draw.graphics;
+    gpu::Device& device = draw.device;
     using gpu::RenderState;
 
-    engine.pushState();
-    engine.beginScene();
-    device->setRenderState(RenderState::Clipping, 1);
-    device->setRenderState(RenderState::Lighting, 0);
-    device->setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
-    device->setRenderState(RenderState::FogEnable, 0);
-    device->setRenderState(RenderState::CullMode, gpu::cull::None);
-    device->setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
-    device->setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device->setRenderState(RenderState::ZWriteEnable, 0);
-    device->setVertexFormat(kMeshVertexFormat);
+    graphics.pushState();
+    graphics.beginScene();
+    device.setRenderState(RenderState::Clipping, 1);
+    device.setRenderState(RenderState::Lighting, 0);
+    device.setRenderState(RenderState::ShadeMode, gpu::shade::Flat);
+    device.setRenderState(RenderState::FogEnable, 0);
+    device.setRenderState(RenderState::CullMode, gpu::cull::None);
+    applyDepthState(device, DepthState::ignored());
+    device.setVertexFormat(kMeshVertexFormat);
 
     const Matrix identity = matrixIdentity();
     camera_->computeWorld(identity);
     target_->computeWorld(identity);
-    engine.setPerspective(camera_->nearPlane(), camera_->farPlane(), camera_->fov(), camera_->aspect());
-    engine.setViewTransform(camera_->world());
-    material_->apply(identity);
-    engine.setWorldTransform(world);
-    device->drawPrimitiveUP(gpu::PrimitiveType::TriangleList, static_cast<std::uint32_t>(vertices_.size() / 3),
+    graphics.setPerspective(camera_->nearPlane(), camera_->farPlane(), camera_->fov(), camera_->aspect());
+    graphics.setViewTransform(camera_->world());
+    material_->apply(device, identity);
+    graphics.setWorldTransform(world);
+    device.drawPrimitiveUP(gpu::PrimitiveType::TriangleList, static_cast<std::uint32_t>(vertices_.size() / 3),
                             vertices_.data(), sizeof(MeshVertex));
 
-    engine.endScene();
-    engine.popState();
+    graphics.endScene();
+    graphics.popState();
 }
 
 }  // namespace kelmar

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gfx/DrawContext.h"
 #include "platform/math/Matrix.h"
 #include "scene/Material.h"
 #include "scene/MeshVertex.h"
@@ -17,7 +18,7 @@
 
 namespace kelmar {
 
-class Engine;
+class EffectServices;
 
 class TileWall {
 public:
@@ -28,7 +29,7 @@ public:
 
     // The wall for `picture`, or null when the picture cannot be loaded (the
     // texture manager has said why).
-    static std::shared_ptr<TileWall> load(Engine& engine, std::string_view picture);
+    static std::shared_ptr<TileWall> load(EffectServices& services, std::string_view picture);
 
     // The home place of tile n = row x 40 + column: the lower-left corner
     // of its area of the picture.
@@ -43,7 +44,7 @@ public:
     // Tiles go to the device in the order they are added.
     void add(int tile, float half, const Matrix& placement);
     // Draws every tile added since begin, with `world` as the world transform.
-    void draw(Engine& engine, const Matrix& world);
+    void draw(const DrawContext& draw, const Matrix& world);
 
     const SceneCamera& camera() const { return *camera_; }
 

@@ -249,6 +249,45 @@ Renderer::Program* Renderer::programFor(const ShaderKey& key) {
     return result;
 }
 
+void Renderer::uploadLighting(const Program& p, const DeviceState& state) {
+    const Material& m = state.material;
+    glUniform4fv(p.materialDiffuse, 1, &m.diffuse.r);
+    glUniform4fv(p.materialAmbient, 1, &m.ambient.r);
+    glUniform4fv(p.materialSpecular, 1, &m.specular.r);
+    glUniform4fv(p.materialEmissive, 1, &m.emissive.r);
+    glUniform1f(p.materialPower, m.power);
+    float ambient[4];
+    colorToFloats(state.renderState(RenderState::Ambient), ambient);
+    glUniform4fv(p.ambient, 1, ambient);
+    float diffuse[kMaxLights][4], specular[kMaxLights][4], lightAmbient[kMaxLights][4];
+    float position[kMaxLights][3], direction[kMaxLights][3], attenuation[kMaxLights][4], spot[kMaxLights][3];
+    for (std::uint32_t i = 0; i < kMaxLights; ++i) {
+        const Light& l = state.lights[i];
+        std::memcpy(diffuse[i], &l.diffuse.r, sizeof diffuse[i]);
+        std::memcpy(specular[i], &l.specular.r, sizeof specular[i]);
+        std::memcpy(lightAmbient[i], &l.ambient.r, sizeof lightAmbient[i]);
+        // Lighting is worked out in camera space.
+        const Vec3 pos = vec3TransformCoord(l.position, state.view);
+        const Vec3 dir = vec3Normalize(vec3TransformNormal(l.direction, state.view));
+        position[i][0] = pos.x; position[i][1] = pos.y; position[i][2] = pos.z;
+        direction[i][0] = dir.x; direction[i][1] = dir.y; direction[i][2] = dir.z;
+        attenuation[i][0] = l.attenuation0;
+        attenuation[i][1] = l.attenuation1;
+        attenuation[i][2] = l.attenuation2;
+        attenuation[i][3] = l.range;
+        spot[i][0] = std::cos(l.theta * 0.5f);
+        spot[i][1] = std::cos(l.phi * 0.5f);
+        spot[i][2] = l.falloff;
+    }
+    glUniform4fv(p.lightDiffuse, kMaxLights, &diffuse[0][0]);
+    glUniform4fv(p.lightSpecular, kMaxLights, &specular[0][0]);
+    glUniform4fv(p.lightAmbient, kMaxLights, &lightAmbient[0][0]);
+    glUniform3fv(p.lightPosition, kMaxLights, &position[0][0]);
+    glUniform3fv(p.lightDirection, kMaxLights, &direction[0][0]);
+    glUniform4fv(p.lightAttenuation, kMaxLights, &attenuation[0][0]);
+    glUniform3fv(p.lightSpot, kMaxLights, &spot[0][0]);
+}
+
 void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
     if (changedSince(changes_, p.uploaded, StateGroup::Transforms)) {
         const Matrix worldView = state.world * state.view;
@@ -278,42 +317,7 @@ void Renderer::uploadUniforms(Program& p, const DeviceState& state) {
     // when a light is on (else the compiler drops them): test both, so that
     // emissive and ambient reach a scene lit by no light at all.
     if (changedSince(changes_, p.uploaded, StateGroup::Lighting) && (p.ambient >= 0 || p.lightDiffuse >= 0)) {
-        const Material& m = state.material;
-        glUniform4fv(p.materialDiffuse, 1, &m.diffuse.r);
-        glUniform4fv(p.materialAmbient, 1, &m.ambient.r);
-        glUniform4fv(p.materialSpecular, 1, &m.specular.r);
-        glUniform4fv(p.materialEmissive, 1, &m.emissive.r);
-        glUniform1f(p.materialPower, m.power);
-        float ambient[4];
-        colorToFloats(state.renderState(RenderState::Ambient), ambient);
-        glUniform4fv(p.ambient, 1, ambient);
-        float diffuse[kMaxLights][4], specular[kMaxLights][4], lightAmbient[kMaxLights][4];
-        float position[kMaxLights][3], direction[kMaxLights][3], attenuation[kMaxLights][4], spot[kMaxLights][3];
-        for (std::uint32_t i = 0; i < kMaxLights; ++i) {
-            const Light& l = state.lights[i];
-            std::memcpy(diffuse[i], &l.diffuse.r, sizeof diffuse[i]);
-            std::memcpy(specular[i], &l.specular.r, sizeof specular[i]);
-            std::memcpy(lightAmbient[i], &l.ambient.r, sizeof lightAmbient[i]);
-            // Lighting is worked out in camera space.
-            const Vec3 pos = vec3TransformCoord(l.position, state.view);
-            const Vec3 dir = vec3Normalize(vec3TransformNormal(l.direction, state.view));
-            position[i][0] = pos.x; position[i][1] = pos.y; position[i][2] = pos.z;
-            direction[i][0] = dir.x; direction[i][1] = dir.y; direction[i][2] = dir.z;
-            attenuation[i][0] = l.attenuation0;
-            attenuation[i][1] = l.attenuation1;
-            attenuation[i][2] = l.attenuation2;
-            attenuation[i][3] = l.range;
-            spot[i][0] = std::cos(l.theta * 0.5f);
-            spot[i][1] = std::cos(l.phi * 0.5f);
-            spot[i][2] = l.falloff;
-        }
-        glUniform4fv(p.lightDiffuse, kMaxLights, &diffuse[0][0]);
-        glUniform4fv(p.lightSpecular, kMaxLights, &specular[0][0]);
-        glUniform4fv(p.lightAmbient, kMaxLights, &lightAmbient[0][0]);
-        glUniform3fv(p.lightPosition, kMaxLights, &position[0][0]);
-        glUniform3fv(p.lightDirection, kMaxLights, &direction[0][0]);
-        glUniform4fv(p.lightAttenuation, kMaxLights, &attenuation[0][0]);
-        glUniform3fv(p.lightSpot, kMaxLights, &spot[0][0]);
+        uploadLighting(p, state);
         catchUp(p.uploaded, changes_, StateGroup::Lighting);
     }
     if (changedSince(changes_, p.uploaded, StateGroup::Fog)) {

@@ -135,6 +135,8 @@ private:
 
     Program* programFor(const ShaderKey& key);
     void uploadUniforms(Program& program, const DeviceState& state);
+    // The material, the global ambient and every light (in camera space).
+    void uploadLighting(const Program& program, const DeviceState& state);
     void applyFixedState(const DeviceState& state);
     void bindTextures(const DeviceState& state, const ShaderKey& key);
     std::uint32_t samplerFor(const DeviceState& state, std::uint32_t stage, bool mipmapped);

@@ -34,7 +34,7 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, T
     return m;
 }
 
-Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(Scene* scene, TextureManager* textures,
+Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(Scene* scene, TextureManager* textures, gpu::Device* device,
                                                  const TextureLoadParams& params) {
     if (!object_) return nullptr;
 
@@ -65,7 +65,7 @@ Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(Scene* scene, TextureManager* t
         }
     }
     const ObjectGeometry geometry = lightWave5Geometry(*object_, plan);
-    return objectMesh(geometry, surfaceMaterials, materials, path_);
+    return objectMesh(device, geometry, surfaceMaterials, materials, path_);
 }
 
 }  // namespace kelmar

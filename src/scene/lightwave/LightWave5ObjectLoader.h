@@ -14,8 +14,9 @@ class LightWave5ObjectLoader : public LightWaveObjectFileLoader<LightWave5Object
 public:
     // The mesh, or none when nothing is loaded. Materials go to `scene` when
     // given, else to the mesh; textures come through `textures` (none: the
-    // materials go without).
-    Ref<SceneMesh> buildMesh(Scene* scene, TextureManager* textures, const TextureLoadParams& params);
+    // materials go without), buffers from `device` (none without one: no mesh).
+    Ref<SceneMesh> buildMesh(Scene* scene, TextureManager* textures, gpu::Device* device,
+                             const TextureLoadParams& params);
 
 private:
     Ref<Material> materialFrom(const LightWave5Surface& surface, TextureManager* textures,

@@ -38,13 +38,13 @@ void dropScale(std::vector<Ref<Channel>>& motion) {
 
 }  // namespace
 
-Ref<Scene> LightWave5SceneLoader::build(MediaSource& media, TextureManager* textures,
+Ref<Scene> LightWave5SceneLoader::build(MediaSource& media, TextureManager* textures, gpu::Device* device,
                                         const TextureLoadParams& params) const {
     if (!scene_) return nullptr;
     const LightWave5Scene& d = *scene_;
     LoadProblems problems(path_);
     auto scene = makeRef<Scene>();
-    SceneObjectFiles objectFiles(path_, media, *scene, textures, params);
+    SceneObjectFiles objectFiles(path_, media, *scene, textures, device, params);
     // The first mesh built from each object file.
     FirstByName<Ref<SceneMesh>> loadedMeshes;
 

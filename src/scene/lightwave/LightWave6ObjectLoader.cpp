@@ -36,8 +36,8 @@ Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, Textu
     return m;
 }
 
-Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, Scene* scene,
-                                                 TextureManager* textures, const TextureLoadParams& params) {
+Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, Scene* scene, TextureManager* textures,
+                                                 gpu::Device* device, const TextureLoadParams& params) {
     if (!object_) return nullptr;
     if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= object_->layers.size()) {
         std::fprintf(stderr, "%s: no layer %d (the object has %zu)\n", path_.c_str(), layerIndex + 1,
@@ -62,7 +62,7 @@ Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, Scene* scene,
         if (m) plan[i] = lightWave6SurfacePlan(object_->surfaces[i], m->smooth());
     }
     const ObjectGeometry geometry = lightWave6Geometry(*object_, layer, plan);
-    return objectMesh(geometry, surfaceMaterials, materials, path_);
+    return objectMesh(device, geometry, surfaceMaterials, materials, path_);
 }
 
 }  // namespace kelmar

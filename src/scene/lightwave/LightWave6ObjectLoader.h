@@ -16,8 +16,10 @@ public:
     // The mesh of layer `layerIndex` (0-based, in file order), or none when
     // nothing is loaded, the layer does not exist (reported) or has no points
     // or polygons. Materials go to `scene` when given, else to the mesh;
-    // without a texture manager they get no textures.
-    Ref<SceneMesh> buildMesh(int layerIndex, Scene* scene, TextureManager* textures, const TextureLoadParams& params);
+    // without a texture manager they get no textures; without a device
+    // there is no mesh.
+    Ref<SceneMesh> buildMesh(int layerIndex, Scene* scene, TextureManager* textures, gpu::Device* device,
+                             const TextureLoadParams& params);
 
 private:
     Ref<Material> materialFrom(const ObjectSurface& surface, TextureManager* textures, const TextureLoadParams& params,

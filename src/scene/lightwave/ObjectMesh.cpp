@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gfx/Graphics.h"
+#include "platform/gpu/Device.h"
 
 namespace kelmar {
 namespace {
@@ -12,12 +12,11 @@ namespace {
 // Whole triangles that 16-bit indices can reach.
 constexpr std::uint32_t kChunkVertices = 65535;
 
-Ref<VertexBuffer> filledVertexBuffer(const MeshVertex* vertices, std::uint32_t count) {
-    Graphics* graphics = Graphics::instance();
-    if (!graphics || count == 0) return nullptr;
-    Ref<VertexBuffer> buffer = graphics->createVertexBuffer();
+Ref<VertexBuffer> filledVertexBuffer(gpu::Device& device, const MeshVertex* vertices, std::uint32_t count) {
+    if (count == 0) return nullptr;
+    Ref<VertexBuffer> buffer = makeRef<VertexBuffer>(device);
     void* data = nullptr;
-    if (!buffer || !buffer->create(count, kMeshVertexFormat, 0) || !buffer->lock(0, 0, &data, 0) || !data)
+    if (!buffer->create(count, kMeshVertexFormat, 0) || !buffer->lock(0, 0, &data, 0) || !data)
         return nullptr;
     std::memcpy(data, vertices, count * sizeof(MeshVertex));
     buffer->unlock();
@@ -28,7 +27,8 @@ float lengthSquared(const MeshVertex& v) { return v.x * v.x + v.y * v.y + v.z * 
 
 }  // namespace
 
-Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials) {
+Ref<SceneMesh> meshFromGeometry(gpu::Device& device, const ObjectGeometry& geometry,
+                                const std::vector<Material*>& surfaceMaterials) {
     auto mesh = makeRef<SceneMesh>();
     const auto total = static_cast<std::uint32_t>(geometry.vertices.size());
     if (total == 0) return mesh;
@@ -38,7 +38,7 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
     float farthest = -1.0f;
     for (std::uint32_t start = 0; start < total; start += chunkSize) {
         const std::uint32_t count = std::min(chunkSize, total - start);
-        Ref<VertexBuffer> buffer = filledVertexBuffer(&geometry.vertices[start], count);
+        Ref<VertexBuffer> buffer = filledVertexBuffer(device, &geometry.vertices[start], count);
         if (!buffer) return nullptr;
         for (std::uint32_t i = start; i < start + count; ++i) {
             const float d = lengthSquared(geometry.vertices[i]);
@@ -63,7 +63,7 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
             part->setMaterial(range.surface < surfaceMaterials.size() ? surfaceMaterials[range.surface] : nullptr);
             part->setVertexBuffer(chunks[chunk]);
             void* data = nullptr;
-            if (!part->createIndexBuffer(count) || !part->indexBuffer()->lock(0, 0, &data, 0) || !data)
+            if (!part->createIndexBuffer(device, count) || !part->indexBuffer()->lock(0, 0, &data, 0) || !data)
                 return nullptr;
             auto* indices = static_cast<std::uint16_t*>(data);
             for (std::uint32_t i = 0; i < count; ++i) indices[i] = static_cast<std::uint16_t>(at - chunk * chunkSize + i);
@@ -76,9 +76,10 @@ Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vecto
     return mesh;
 }
 
-Ref<SceneMesh> objectMesh(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials,
-                          const LoaderMaterials& materials, const std::string& path) {
-    Ref<SceneMesh> mesh = meshFromGeometry(geometry, surfaceMaterials);
+Ref<SceneMesh> objectMesh(gpu::Device* device, const ObjectGeometry& geometry,
+                          const std::vector<Material*>& surfaceMaterials, const LoaderMaterials& materials,
+                          const std::string& path) {
+    Ref<SceneMesh> mesh = device ? meshFromGeometry(*device, geometry, surfaceMaterials) : nullptr;
     if (!mesh) {
         std::fprintf(stderr, "%s: the device cannot hold the mesh\n", path.c_str());
         return nullptr;

@@ -17,12 +17,13 @@ namespace kelmar {
 // meet; the mesh's own buffer is then the one holding its farthest vertex, so
 // that its radius is that of the whole mesh. None when the device cannot make
 // the buffers.
-Ref<SceneMesh> meshFromGeometry(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials);
+Ref<SceneMesh> meshFromGeometry(gpu::Device& device, const ObjectGeometry& geometry,
+                                const std::vector<Material*>& surfaceMaterials);
 
 // The object loaders' last step: the mesh, holding the materials it made when
 // there is no scene to keep them. None, with a line naming the object file,
-// when the device cannot hold it.
-Ref<SceneMesh> objectMesh(const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials,
+// when there is no device or it cannot hold the mesh.
+Ref<SceneMesh> objectMesh(gpu::Device* device, const ObjectGeometry& geometry, const std::vector<Material*>& surfaceMaterials,
                           const LoaderMaterials& materials, const std::string& path);
 
 }  // namespace kelmar

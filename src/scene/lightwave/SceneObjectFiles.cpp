@@ -10,8 +10,8 @@
 namespace kelmar {
 
 SceneObjectFiles::SceneObjectFiles(std::string_view scenePath, MediaSource& media, Scene& scene,
-                                   TextureManager* textures, const TextureLoadParams& params)
-    : scenePath_(scenePath), media_(media), scene_(scene), textures_(textures), params_(params) {}
+                                   TextureManager* textures, gpu::Device* device, const TextureLoadParams& params)
+    : scenePath_(scenePath), media_(media), scene_(scene), textures_(textures), device_(device), params_(params) {}
 
 SceneObjectFiles::ObjectFile SceneObjectFiles::load(const std::string& fileName) const {
     ObjectFile file;
@@ -38,8 +38,8 @@ Ref<SceneMesh> SceneObjectFiles::mesh(const std::string& fileName, int layerInde
     if (found == files_.end()) found = files_.emplace(fileName, load(fileName)).first;
     ObjectFile& file = found->second;
     if (file.layersWithoutMesh.count(layerIndex) != 0) return nullptr;
-    Ref<SceneMesh> mesh = file.lwob   ? file.lwob->buildMesh(&scene_, textures_, params_)
-                          : file.lwo2 ? file.lwo2->buildMesh(layerIndex, &scene_, textures_, params_)
+    Ref<SceneMesh> mesh = file.lwob   ? file.lwob->buildMesh(&scene_, textures_, device_, params_)
+                          : file.lwo2 ? file.lwo2->buildMesh(layerIndex, &scene_, textures_, device_, params_)
                                       : nullptr;
     if (!mesh) file.layersWithoutMesh.insert(layerIndex);
     return mesh;

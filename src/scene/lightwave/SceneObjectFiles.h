@@ -26,7 +26,7 @@ class MediaSource;
 class SceneObjectFiles {
 public:
     SceneObjectFiles(std::string_view scenePath, MediaSource& media, Scene& scene, TextureManager* textures,
-                     const TextureLoadParams& params);
+                     gpu::Device* device, const TextureLoadParams& params);
 
     // The mesh of layer `layerIndex` of the object file `fileName`, looked
     // for as a relative path, then beside the scene; the file's own header
@@ -49,6 +49,7 @@ private:
     MediaSource& media_;
     Scene& scene_;
     TextureManager* textures_;
+    gpu::Device* device_;
     TextureLoadParams params_;
     std::unordered_map<std::string, ObjectFile> files_;
 };

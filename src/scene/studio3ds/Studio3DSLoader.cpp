@@ -49,9 +49,9 @@ namespace {
 // exactly one object, so node positions index objects throughout.
 class SceneBuilder {
 public:
-    SceneBuilder(const Studio3DSScene& d, const std::string& path, TextureManager* textures,
+    SceneBuilder(const Studio3DSScene& d, const std::string& path, TextureManager* textures, gpu::Device* device,
                  const TextureLoadParams& params)
-        : d_(d), path_(path), textures_(textures), params_(params), problems_(path) {
+        : d_(d), path_(path), textures_(textures), device_(device), params_(params), problems_(path) {
         for (const EditorMesh& m : d_.meshes)
             if (!m.vertices.empty() && !m.faces.empty()) meshByName_.add(m.name, &m);
         for (const EditorCamera& c : d_.cameras) cameraByName_.add(c.name, &c);
@@ -216,7 +216,7 @@ private:
         auto mesh = makeRef<SceneMesh>();
         void* data = nullptr;
         const auto vertexBytes = static_cast<std::uint32_t>(g.vertices.size() * sizeof(MeshVertex));
-        if (!mesh->createVertexBuffer(static_cast<int>(g.vertices.size())) ||
+        if (!device_ || !mesh->createVertexBuffer(*device_, static_cast<int>(g.vertices.size())) ||
             !mesh->vertexBuffer()->lock(0, vertexBytes, &data, 0) || !data) {
             problems_.note("mesh could not be placed on the graphics device (not drawn)");
             return mesh;
@@ -226,7 +226,7 @@ private:
         for (const Studio3DSGeometry::Part& p : g.parts) {
             auto part = makeRef<MeshPart>();
             const auto indexBytes = static_cast<std::uint32_t>(p.indices.size() * sizeof(std::uint16_t));
-            if (!part->createIndexBuffer(static_cast<std::uint32_t>(p.indices.size())) ||
+            if (!part->createIndexBuffer(*device_, static_cast<std::uint32_t>(p.indices.size())) ||
                 !part->indexBuffer()->lock(0, indexBytes, &data, 0) || !data) {
                 problems_.note("mesh part could not be placed on the graphics device (not drawn)");
                 continue;
@@ -287,6 +287,7 @@ private:
     const Studio3DSScene& d_;
     const std::string& path_;
     TextureManager* textures_;
+    gpu::Device* device_;
     const TextureLoadParams& params_;
     LoadProblems problems_;
     Ref<Scene> scene_ = makeRef<Scene>();
@@ -303,10 +304,10 @@ private:
 
 }  // namespace
 
-Ref<Scene> Studio3DSLoader::build(TextureManager* textures,
+Ref<Scene> Studio3DSLoader::build(TextureManager* textures, gpu::Device* device,
                                   const TextureLoadParams& params) const {
     if (!scene_) return nullptr;
-    return SceneBuilder(*scene_, path_, textures, params).build();
+    return SceneBuilder(*scene_, path_, textures, device, params).build();
 }
 
 }  // namespace kelmar

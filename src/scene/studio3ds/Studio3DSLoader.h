@@ -42,7 +42,7 @@ public:
     // A new scene, or none before a load. Textures load through `textures`
     // (none: the materials go without); a picture is looked for under its
     // stored name, then beside the file.
-    Ref<Scene> build(TextureManager* textures, const TextureLoadParams& params) const;
+    Ref<Scene> build(TextureManager* textures, gpu::Device* device, const TextureLoadParams& params) const;
 
 private:
     std::string path_;

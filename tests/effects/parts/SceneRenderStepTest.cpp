@@ -45,7 +45,7 @@ protected:
         }
         auto probe = makeRef<SceneNull>();
         Scene* raw = scene.get();
-        probe->setRenderCallback([&seen, raw](SceneObject&, FrameContext& ctx) {
+        probe->setRenderCallback([&seen, raw](SceneObject&, const DrawContext&, FrameContext& ctx) {
             seen.push_back({ctx.pass, ctx.time, ctx.delta, raw->activeCamera()});
         });
         scene->addNull(probe.get());
@@ -66,7 +66,7 @@ TEST_F(SceneRenderStepTest, DrawsTheScriptsCameraAtTheMappedTime) {
         {"a negative offset before scaling", SceneTimeMapping::OffsetThenScale, "0.5", "-4", "1", 1.0f, -1.5f},
         {"defaults keep the local time", SceneTimeMapping::ScaleThenOffset, "1", "0", "0", 2.5f, 2.5f},
     };
-    Ref<EffectType> kind = makeRef<EffectKind<StepProbe>>(*engine_);
+    Ref<EffectType> kind = makeRef<EffectKind<StepProbe>>(engine_->effectServices());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Ref<EffectInstance> instance = kind->createInstance();
@@ -78,7 +78,7 @@ TEST_F(SceneRenderStepTest, DrawsTheScriptsCameraAtTheMappedTime) {
 
         std::vector<Seen> seen;
         Ref<Scene> scene = recordingScene(seen);
-        step.render(*scene, FrameContext{0, c.localTime, 0.04f});
+        step.render(*engine_->graphics().drawContext(), *scene, FrameContext{0, c.localTime, 0.04f});
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front().pass, 0);
         for (const Seen& s : seen) {

@@ -98,7 +98,7 @@ protected:
     // A null added to the scene that records the time of every pass-0 draw.
     static void recordTimes(Scene& scene, std::vector<float>& times) {
         auto probe = makeRef<SceneNull>();
-        probe->setRenderCallback([&times](SceneObject&, FrameContext& ctx) {
+        probe->setRenderCallback([&times](SceneObject&, const DrawContext&, FrameContext& ctx) {
             if (ctx.pass == 0) times.push_back(ctx.time);
         });
         scene.addNull(probe.get());
@@ -296,7 +296,7 @@ TEST_F(ArenaForestTest, TheArenaDrawsAMonkAtEachNullAndOneAtTheCentre) {
         }
         // Particles off, so only the monks light up the black sky.
         sceneOf(arena).particleSystems().front()->setHidden(true);
-        engine_->device()->clear(gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1.0f, 0);
+        engine_->graphics().device()->clear(gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1.0f, 0);
         arena.instance->localTime = 0.25f;
         arena.instance->renderFrame(0.02f);
 
@@ -410,10 +410,10 @@ REAL_FILES_TEST_F(ArenaForestTest, PlaysScenesAndModelsMadeByOtherTools, "lws", 
         std::vector<std::vector<std::uint32_t>> frames;
         testing::internal::CaptureStderr();
         for (const float t : {0.2f, 1.2f}) {
-            engine_->device()->clear(gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1.0f, 0);
+            engine_->graphics().device()->clear(gpu::clearflag::Target | gpu::clearflag::ZBuffer, 0xFF000000, 1.0f, 0);
             item.instance->localTime = t;
             item.instance->renderFrame(0.02f);
-            frames.push_back(test::readBackBuffer(*engine_->device(), 640, 480));
+            frames.push_back(test::readBackBuffer(*engine_->graphics().device(), 640, 480));
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "drawing reports nothing";
         const auto lit = std::count_if(frames[1].begin(), frames[1].end(),

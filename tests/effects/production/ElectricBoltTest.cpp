@@ -240,7 +240,7 @@ TEST_F(ElectricBoltTest, MissingOrSmallMediaAreNamed) {
             effect.renderFrame(0.02f);  // what there is draws
         } else {
             EXPECT_EQ(effect.scene(), nullptr);
-            engine_->clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
+            engine_->graphics().clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
             effect.renderFrame(0.02f);
             test::expectRgb(pixel(320, 240), {255, 0, 0}, 0, "nothing drawn");
         }

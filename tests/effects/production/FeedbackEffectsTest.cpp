@@ -56,19 +56,19 @@ double nextFeedbackValue(double previous, double fresh) {
 }
 
 TEST_F(FeedbackEffects, AConstantPictureFollowsTheRecurrenceAndTheTargetsAreExchanged) {
-    OffscreenTargets& targets = *engine_->offscreenTargets();
+    OffscreenTargets& targets = *engine_->graphics().offscreenTargets();
     {
-        RenderTargetScope screen(*engine_->device());
-        targets.select(*engine_->device(), 2);  // no history yet
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
+        RenderTargetScope screen(*engine_->graphics().device());
+        targets.select(*engine_->graphics().device(), 2);  // no history yet
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
     }
     const FeedbackLook look{.historyAlpha = 0.99f, .overlayAlpha = 0.9f};
-    const auto fresh = [&] { engine_->clear(ColorF::fromRgba(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1), 1.0f, 0, 1); };
+    const auto fresh = [&] { engine_->graphics().clear(ColorF::fromRgba(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1), 1.0f, 0, 1); };
     double expected = 0.0;
     for (int frame = 1; frame <= 12; ++frame) {
         gpu::Texture* before0 = targets.textures[0].get();
         gpu::Texture* before2 = targets.textures[2].get();
-        ASSERT_TRUE(drawFeedbackFrame(*engine_, look, fresh));
+        ASSERT_TRUE(drawFeedbackFrame(engine_->graphics(), look, fresh));
         EXPECT_EQ(targets.textures[0].get(), before2) << "frame " << frame;
         EXPECT_EQ(targets.textures[2].get(), before0) << "frame " << frame;
         expected = nextFeedbackValue(expected, 200);
@@ -132,17 +132,17 @@ TEST_F(FeedbackEffects, EachEffectsLookTurnsEnlargesAndFadesThePicture) {
         ASSERT_TRUE(instance->loadMedia());
         testing::internal::GetCapturedStderr();
 
-        OffscreenTargets& targets = *engine_->offscreenTargets();
+        OffscreenTargets& targets = *engine_->graphics().offscreenTargets();
         {
-            RenderTargetScope screen(*engine_->device());
-            targets.select(*engine_->device(), 2);
-            engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
-            engine_->drawQuad(nullptr, {.destination = {static_cast<float>(320 - c.halfWidth), -200.0f,
+            RenderTargetScope screen(*engine_->graphics().device());
+            targets.select(*engine_->graphics().device(), 2);
+            engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 1);
+            engine_->graphics().drawQuad(nullptr, {.destination = {static_cast<float>(320 - c.halfWidth), -200.0f,
                                                         static_cast<float>(320 + c.halfWidth), 680.0f}});
         }
         instance->localTime = c.time;
         instance->renderFrame(0.0f);
-        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->graphics().device(), 640, 480);
 
         EXPECT_NEAR(test::rgbOf(screen[240 * 640 + 320]).g, c.level, 1.0) << "the fades";
         const auto [left, right] = bandEdges(screen, 240, c.level);
@@ -317,9 +317,9 @@ TEST_F(FeedbackEffects, TheViewportOffsetPushesViewsSetAfterTheItemEnded) {
     } frames[] = {{0.5f, 5.0f}, {2.0f, 5.0f}, {3.5f, 0.0f}, {5.0f, 0.0f}};
     for (const auto& f : frames) {
         drawAt(f.clock, 0.1f);
-        engine_->setViewTransform(matrixTranslation(1, 2, 3));
+        engine_->graphics().setViewTransform(matrixTranslation(1, 2, 3));
         Matrix view;
-        engine_->getViewTransform(view);
+        engine_->graphics().getViewTransform(view);
         EXPECT_FLOAT_EQ(view._41, 1.0f) << "at " << f.clock;
         EXPECT_FLOAT_EQ(view._42, 2.0f) << "at " << f.clock;
         EXPECT_FLOAT_EQ(view._43, 3.0f + f.z) << "at " << f.clock;
@@ -341,10 +341,10 @@ TEST_F(FeedbackEffects, FireballSaysWhenItsSceneIsMissingOrHasNoMesh) {
     EXPECT_NE(err.find("no mesh"), std::string::npos) << err;
     // The empty scene drawn through the feedback frame: the frame's quads
     // are drawn and the screen, black before, stays black.
-    engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
-    const std::uint64_t callsBefore = engine_->device()->stats().drawCalls;
+    engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+    const std::uint64_t callsBefore = engine_->graphics().device()->stats().drawCalls;
     fireball->renderFrame(0.1f);
-    EXPECT_GT(engine_->device()->stats().drawCalls, callsBefore) << "the frame is drawn";
+    EXPECT_GT(engine_->graphics().device()->stats().drawCalls, callsBefore) << "the frame is drawn";
     test::expectRgb(pixel(320, 240), {0, 0, 0}, 2, "nothing but the empty scene");
 }
 

@@ -48,10 +48,10 @@ protected:
     // One frame at time t over black (colour only: the stencil keeps its
     // marks); which pixels show the logo.
     std::vector<bool> logoAfterFrame(EffectInstance& logo, float t) {
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, gpu::clearflag::Target);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, gpu::clearflag::Target);
         logo.localTime = t;
         logo.renderFrame(0.02f);
-        const std::vector<std::uint32_t> pixels = test::readBackBuffer(*engine_->device(), 640, 480);
+        const std::vector<std::uint32_t> pixels = test::readBackBuffer(*engine_->graphics().device(), 640, 480);
         std::vector<bool> green(pixels.size());
         for (std::size_t i = 0; i < pixels.size(); ++i) green[i] = ((pixels[i] >> 8) & 0xFF) > 100;
         return green;
@@ -110,7 +110,7 @@ TEST_F(IntroLogoTest, EitherPictureMissingIsNamed) {
         const Loaded loaded = loadInstance("intrologo");
         EXPECT_FALSE(loaded.ok) << missing;
         expectOneLineNaming(loaded.problems, std::string("media/") + missing);
-        engine_->clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
+        engine_->graphics().clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
         loaded.instance->renderFrame(0.02f);
         test::expectRgb(pixel(320, 240), {255, 0, 0}, 0, "nothing drawn");
     }

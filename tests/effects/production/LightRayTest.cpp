@@ -100,7 +100,7 @@ TEST_F(LightRayTest, BothTubesAddTheirWallsWhereTheCameraLooksThroughThem) {
     const Loaded loaded = loadInstance("lightray", {{"texture", "rays.tga"}, {"radius", "1"}, {"color", "1,0.5,0.25,1"}});
     ASSERT_TRUE(loaded.ok) << loaded.problems;
     EffectInstance& rays = *loaded.instance;
-    engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+    engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
     rays.localTime = 0.0f;
     rays.renderFrame(0.0f);
     test::expectRgb(pixel(320, 240), {255, 128, 64}, 3, "centre: four layers");
@@ -119,7 +119,7 @@ TEST_F(LightRayTest, LoadFailsOnAMissingTextureWithOneLine) {
     }
     // An instance that was never loaded draws nothing either.
     Ref<EffectInstance> unloaded = engine_->findEffect("lightray")->createInstance();
-    engine_->clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
+    engine_->graphics().clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
     unloaded->renderFrame(0.0f);
     test::expectRgb(pixel(320, 240), {255, 0, 0}, 0, "never loaded");
 }

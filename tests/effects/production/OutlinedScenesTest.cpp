@@ -148,10 +148,10 @@ protected:
 
     // One frame at local time t over grey, the stencil cleared with it.
     std::vector<std::uint32_t> frameAt(EffectInstance& instance, float t, float delta = 0.0f) {
-        engine_->clear(ColorF{0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, 0, 7);
+        engine_->graphics().clear(ColorF{0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, 0, 7);
         instance.localTime = t;
         instance.renderFrame(delta);
-        return test::readBackBuffer(*engine_->device(), 640, 480);
+        return test::readBackBuffer(*engine_->graphics().device(), 640, 480);
     }
 };
 
@@ -206,8 +206,9 @@ TEST_F(BlobbTest, TheOutlineCallbackDrawsOnlyInTheFirstPass) {
     for (const auto& c : cases) {
         SCOPED_TRACE("only in pass " + std::to_string(c.pass));
         blob.setScale(Vec3{1.0f, 1.0f, 1.0f});
-        blob.setRenderCallback([&outline, pass = c.pass](SceneObject& object, FrameContext& ctx) {
-            if (ctx.pass == pass) outline(object, ctx);
+        blob.setRenderCallback([&outline, pass = c.pass](SceneObject& object, const DrawContext& draw,
+                                                         FrameContext& ctx) {
+            if (ctx.pass == pass) outline(object, draw, ctx);
         });
         frameAt(*loaded.instance, 0.0f);
         test::expectRgb(pixel(320, 240), c.centre, 2, "centre");
@@ -367,7 +368,7 @@ TEST_F(GroundSceneTest, SceneFilesLoadOrFailAsTheyShould) {
             EXPECT_TRUE(ground.wobbledMesh()->renderCallback());
         }
         if (c.loads) {
-            engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 7);
+            engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 7);
             loaded.instance->localTime = 10.0f;
             loaded.instance->renderFrame(0.02f);
             test::expectRgb(pixel(320, 240), {255, 255, 255}, 8, "the near mesh");
@@ -483,10 +484,10 @@ REAL_FILES_TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove, "lws", "3ds")
         std::vector<std::uint32_t> frames[2];
         testing::internal::CaptureStderr();
         for (int i = 0; i < 2; ++i) {
-            engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 7);
+            engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 7);
             loaded.instance->localTime = i == 0 ? 0.2f : 1.2f;
             loaded.instance->renderFrame(0.02f);
-            frames[i] = test::readBackBuffer(*engine_->device(), 640, 480);
+            frames[i] = test::readBackBuffer(*engine_->graphics().device(), 640, 480);
         }
         expectLines(testing::internal::GetCapturedStderr(), c.drawLines);
         if (!c.moves) continue;

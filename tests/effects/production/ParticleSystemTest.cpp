@@ -156,7 +156,7 @@ protected:
         graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         const std::uint64_t before = graphics_->device()->stats().drawCalls;
         FrameContext ctx{0, 0.0f, 0.0f};
-        scene_->render(ctx);
+        scene_->render(draw(), ctx);
         return graphics_->device()->stats().drawCalls - before;
     }
 
@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(ParticleRender, OneSpriteLandsWhereTheFormulaPutsItInItsColour) {
-    ASSERT_TRUE(system_->allocate(1));
+    ASSERT_TRUE(system_->allocate(graphics_->device(), 1));
     // 480 x 1 / 10 = 48 pixels, centred on (368, 216): x 0.2 z and y 0.1 z.
     system_->particles()[0].position = {2.0f, 1.0f, kDepth};
     system_->particles()[0].colour = ColorF::fromRgba(0.8f, 0.4f, 0.2f, 1.0f);
@@ -209,7 +209,7 @@ TEST_F(ParticleRender, BatchesOfFiveHundredGoRoundTheRing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " particles");
-        ASSERT_TRUE(system_->allocate(c.count));
+        ASSERT_TRUE(system_->allocate(graphics_->device(), c.count));
         EXPECT_EQ(system_->ringOffset(), ParticleSystem::kRingCapacity) << "starts full";
         EXPECT_EQ(drawFrame(), c.drawCalls);
         EXPECT_EQ(system_->ringOffset(), c.ringOffsetAfter);
@@ -221,7 +221,7 @@ TEST_F(ParticleRender, EveryParticleOfAThousandsStrongSystemIsDrawnFrameAfterFra
     // fill four batches and wrap the ring in one frame; each frame moves
     // them, so a batch drawn from stale or misplaced vertices shows.
     constexpr int kColumns = 60, kRows = 35;
-    ASSERT_TRUE(system_->allocate(kColumns * kRows));
+    ASSERT_TRUE(system_->allocate(graphics_->device(), kColumns * kRows));
     system_->setPointSize(4.0f * kDepth / 480.0f);
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));

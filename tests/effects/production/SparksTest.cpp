@@ -115,10 +115,10 @@ TEST_F(SparksTest, OneFlareCoversTheSquareOfItsScale) {
     for (const auto& c : cases) {
         SCOPED_TRACE("t " + std::to_string(c.t));
         const float angleBefore = effect.flares()[0].angle;
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         effect.localTime = c.t;
         effect.renderFrame(0.25f);
-        const std::vector<std::uint32_t> pixels = test::readBackBuffer(*engine_->device(), 640, 480);
+        const std::vector<std::uint32_t> pixels = test::readBackBuffer(*engine_->graphics().device(), 640, 480);
         int lit = 0;
         for (std::uint32_t p : pixels) lit += (p & 0xFFFFFF) != 0;
         EXPECT_NEAR(lit, c.side * c.side, 4 * c.side + 4);

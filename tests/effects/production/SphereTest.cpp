@@ -133,7 +133,7 @@ TEST_F(SphereTest, FogTakesAFarMeshToTheFogColour) {
         SCOPED_TRACE(c.fogmin);
         Loaded loaded = loadInstance("sphere", {{"fogmin", c.fogmin}, {"fogmax", c.fogmax}, {"fogcolor", "0.2,0.4,0.6,1"}});
         ASSERT_TRUE(loaded.ok) << loaded.problems;
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         loaded.instance->renderFrame(0.02f);
         test::expectRgb(pixel(320, 240), c.expected, 2, "centre");
         test::expectRgb(pixel(100, 100), c.expected, 2, "upper left");
@@ -253,7 +253,7 @@ TEST_F(SphereTest, Sphere2DrawsTheSwirlOverTheScene) {
     ASSERT_TRUE(loaded.ok) << loaded.problems;
     int lit = 0;
     for (float t : {1.0f, 7.0f}) {
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         loaded.instance->localTime = t;
         loaded.instance->renderFrame(0.02f);
         for (int y = 0; y < 480; y += 4)

@@ -50,7 +50,7 @@ protected:
 
     // Draws one frame of `instance` at local time `time` with step `delta` over black.
     void draw(EffectInstance& instance, float time, float delta) {
-        engine_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
+        engine_->graphics().clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
         instance.localTime = time;
         instance.renderFrame(delta);
     }

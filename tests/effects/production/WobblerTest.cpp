@@ -77,10 +77,10 @@ TEST_F(WobblerLoad, NoFileOrNoSceneIsNamedAndDrawsNothing) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("wobbler: no \"file\""), std::string::npos) << err;
     EXPECT_NE(err.find("missing.lws"), std::string::npos) << err;
-    engine_->clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
-    const std::uint64_t callsBefore = engine_->device()->stats().drawCalls;
+    engine_->graphics().clear(ColorF{0, 0, 1, 1}, 1.0f, 0, 3);
+    const std::uint64_t callsBefore = engine_->graphics().device()->stats().drawCalls;
     wobbler->renderFrame(0.1f);
-    EXPECT_EQ(engine_->device()->stats().drawCalls, callsBefore) << "nothing drawn";
+    EXPECT_EQ(engine_->graphics().device()->stats().drawCalls, callsBefore) << "nothing drawn";
     test::expectRgb(pixel(320, 240), {255, 0, 0}, 0, "the screen as it was");
 }
 

@@ -51,7 +51,7 @@ Ref<SceneMesh> buildLwo2(const test::TempDir& dir, const std::vector<unsigned ch
     test::writeFileBytes(dir / "object.lwo", bytes);
     auto loader = makeRef<LightWave6ObjectLoader>();
     EXPECT_TRUE(loader->load(test::diskMedia(), (dir / "object.lwo").string()));
-    return loader->buildMesh(layer, scene, nullptr, TextureLoadParams::single());
+    return loader->buildMesh(layer, scene, nullptr, test::SuiteDisplayTest::suiteDevice(), TextureLoadParams::single());
 }
 
 TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
@@ -140,7 +140,7 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     test::writeFileBytes(dir / "old.lwo", IffBuilder::form("LWOB", chunks));
     auto loader = makeRef<LightWave5ObjectLoader>();
     ASSERT_TRUE(loader->load(test::diskMedia(), (dir / "old.lwo").string()));
-    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, TextureLoadParams::single());
+    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
     ASSERT_TRUE(mesh);
     ASSERT_EQ(mesh->partCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -181,11 +181,11 @@ REAL_FILES_TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles, "lwo2", "lwob
         if (std::string(c.file).rfind("lwob/", 0) == 0) {
             auto loader = makeRef<LightWave5ObjectLoader>();
             ASSERT_TRUE(loader->load(test::diskMedia(), path));
-            mesh = loader->buildMesh(nullptr, nullptr, TextureLoadParams::single());
+            mesh = loader->buildMesh(nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
             ASSERT_TRUE(loader->load(test::diskMedia(), path));
-            mesh = loader->buildMesh(0, nullptr, nullptr, TextureLoadParams::single());
+            mesh = loader->buildMesh(0, nullptr, nullptr, graphics_->device(), TextureLoadParams::single());
         }
         ASSERT_TRUE(mesh);
         std::uint32_t indices = 0;
@@ -208,7 +208,7 @@ TEST_F(ObjectLoader, MeshesBeyondSixteenBitIndicesSplitIntoSeveralBuffers) {
         }
     g.parts = {{0, 0, 30000}, {1, 30000, 60000}};
     Ref<Material> a = makeRef<Material>(), b = makeRef<Material>();
-    Ref<SceneMesh> mesh = meshFromGeometry(g, {a.get(), b.get()});
+    Ref<SceneMesh> mesh = meshFromGeometry(*graphics_->device(), g, {a.get(), b.get()});
     ASSERT_TRUE(mesh);
     // Buffer 0 holds vertices 0..65534, buffer 1 the rest; part 1 straddles them.
     ASSERT_EQ(mesh->partCount(), 3u);

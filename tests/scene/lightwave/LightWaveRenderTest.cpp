@@ -82,7 +82,8 @@ TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
     Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
     // The clip names a Windows path: the picture is found beside the object.
     testing::internal::CaptureStderr();
-    Ref<SceneMesh> mesh = loader->buildMesh(0, scene.get(), textures.get(), TextureLoadParams::single());
+    Ref<SceneMesh> mesh =
+        loader->buildMesh(0, scene.get(), textures.get(), graphics_->device(), TextureLoadParams::single());
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(mesh);
     ASSERT_NE(scene->findMaterial("box"), nullptr);
@@ -107,7 +108,7 @@ TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
 
     graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
     FrameContext ctx;
-    scene->render(ctx);
+    scene->render(draw(), ctx);
 
     // Planar along z: u = x/2 + 0.5, v = 0.5 - y/2, then v flipped to 1 - v =
     // 0.5 + y/2. So the upper half of the face (y > 0) samples the lower half

@@ -28,12 +28,12 @@ protected:
     Ref<Scene> buildLightWave6(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave6SceneLoader>();
         if (!loader->load(test::diskMedia(), file.string())) return nullptr;
-        return loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
+        return loader->build(test::diskMedia(), nullptr, graphics_->device(), TextureLoadParams::single());
     }
     Ref<Scene> buildLightWave5(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave5SceneLoader>();
         if (!loader->load(test::diskMedia(), file.string())) return nullptr;
-        return loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
+        return loader->build(test::diskMedia(), nullptr, graphics_->device(), TextureLoadParams::single());
     }
 };
 
@@ -217,7 +217,7 @@ TEST_F(LightWaveSceneLoader, AChainAHundredThousandDeepBuildsAndDraws) {
         for (const SceneObject* o = deepest; o->parent(); o = o->parent()) ++depth;
         EXPECT_EQ(depth, kDepth - 1);
         FrameContext ctx;
-        scene->render(ctx);
+        scene->render(draw(), ctx);
         EXPECT_EQ(ctx.pass, 2);
     }
 }

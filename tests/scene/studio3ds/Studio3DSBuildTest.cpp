@@ -44,7 +44,7 @@ protected:
                         auto loader = makeRef<Studio3DSLoader>();
                         const std::vector<std::uint8_t> read = test::readFileBytes(path);
                         loader->loadBytes(read.data(), read.size(), path, trace);
-                        scene = loader->build(textures, TextureLoadParams::single());
+                        scene = loader->build(textures, graphics_->device(), TextureLoadParams::single());
                     }).problems;
         return scene;
     }
@@ -192,7 +192,7 @@ TEST_F(Studio3DSBuild, ADamagedFileSaysEachKindOfProblemOnceNamingTheFile) {
     testing::internal::CaptureStderr();
     auto loader = makeRef<Studio3DSLoader>();
     loader->loadBytes(bytes.data(), bytes.size(), scenePath(), nullptr);
-    Ref<Scene> scene = loader->build(textures.get(), TextureLoadParams::single());
+    Ref<Scene> scene = loader->build(textures.get(), graphics_->device(), TextureLoadParams::single());
     const std::string said = testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(scene);
@@ -375,7 +375,7 @@ TEST_F(Studio3DSBuild, AFileWithoutKeyframerOrMaterialsDrawsItsMeshesGreyWhereTh
     scene->addRoot(light.get());
     graphics_->clear(ColorF{0, 0, 0, 1}, 1.0f, 0, 3);
     FrameContext ctx{0, 0.0f, 0.0f};
-    scene->render(ctx);
+    scene->render(draw(), ctx);
     int x = 0, y = 0;
     project(*scene, {3, 2, 0}, x, y);
     test::expectRgb(pixel(x, y), {128, 128, 128}, 2, "front square's middle");
@@ -398,14 +398,14 @@ TEST_F(Studio3DSBuild, AtmosphereChunksLeaveTheSceneWithoutFog) {
 
 TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
     auto loader = makeRef<Studio3DSLoader>();
-    EXPECT_FALSE(loader->build(nullptr, TextureLoadParams::single()));
+    EXPECT_FALSE(loader->build(nullptr, graphics_->device(), TextureLoadParams::single()));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loader->load(test::diskMedia(), (dir_ / "absent.3ds").string()));
     EXPECT_FALSE(loader->load(test::diskMedia(), ""));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, (dir_ / "absent.3ds").string() + ": cannot read the 3D Studio file: No such file or directory\n"
                     "3D Studio loader: no file name given\n");
-    EXPECT_FALSE(loader->build(nullptr, TextureLoadParams::single()));
+    EXPECT_FALSE(loader->build(nullptr, graphics_->device(), TextureLoadParams::single()));
 }
 
 // The chunk trace is a debugging aid: on standard output only when

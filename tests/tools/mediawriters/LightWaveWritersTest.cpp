@@ -225,7 +225,8 @@ TEST_F(LightWaveSceneWriter, ItemsMotionsAndSettingsBuildAsWritten) {
     auto loader = makeRef<LightWave6SceneLoader>();
     ASSERT_TRUE(loader->load(test::diskMedia(), (dir / "scene.lws").string()));
     ::testing::internal::CaptureStderr();
-    const Ref<Scene> scene = loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
+    const Ref<Scene> scene =
+        loader->build(test::diskMedia(), nullptr, graphics_->device(), TextureLoadParams::single());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->objectCount(), 4u);

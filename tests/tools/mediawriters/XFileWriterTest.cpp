@@ -139,7 +139,8 @@ TEST_F(XFileWriterModel, TheWalkPlaysAsTheBonesPoseIt) {
                                                        ticksPerSecond));
     SkinnedModel model;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "monk.x", nullptr));
+    ASSERT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "monk.x", nullptr,
+                                graphics_->device()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     model.setSpeed(static_cast<float>(ticksPerSecond));
     for (std::size_t k = 0; k + 1 < character.walk[0].times.size(); ++k) {

@@ -19,7 +19,7 @@ public:
     using Effect::Effect;
 
     void render(const FrameContext&) override {
-        engine().clear(color_.colour(), 1.0f, 0, static_cast<std::uint32_t>(clearOp_.i()));
+        graphics().clear(color_.colour(), 1.0f, 0, static_cast<std::uint32_t>(clearOp_.i()));
     }
 
 private:

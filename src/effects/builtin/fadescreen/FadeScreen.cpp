@@ -16,7 +16,7 @@ struct ScreenVertex {
 }  // namespace
 
 void FadeScreen::render(const FrameContext&) {
-    Graphics* graphics = &engine();
+    Graphics* graphics = &this->graphics();
     if (!graphics->device()) return;
     gpu::Device& device = *graphics->device();
     const Screen2DScope state(*graphics, nullptr, QuadBlend::Alpha);

@@ -15,7 +15,7 @@ bool ImageEffect::load() {
 void ImageEffect::render(const FrameContext&) {
     const std::int32_t blend = blend_.i();
     if (blend < 0 || blend > static_cast<std::int32_t>(QuadBlend::Alpha)) return;
-    engine().drawQuad(texture_.get(),
+    graphics().drawQuad(texture_.get(),
                       {.destination = {destRect_.f(0), destRect_.f(1), destRect_.f(2), destRect_.f(3)},
                        .textureWindow = {uvCoord_.f(0), uvCoord_.f(1), uvCoord_.f(2), uvCoord_.f(3)},
                        .rotation = rotation_.vec3() * kRadiansPerDegree,

@@ -11,7 +11,7 @@ bool ImageDistort::load() {
     Ref<gpu::Texture> picture =
         textures->loadTexture(imageFile_.text(), TextureLoadParams::single());
     if (!picture) return true;
-    if (!grid_.create(&engine(), kColumns, kRows)) return true;
+    if (!grid_.create(&graphics(), kColumns, kRows)) return true;
     auto material = makeRef<Material>();
     material->setBlendMode(blend_.i());
     material->setCullMode(1);
@@ -24,6 +24,6 @@ bool ImageDistort::load() {
 
 void ImageDistort::frameUpdate(const FrameContext& context) { grid_.ripple(speed_.f() * context.time + offset_.f()); }
 
-void ImageDistort::render(const FrameContext&) { grid_.draw(engine()); }
+void ImageDistort::render(const FrameContext&) { grid_.draw(graphics()); }
 
 }  // namespace kelmar

@@ -12,7 +12,7 @@ bool PlayScene::load() {
     // A LightWave scene that cannot be read fails the load; any other file
     // without a scene simply draws nothing.
     if (!scene_) return !isLightWaveSceneName(fileName);
-    settings_.apply(engine(), *scene_);
+    settings_.apply(services(), *scene_);
     return true;
 }
 
@@ -21,7 +21,8 @@ void PlayScene::frameUpdate(const FrameContext&) {
 }
 
 void PlayScene::render(const FrameContext& context) {
-    if (scene_) step_.render(*scene_, context);
+    const std::optional<DrawContext> draw = drawContext();
+    if (scene_ && draw) step_.render(*draw, *scene_, context);
 }
 
 }  // namespace kelmar

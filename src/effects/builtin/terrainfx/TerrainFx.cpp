@@ -35,8 +35,7 @@ bool TerrainFx::load() {
     terrain_->setMaxHeight(maxHeight_.f());
     terrain_->setScale(scale_.vec3());
 
-    Engine& engine = this->engine();
-    TextureManager* textures = engine.assets().textures();
+    TextureManager* textures = assets().textures();
     if (!heightmap_.text().empty() &&
         (!textures || !terrain_->loadHeightmap(*textures, heightmap_.text())))
         return false;
@@ -44,12 +43,12 @@ bool TerrainFx::load() {
         for (const PropertyHandle* map : {&textureMap_, &reflectionMap_})
             if (!map->text().empty()) terrain_->addTerrainTexture(*textures, map->text());
     }
-    terrain_->build();
+    terrain_->build(graphics().device());
     scene_->addTerrain(terrain_);
     scene_->addRoot(terrain_);
 
     if (useFog_.on()) scene_->setFog(fog_.makeFog());
-    Ref<Skybox> skybox = loadSkybox(engine, skyboxFaces_, skyboxMipmaps_.i());
+    Ref<Skybox> skybox = loadSkybox(services(), skyboxFaces_, skyboxMipmaps_.i());
     scene_->setSkybox(skybox);
     return true;
 }
@@ -70,8 +69,10 @@ void TerrainFx::frameUpdate(const FrameContext&) {
 
 void TerrainFx::render(const FrameContext& context) {
     if (!scene_) return;
+    const std::optional<DrawContext> draw = drawContext();
+    if (!draw) return;
     FrameContext sceneContext = context;
-    scene_->render(sceneContext);
+    scene_->render(*draw, sceneContext);
 }
 
 }  // namespace kelmar

@@ -34,8 +34,8 @@ Ref<Font> TextWriter::loadFont(std::string_view name) {
         if (equalsIgnoreCase(font->name(), name)) return font;
 
     const std::string fileName(name);
-    Engine& engine = this->engine();
-    const MediaBytes bytes = engine.assets().media().read(fileName);
+    EffectServices& services = this->services();
+    const MediaBytes bytes = services.assets().media().read(fileName);
     if (!bytes) {
         std::fprintf(stderr, "%s: cannot open the font script: %s\n", fileName.c_str(), bytes.problem.c_str());
         return nullptr;
@@ -47,7 +47,7 @@ Ref<Font> TextWriter::loadFont(std::string_view name) {
             return nullptr;
     }
     // The texture manager names the picture and its problem when it fails.
-    TextureManager* textures = engine.assets().textures();
+    TextureManager* textures = services.assets().textures();
     Ref<gpu::Texture> texture = textures ? textures->loadTexture(script.textureFile,
                                                                  TextureLoadParams::single())
                                          : nullptr;
@@ -60,7 +60,7 @@ Ref<Font> TextWriter::loadFont(std::string_view name) {
 void TextWriter::render(const FrameContext& context) {
     const std::string_view text = text_.text();
     if (!font_ || text.empty()) return;
-    OverlayScope overlay(engine(), font_->material(), gpu::shade::Flat, glyphVertexFormat());
+    OverlayScope overlay(graphics(), font_->material(), gpu::shade::Flat, glyphVertexFormat());
     if (!overlay.active()) return;
     overlay.setCamera(cameraPosition_.vec3(), cameraTarget_.vec3(), fov_.f() * kRadiansPerDegree);
 
@@ -99,8 +99,8 @@ void TextWriter::render(const FrameContext& context) {
 
 void TextWriter::drawLine(const Matrix& world, std::uint32_t colour) {
     for (GlyphVertex& vertex : line_) vertex.colour = colour;
-    engine().setWorldTransform(world);
-    engine().device()->drawPrimitiveUP(gpu::PrimitiveType::TriangleList, static_cast<std::uint32_t>(line_.size() / 3),
+    graphics().setWorldTransform(world);
+    graphics().device()->drawPrimitiveUP(gpu::PrimitiveType::TriangleList, static_cast<std::uint32_t>(line_.size() / 3),
                                        line_.data(), sizeof(GlyphVertex));
 }
 

@@ -25,7 +25,7 @@ public:
 
 private:
     void setVolume(float volume) const {
-        if (MusicPlayer* player = engine().musicPlayer()) player->setMasterVolume(volume);
+        if (MusicPlayer* player = services().musicPlayer()) player->setMasterVolume(volume);
     }
 
     PropertyHandle volume_ = handle("volume");

@@ -4,6 +4,7 @@
 
 #include "effects/production/arena/RingParticles.h"
 #include "effects/parts/SceneParticles.h"
+#include "effects/parts/SkyboxFaces.h"
 #include "gfx/TextureManager.h"
 #include "platform/math/Angles.h"
 #include "scene/Fog.h"
@@ -14,9 +15,9 @@ namespace {
 
 constexpr int kParticleCount = 5000;
 
-void addRingParticles(Scene& scene, Random& random, Material* material) {
+void addRingParticles(Scene& scene, gpu::Device* device, Random& random, Material* material) {
     Ref<RingParticles> particles = makeRef<RingParticles>(random);
-    particles->allocate(kParticleCount);
+    particles->allocate(device, kParticleCount);
     particles->setPointSize(0.04f);
     ParticleEmitter& e = particles->emitter();
     e.lifeMin = 0.1f;
@@ -38,7 +39,7 @@ void addRingParticles(Scene& scene, Random& random, Material* material) {
 
 }  // namespace
 
-void ArenaStage::drawMonks(FrameContext& ctx) {
+void ArenaStage::drawMonks(const DrawContext& draw, FrameContext& ctx) {
     const float sceneTime = ctx.time;
     monk->setScale(1.0f, 1.0f, 1.0f);
     for (int i = 0; i < 2; ++i) {
@@ -48,13 +49,13 @@ void ArenaStage::drawMonks(FrameContext& ctx) {
         if (!place) continue;
         monk->setPosition(place->position().x, place->position().y, place->position().z);
         monk->setRotation(place->rotation().x, place->rotation().y, place->rotation().z);
-        monk->draw(ctx);
+        monk->draw(draw, ctx);
     }
     // The third stands at the centre in its first pose, turned a quarter right.
     ctx.time = 0.0f;
     monk->setPosition(0.0f, 0.0f, 0.0f);
     monk->setRotation(0.0f, kPi / 4, 0.0f);
-    monk->draw(ctx);
+    monk->draw(draw, ctx);
     ctx.time = sceneTime;
 }
 
@@ -79,16 +80,14 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     scene.setFog(nullptr);  // the script's fog or none, never the file's
 
     const TextureLoadParams pictureParams = TextureLoadParams::single();
-    if (TextureManager* textures = assets().textures()) {
-        Ref<Skybox> sky = Skybox::load(*textures,
-                                       {"media/ground_left.tga", "media/ground_right.tga", "media/ground_up.tga",
-                                        "media/ground_up.tga", "media/ground_front.tga", "media/ground_back.tga"},
-                                       pictureParams);
+    if (Ref<Skybox> sky = loadSkybox(services(),
+                                     {"media/ground_left.tga", "media/ground_right.tga", "media/ground_up.tga",
+                                      "media/ground_up.tga", "media/ground_front.tga", "media/ground_back.tga"},
+                                     pictureParams))
         scene.setSkybox(sky.get());
-    }
     if (useFog_.on()) scene.setFog(fog_.makeFog());
     Ref<Material> sprite = glowingSpriteMaterial(loadTexture(kParticleFile, pictureParams));
-    addRingParticles(scene, random(), sprite.get());
+    addRingParticles(scene, graphics().device(), random(), sprite.get());
 
     Ref<SceneNull> helper = makeRef<SceneNull>();
     helper->setName("the monk helper");
@@ -108,8 +107,8 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     if (stage->monk) {
         stage->monk->setSpeed(kMonkSpeed);
         ArenaStage* drawn = stage.get();
-        helper->setRenderCallback([drawn](SceneObject&, FrameContext& ctx) {
-            if (ctx.pass == 0) drawn->drawMonks(ctx);
+        helper->setRenderCallback([drawn](SceneObject&, const DrawContext& draw, FrameContext& ctx) {
+            if (ctx.pass == 0) drawn->drawMonks(draw, ctx);
         });
     }
     return stage;
@@ -119,7 +118,9 @@ void Arena::frameUpdate(const FrameContext&) {
     if (useFog_.on()) fog_.update(*stage_->scene);
 }
 
-void Arena::render(const FrameContext& context) { step_.render(*stage_->scene, context); }
+void Arena::render(const FrameContext& context) {
+    if (const std::optional<DrawContext> draw = drawContext()) step_.render(*draw, *stage_->scene, context);
+}
 
 void Arena::settle(const FrameContext& context) { step_.settle(*stage_->scene, context); }
 

@@ -24,7 +24,7 @@ struct ArenaStage {
     Ref<SceneObject> monkNulls[2];     // "monk01", "monk02"; none when the scene lacks one
 
     // The three monks, drawn in pass 0 from the helper null's callback.
-    void drawMonks(FrameContext& ctx);
+    void drawMonks(const DrawContext& draw, FrameContext& ctx);
 };
 
 class Arena final : public Effect<Arena> {

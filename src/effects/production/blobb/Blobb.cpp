@@ -70,7 +70,7 @@ void Blobb::settle(const FrameContext& context) {
 }
 
 void Blobb::render(const FrameContext& context) {
-    renderStep_.render(*room_, context);
+    if (const std::optional<DrawContext> draw = drawContext()) renderStep_.render(*draw, *room_, context);
 }
 
 }  // namespace kelmar

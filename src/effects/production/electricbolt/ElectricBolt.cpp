@@ -48,7 +48,7 @@ bool ElectricBolt::load() {
 void ElectricBolt::addBolts(Scene& scene, const Ref<Material>& material) {
     for (int i = 0; i < kBoltCount; ++i) {
         Ref<Bolt> bolt = makeRef<Bolt>(random());
-        bolt->allocate(Bolt::kParticleCount);
+        bolt->allocate(graphics().device(), Bolt::kParticleCount);
         bolt->setPointSize(1.0f);
         bolt->initialiseAll();
         bolt->setMaterial(material);
@@ -84,9 +84,10 @@ void ElectricBolt::rewind() {
 }
 
 void ElectricBolt::render(const FrameContext& context) {
-    if (!scene_) return;
+    const std::optional<DrawContext> draw = drawContext();
+    if (!scene_ || !draw) return;
     FrameContext sceneContext = context;
-    scene_->render(sceneContext);
+    scene_->render(*draw, sceneContext);
 }
 
 }  // namespace kelmar

@@ -7,7 +7,7 @@ bool Explode::load() {
     wall_ = shared().wall.current();
     if (wall_) return true;
     scatterTiles();
-    wall_ = shared().wall.acquire([this] { return TileWall::load(engine(), kPicture); });
+    wall_ = shared().wall.acquire([this] { return TileWall::load(services(), kPicture); });
     return wall_ != nullptr;
 }
 
@@ -37,7 +37,7 @@ void Explode::render(const FrameContext& context) {
         placement._43 = tile.position.z;
         wall_->add(n, half, placement);
     }
-    wall_->draw(engine(), matrixIdentity());
+    if (const std::optional<DrawContext> draw = drawContext()) wall_->draw(*draw, matrixIdentity());
     // The tiles were drawn where they stood; they move for the next frame.
     settle(context);
 }

@@ -30,10 +30,12 @@ bool Fireball::load() {
 
 void Fireball::render(const FrameContext& context) {
     const FeedbackLook look{.overlayScale = {1.02f, 1.02f, 1.02f}, .overlayAlpha = 0.97f, .showScale = 1.0f};
-    drawFeedbackFrame(engine(), look, [&] {
-        FrameContext sceneContext{0, context.time, context.delta};
-        scene_->render(sceneContext);
-    });
+    if (const std::optional<DrawContext> draw = drawContext()) {
+        drawFeedbackFrame(graphics(), look, [&] {
+            FrameContext sceneContext{0, context.time, context.delta};
+            scene_->render(*draw, sceneContext);
+        });
+    }
     settle(context);
 }
 

@@ -1,6 +1,7 @@
 #include "effects/production/forest/Forest.h"
 
 #include "effects/parts/SceneParticles.h"
+#include "effects/parts/SkyboxFaces.h"
 #include "effects/parts/SharedScene.h"
 #include "gfx/TextureManager.h"
 #include "platform/math/Angles.h"
@@ -55,16 +56,14 @@ Ref<Scene> Forest::buildScene() const {
     scene->setFog(fog.get());
 
     const TextureLoadParams faceParams = TextureLoadParams::single();
-    if (TextureManager* textures = assets().textures()) {
-        Ref<Skybox> sky = Skybox::load(*textures,
-                                       {"media/forest_left.tga", "media/forest_right.tga", "media/forest_up.tga",
-                                        "media/forest_up.tga", "media/forest_front.tga", "media/forest_back.tga"},
-                                       faceParams);
+    if (Ref<Skybox> sky = loadSkybox(services(),
+                                     {"media/forest_left.tga", "media/forest_right.tga", "media/forest_up.tga",
+                                      "media/forest_up.tga", "media/forest_front.tga", "media/forest_back.tga"},
+                                     faceParams))
         scene->setSkybox(sky.get());
-    }
 
     Ref<EmitterParticles> particles = makeRef<EmitterParticles>(random());
-    particles->allocate(kParticleCount);
+    particles->allocate(graphics().device(), kParticleCount);
     particles->setPointSize(0.15f);
     ParticleEmitter& e = particles->emitter();
     e.lifeMin = 0.5f;
@@ -94,7 +93,7 @@ void Forest::frameUpdate(const FrameContext&) {
 
 void Forest::render(const FrameContext& context) {
     placeParticles();
-    step_.render(*scene_, context);
+    if (const std::optional<DrawContext> draw = drawContext()) step_.render(*draw, *scene_, context);
 }
 
 void Forest::settle(const FrameContext& context) {

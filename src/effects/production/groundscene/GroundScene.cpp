@@ -28,7 +28,7 @@ Vec4 GroundScene::rollAt(float t) {
 // well, so those play too.
 Ref<Scene> GroundScene::loadScene(const std::string& fileName) const {
     const TextureLoadParams params = settings_.textureParams();
-    const SceneSources sources{assets().media(), assets().textures()};
+    const SceneSources sources{assets().media(), assets().textures(), graphics().device()};
     if (!isLightWaveSceneName(fileName)) return loadSceneFile(sources, fileName, params);
     const std::optional<std::string> text = readSceneText(sources, fileName);
     if (!text) return nullptr;
@@ -49,7 +49,7 @@ bool GroundScene::load() {
     }
     Ref<Scene> scene = loadScene(fileName);
     if (!scene) return false;
-    settings_.apply(engine(), *scene);
+    settings_.apply(services(), *scene);
     scene_ = scene;
     if (scene->meshes().size() <= kWobbledMesh || !wobble_.capture(*scene->meshes()[kWobbledMesh])) {
         std::fprintf(stderr, "%s: %zu mesh(es), no second mesh to wobble and outline; the scene is drawn as it is\n",
@@ -72,7 +72,7 @@ void GroundScene::frameUpdate(const FrameContext& context) {
 }
 
 void GroundScene::render(const FrameContext& context) {
-    renderStep_.render(*scene_, context);
+    if (const std::optional<DrawContext> draw = drawContext()) renderStep_.render(*draw, *scene_, context);
 }
 
 }  // namespace kelmar

@@ -9,7 +9,7 @@ bool ImageFx::load() {
     wall_ = shared().wall.current();
     if (wall_) return true;
     for (Tile& tile : shared().tiles) tile = Tile{1.0f, random().range(0.3f, 1.0f) * 3.1f};
-    wall_ = shared().wall.acquire([this] { return TileWall::load(engine(), kPicture); });
+    wall_ = shared().wall.acquire([this] { return TileWall::load(services(), kPicture); });
     return wall_ != nullptr;
 }
 
@@ -23,7 +23,8 @@ void ImageFx::render(const FrameContext& context) {
         wall_->add(n, tile.scale * 8.0f * size, matrixTranslation(home.x, home.y, home.z));
     }
     const Vec3 position = position_.vec3();
-    wall_->draw(engine(), matrixTranslation(position.x, position.y, position.z));
+    if (const std::optional<DrawContext> draw = drawContext())
+        wall_->draw(*draw, matrixTranslation(position.x, position.y, position.z));
     // Drawn at their sizes before this frame's shrinking.
     settle(context);
 }

@@ -30,7 +30,7 @@ bool IntroLogo::load() {
 
 void IntroLogo::render(const FrameContext& context) {
     if (!logo_) return;  // never loaded
-    Graphics& graphics = engine();
+    Graphics& graphics = this->graphics();
     gpu::Device* device = graphics.device();
     if (!device) return;
     clearStencilOnce(graphics);
@@ -60,7 +60,7 @@ void IntroLogo::render(const FrameContext& context) {
 }
 
 void IntroLogo::settle(const FrameContext& context) {
-    Graphics& graphics = engine();
+    Graphics& graphics = this->graphics();
     gpu::Device* device = graphics.device();
     if (!logo_ || !device) return;
     clearStencilOnce(graphics);

@@ -28,7 +28,7 @@ bool LightRay::load() {
 
 void LightRay::render(const FrameContext& context) {
     if (!material_) return;  // never loaded
-    Graphics& graphics = engine();
+    Graphics& graphics = this->graphics();
     gpu::Device* device = graphics.device();
     if (!device) return;
     const Vec3 rotation = cameraRotation_.vec3();
@@ -62,7 +62,7 @@ void LightRay::render(const FrameContext& context) {
 }
 
 void LightRay::drawTube(float phase, const TubeShape& shape) {
-    Graphics& graphics = engine();
+    Graphics& graphics = this->graphics();
     const TubePlacement placement = tubePlacement(phase);
     graphics.setWorldTransform(matrixRotationEuler(placement.rotation.x, placement.rotation.y, placement.rotation.z));
     gpu::Device* device = graphics.device();

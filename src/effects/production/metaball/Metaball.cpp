@@ -8,7 +8,7 @@
 namespace kelmar {
 
 bool Metaball::load() {
-    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_OPAQUE, gpu::cull::CounterClockwise);
+    material_ = feedbackMaterial(services(), kName, texture_.text(), BLEND_OPAQUE, gpu::cull::CounterClockwise);
     return material_ != nullptr;
 }
 
@@ -19,7 +19,7 @@ void Metaball::render(const FrameContext& context) {
                             .overlayAlpha = 0.9f,
                             .showScale = 2.2f};
     Shared& s = shared();
-    drawFeedbackFrame(engine(), look, [&] { drawBlob(engine(), s.motion, kProfile, -3.0f, *material_, s.strip); });
+    drawFeedbackFrame(graphics(), look, [&] { drawBlob(graphics(), s.motion, kProfile, -3.0f, *material_, s.strip); });
     settle(context);
 }
 

@@ -8,7 +8,7 @@
 namespace kelmar {
 
 bool Radial::load() {
-    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_ADD, gpu::cull::None);
+    material_ = feedbackMaterial(services(), kName, texture_.text(), BLEND_ADD, gpu::cull::None);
     return material_ != nullptr;
 }
 
@@ -19,9 +19,9 @@ void Radial::render(const FrameContext& context) {
                             .overlayAlpha = 0.95f,
                             .showScale = 1.0f};
     Shared& s = shared();
-    OffscreenTargets* targets = engine().offscreenTargets();
+    OffscreenTargets* targets = graphics().offscreenTargets();
     drawFeedbackFrame(
-        engine(), look, [&] { drawBlob(engine(), s.motion, kProfile, -2.0f, *material_, s.strip); },
+        graphics(), look, [&] { drawBlob(graphics(), s.motion, kProfile, -2.0f, *material_, s.strip); },
         [&] {
             // Target 0 still holds the picture just shown.
             drawWindow(targets->textures[0].get(), wpos1_, wrot1_, wscl1_);
@@ -37,9 +37,9 @@ void Radial::drawWindow(gpu::Texture* picture, const PropertyHandle& rect, const
     ScreenQuad frame{.destination = {rect.f(0) - 1.0f, rect.f(1) - 1.0f, rect.f(2) + 1.0f, rect.f(3) + 1.0f},
                      .rotation = rotation.vec3(),
                      .scale = scale.vec3()};
-    engine().drawQuad(nullptr, frame);
+    graphics().drawQuad(nullptr, frame);
     frame.destination = {rect.f(0), rect.f(1), rect.f(2), rect.f(3)};
-    engine().drawQuad(picture, frame);
+    graphics().drawQuad(picture, frame);
 }
 
 }  // namespace kelmar

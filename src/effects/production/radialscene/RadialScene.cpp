@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "effects/parts/FeedbackFrame.h"
+#include "gfx/DepthState.h"
 #include "platform/math/Angles.h"
 
 namespace kelmar {
@@ -23,7 +24,7 @@ MeshVertex RadialScene::tunnelPoint(int a, int k, float t, std::uint32_t colour)
 }
 
 bool RadialScene::load() {
-    material_ = feedbackMaterial(engine(), kName, texture_.text(), BLEND_OPAQUE, gpu::cull::None);
+    material_ = feedbackMaterial(services(), kName, texture_.text(), BLEND_OPAQUE, gpu::cull::None);
     Shared& s = shared();
     if (s.indices.empty()) {
         for (int k = 0; k < kDepths; ++k)
@@ -39,7 +40,7 @@ bool RadialScene::load() {
 }
 
 void RadialScene::drawTunnel(float t) {
-    gpu::Device* device = engine().device();
+    gpu::Device* device = graphics().device();
     if (!device) return;
     using gpu::RenderState;
     Shared& s = shared();
@@ -52,26 +53,27 @@ void RadialScene::drawTunnel(float t) {
         }
     }
 
-    engine().pushState();
-    engine().beginScene();
-    engine().setPerspective(0.01f, 10000.0f, static_cast<float>(kPiDouble * (1.0 / 3.0)), 1.3333f);
-    engine().setViewTransform(
-        matrixLookAtLH(Vec3{0.0f, 0.0f, -32.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}));
-    engine().setWorldTransform(matrixIdentity());
-    device->setRenderState(RenderState::ZEnable, gpu::zbuffer::False);
-    device->setRenderState(RenderState::ZFunc, gpu::cmp::Always);
-    device->setRenderState(RenderState::ZWriteEnable, 0);
+    graphics().pushState();
+    graphics().beginScene();
+    graphics().setCamera({.eye = {0.0f, 0.0f, -32.0f},
+                          .target = {0.0f, 0.0f, 0.0f},
+                          .fov = static_cast<float>(kPiDouble * (1.0 / 3.0)),
+                          .aspect = 1.3333f,
+                          .nearPlane = 0.01f,
+                          .farPlane = 10000.0f});
+    graphics().setWorldTransform(matrixIdentity());
+    applyDepthState(*device, DepthState::ignored());
     device->setRenderState(RenderState::Clipping, 1);
     device->setRenderState(RenderState::Lighting, 0);
     device->setRenderState(RenderState::ShadeMode, gpu::shade::Gouraud);
     device->setRenderState(RenderState::FogEnable, 0);
     device->setVertexFormat(kMeshVertexFormat);
-    material_->apply(matrixIdentity());
+    material_->apply(*device, matrixIdentity());
     device->drawIndexedPrimitiveUP(gpu::PrimitiveType::TriangleList, 0, static_cast<std::uint32_t>(s.vertices.size()),
                                    static_cast<std::uint32_t>(s.indices.size() / 3), s.indices.data(),
                                    gpu::Format::Index16, s.vertices.data(), sizeof(MeshVertex));
-    engine().endScene();
-    engine().popState();
+    graphics().endScene();
+    graphics().popState();
 }
 
 void RadialScene::render(const FrameContext& context) {
@@ -80,7 +82,7 @@ void RadialScene::render(const FrameContext& context) {
                             .freshClear = 1,  // the tunnel needs no depth
                             .overlayAlpha = 0.95f,
                             .showScale = 1.0f};
-    drawFeedbackFrame(engine(), look, [&] { drawTunnel(context.time); });
+    drawFeedbackFrame(graphics(), look, [&] { drawTunnel(context.time); });
 }
 
 }  // namespace kelmar

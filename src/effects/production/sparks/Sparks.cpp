@@ -50,7 +50,7 @@ void Sparks::render(const FrameContext& context) {
         const std::optional<float> shown = flare.scaleAt(t);
         if (!shown) continue;
         const float scale = *shown;
-        engine().drawQuad(flareTexture_.get(),
+        graphics().drawQuad(flareTexture_.get(),
                           {.destination = {flare.x, flare.y, flare.x + kFlareSide, flare.y + kFlareSide},
                            .rotation = {0.0f, 0.0f, flare.angle},
                            .scale = {scale, scale, scale},

@@ -11,6 +11,8 @@ bool Sphere::load() {
 
 void Sphere::frameUpdate(const FrameContext&) { look_.update(*scene_); }
 
-void Sphere::render(const FrameContext& context) { look_.render(*scene_, context); }
+void Sphere::render(const FrameContext& context) {
+    if (const std::optional<DrawContext> draw = drawContext()) look_.render(*draw, *scene_, context);
+}
 
 }  // namespace kelmar

@@ -32,7 +32,7 @@ public:
     Scene* scene() const { return scene_.get(); }
 
 private:
-    void drawSwirl(float sceneTime);
+    void drawSwirl(const DrawContext& draw, float sceneTime);
 
     SphereScene look_{*this};
     PropertyHandle swirlTexture_ = handle("swirltexture");

@@ -22,8 +22,8 @@ public:
     using Effect::Effect;
 
     void render(const FrameContext& context) override { settle(context); }
-    void settle(const FrameContext&) override { engine().setViewPreMatrix(matrixTranslation(0.0f, 0.0f, zoom_.f())); }
-    void rewind() override { engine().setViewPreMatrix(matrixIdentity()); }
+    void settle(const FrameContext&) override { graphics().setViewPreMatrix(matrixTranslation(0.0f, 0.0f, zoom_.f())); }
+    void rewind() override { graphics().setViewPreMatrix(matrixIdentity()); }
 
 private:
     PropertyHandle zoom_ = handle("zoom");

@@ -89,8 +89,10 @@ void Wobbler::settle(const FrameContext& context) {
 }
 
 void Wobbler::render(const FrameContext& context) {
+    const std::optional<DrawContext> draw = drawContext();
+    if (!draw) return;
     FrameContext sceneContext = context;
-    scene_->render(sceneContext);
+    scene_->render(*draw, sceneContext);
 }
 
 }  // namespace kelmar
