@@ -35,7 +35,7 @@ function(kelmar_gzip source target)
 endfunction()
 
 set(packaging_files)
-foreach(program kelmar kelmar-pack kelmar-inspect)
+foreach(program kelmar kelmar-pack kelmar-inspect kelmar-contactsheet)
   configure_file(${packaging_source}/man/${program}.1.in ${packaging_build}/man/${program}.1 @ONLY)
   kelmar_gzip(${packaging_build}/man/${program}.1 ${packaging_build}/man/${program}.1.gz)
   list(APPEND packaging_files ${packaging_build}/man/${program}.1.gz)

@@ -155,6 +155,20 @@ Read readPlayerOption(const Option& option, CommandLine& out) {
         if (!option.value(v)) return Read::Failed;
         if (!parseSeconds(v, s) || s < 0.0f) return done(option.bad(v));
         out.start = s;
+    } else if (arg == "--loop") {
+        PlaybackRange range;
+        std::string to;
+        if (!option.value(v) || !option.value(to)) {
+            option.error = "--loop needs two values: FROM TO";
+            return Read::Failed;
+        }
+        if (!parseSpanSeconds(v, range.from)) return done(option.bad(v));
+        if (!parseSpanSeconds(to, range.to)) return done(option.bad(to));
+        if (!(range.to > range.from)) {
+            option.error = "--loop " + v + " " + to + ": the range's end must come after its start";
+            return Read::Failed;
+        }
+        out.loop = range;
     } else {
         return Read::NotMine;
     }
@@ -215,6 +229,14 @@ Read readHeadlessOption(const Option& option, HeadlessRequest& run) {
 // any) into `out`; false with `error` when they do not fit together.
 bool finishHeadlessRun(HeadlessRequest& run, CommandLine& out, std::string& error) {
     FrameSpan& span = run.capture.span;
+    if (out.loop && (run.captureGiven || run.videoGiven || run.timedemoGiven)) {
+        error = "--loop plays live: it cannot be combined with --capture, --video or --timedemo";
+        return false;
+    }
+    if (out.loop && out.start) {
+        error = "--start and --loop both say where playback begins: give one";
+        return false;
+    }
     if (run.replaceGiven && !run.captureGiven) {
         error = "--replace only applies with --capture DIR";
         return false;
@@ -301,6 +323,7 @@ const char* usageText() {
            "  --script NAME           another demo script (default media/zelmo.xml)\n"
            "  --music NAME            another soundtrack (default media/zelmo.mp3)\n"
            "  --start SECONDS         begin playback there\n"
+           "  --loop FROM TO          play from FROM to TO over and over (authoring)\n"
            "  --capture DIR --fps N [--from S] [--to S] [--size WxH] [--video FILE.mp4] [--replace]\n"
            "                          render frames and soundtrack headless into DIR; a DIR\n"
            "                          holding frames is refused unless --replace removes them\n"
@@ -315,7 +338,7 @@ const char* usageText() {
            "  --supersample N         with --capture, --video or --timedemo: draw each frame\n"
            "                          N times wider and higher (2 or 3) and reduce it\n"
            "  --list-effects          every registered effect with its properties\n"
-           "                          (name, type, components, default)\n"
+           "                          (name, type, components, default, unit or choices)\n"
            "  --help                  this text\n"
            "  --version               the player's version\n"
            "While playing: F1/F2 seek back/forward, F3 or the middle button pause,\n"

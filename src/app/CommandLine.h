@@ -49,6 +49,7 @@ struct CommandLine {
     std::optional<std::string> script;
     std::optional<std::string> music;
     std::optional<float> start;
+    std::optional<PlaybackRange> loop;  // --loop FROM TO: live playback only
     std::optional<int> multisample;  // --msaa: 1, 2, 4 or 8 samples per pixel
     std::optional<int> supersample;  // --supersample: 1, 2 or 3 (headless runs only)
     std::optional<CaptureOptions> capture;
@@ -60,6 +61,7 @@ struct CommandLine {
 // ignored any other command line. False with a message for a malformed or
 // unknown long option, a capture option without --capture, or a capture span
 // that holds no frame. With --capture, --start is where the capture begins.
+// --loop is refused with a headless run and with --start.
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // Seconds as a user writes them on the command line ("12.5"), for messages.

@@ -1,5 +1,6 @@
 #include "app/DemoApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -156,10 +157,19 @@ void DemoApp::drawLoadingScreen(float barRight) {
 void DemoApp::run() {
     startPlayback();
     if (settings_.startTime != 0.0f) setClock(settings_.startTime);
+    const std::optional<PlaybackRange>& loop = settings_.loop;
+    const float end = loop ? std::min(loop->to, showLength()) : showLength();
     while (!quitRequested()) {
         frame();
         present();
-        if (clockValue() >= showLength()) requestQuit();
+        if (clockValue() < end) continue;
+        if (!loop) {
+            requestQuit();
+        } else if (playing()) {
+            // Back to the range's start as a seek goes there, so every pass
+            // shows what the first one showed.
+            setClock(loop->from);
+        }
     }
 }
 

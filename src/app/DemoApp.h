@@ -29,7 +29,8 @@ public:
     // makes the off-screen targets. False with one line on standard error on
     // any failure; without a loading picture the bar is drawn on black.
     bool initDemo();
-    // Plays until the show's end or a quit request.
+    // Plays until the show's end or a quit request; with a loop in the
+    // settings, the range over and over until a quit request.
     void run();
     // The music the show plays (the script's volume effects set its
     // loudness). Sound starts silent and only a volume effect raises it, so

@@ -8,6 +8,13 @@
 
 namespace kelmar {
 
+namespace {
+
+// The default column's width; what a property means follows it.
+constexpr std::size_t kDefaultWidth = 17;
+
+}  // namespace
+
 std::string propertyTypeName(std::int32_t type) {
     if (type & PROP_FILE) return "file";
     if (type & PROP_COLOR) return "colour";
@@ -28,7 +35,12 @@ std::string effectListing(const EffectType& type) {
         char line[256];
         std::snprintf(line, sizeof line, "  %-16s %-9s %2u  ", decl.name, propertyTypeName(decl.type).c_str(),
                       static_cast<unsigned>(decl.count));
-        out += line + defaultText + "\n";
+        out += line + defaultText;
+        if (const std::string meaning = decl.meaning.describe(); !meaning.empty()) {
+            out.append(defaultText.size() < kDefaultWidth ? kDefaultWidth - defaultText.size() : 1, ' ');
+            out += meaning;
+        }
+        out += "\n";
     }
     return out;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The table `kelmar --list-effects` prints: every registered effect in
 // registration order, each name on a line of its own followed by one indented
-// line per property: name, type, components, default. The README's effect
-// reference quotes it effect by effect.
+// line per property: name, type, components, default and, where the table
+// declares it, what the numbers mean (unit, choices, range). The README's
+// effect reference quotes it effect by effect.
 
 #include <cstdint>
 #include <string>

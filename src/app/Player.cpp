@@ -33,6 +33,10 @@ void applyCommandLine(const CommandLine& cl, Settings& s) {
     if (cl.script) s.scriptFile = *cl.script;
     if (cl.music) s.musicFile = *cl.music;
     if (cl.start) s.startTime = *cl.start;
+    if (cl.loop) {
+        s.loop = cl.loop;
+        s.startTime = cl.loop->from;
+    }
     if (cl.multisample) s.multisample = *cl.multisample;
     if (cl.supersample) s.supersample = *cl.supersample;
     if (const char* password = std::getenv("KELMAR_PASSWORD")) s.archivePassword = password;
@@ -92,10 +96,12 @@ int runPlayer(const std::vector<std::string>& args) {
     if (!app->readScript()) return 1;
     const float begin = cl.capture    ? cl.capture->span.from
                         : cl.timedemo ? cl.timedemo->from
+                        : cl.loop     ? cl.loop->from
                                       : cl.start.value_or(0.0f);
     if (begin >= app->showLength()) {
-        std::fprintf(stderr, "kelmar: %s %s is beyond the show's end (%s s)\n", cl.start ? "--start" : "--from",
-                     secondsText(begin).c_str(), secondsText(app->showLength()).c_str());
+        const char* option = cl.loop ? "--loop" : cl.start ? "--start" : "--from";
+        std::fprintf(stderr, "kelmar: %s %s is beyond the show's end (%s s)\n", option, secondsText(begin).c_str(),
+                     secondsText(app->showLength()).c_str());
         return 1;
     }
     if (cl.capture) return runCapture(*app, *cl.capture);

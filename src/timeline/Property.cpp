@@ -7,8 +7,8 @@
 
 namespace kelmar {
 
-Property::Property(std::string name, std::int32_t type, std::uint32_t count)
-    : name_(std::move(name)), type_(type), count_(count) {
+Property::Property(std::string name, std::int32_t type, std::uint32_t count, PropertyMeaning meaning)
+    : name_(std::move(name)), type_(type), count_(count), meaning_(meaning) {
     if (kind() == PROP_INT) ints_.assign(count, 0);
     if (kind() == PROP_FLOAT) floats_.assign(count, 0.0f);
 }
@@ -34,6 +34,10 @@ void Property::setText(const char* text) {
             floats_[component] = parseFloatC(field);
         ++component;
     }
+}
+
+float Property::stored(float value) const {
+    return kind() == PROP_INT ? static_cast<float>(saturatingCast<std::int32_t>(value)) : value;
 }
 
 void Property::update(float time) {
@@ -74,8 +78,8 @@ std::string_view Property::textValue() const {
 }
 
 Property* PropertySet::declare(std::string name, std::int32_t type, std::uint32_t count,
-                               const char* defaultText) {
-    auto property = makeRef<Property>(std::move(name), type, count);
+                               const char* defaultText, PropertyMeaning meaning) {
+    auto property = makeRef<Property>(std::move(name), type, count, meaning);
     property->setText(defaultText);
     properties_.push_back(property);
     return property.get();

@@ -11,6 +11,7 @@
 
 #include "base/Channel.h"
 #include "base/RefObject.h"
+#include "timeline/PropertyMeaning.h"
 
 namespace kelmar {
 
@@ -31,17 +32,23 @@ struct PropertyDecl {
     std::int32_t type;
     std::uint32_t count;
     const char* defaultText;
+    PropertyMeaning meaning = {};
 };
 
 class Property : public RefObject {
 public:
-    Property(std::string name, std::int32_t type, std::uint32_t count);
+    Property(std::string name, std::int32_t type, std::uint32_t count, PropertyMeaning meaning = {});
 
     const std::string& name() const { return name_; }
     std::int32_t type() const { return type_; }
     std::int32_t kind() const { return type_ & 3; }
     std::uint32_t count() const { return count_; }
     bool isNumeric() const { return kind() == PROP_INT || kind() == PROP_FLOAT; }
+    const PropertyMeaning& meaning() const { return meaning_; }
+    // `value`, as a script or a key gives it, as the property holds it (an
+    // integer property truncates it), and whether the meaning names that.
+    float stored(float value) const;
+    bool admits(float value) const { return meaning_.admits(stored(value)); }
 
     // Stores a copy of the text (none drops it); for the numeric kinds the
     // comma-separated fields then set the components in order, empty fields
@@ -72,6 +79,7 @@ private:
     std::string name_;
     std::int32_t type_;
     std::uint32_t count_;
+    PropertyMeaning meaning_;
     std::optional<std::string> text_;
     Ref<Channel> channel_;
     std::vector<std::int32_t> ints_;
@@ -82,8 +90,11 @@ private:
 class PropertySet {
 public:
     // Creates a property, applies the default text and appends it.
-    Property* declare(std::string name, std::int32_t type, std::uint32_t count, const char* defaultText);
-    Property* declare(const PropertyDecl& decl) { return declare(decl.name, decl.type, decl.count, decl.defaultText); }
+    Property* declare(std::string name, std::int32_t type, std::uint32_t count, const char* defaultText,
+                      PropertyMeaning meaning = {});
+    Property* declare(const PropertyDecl& decl) {
+        return declare(decl.name, decl.type, decl.count, decl.defaultText, decl.meaning);
+    }
     // The first property with that name ignoring ASCII case, or none.
     Property* find(std::string_view name) const;
     Property* get(std::size_t position) const { return properties_[position].get(); }

@@ -200,8 +200,15 @@ void ScriptLoader::readProperty(const tinyxml2::XMLElement& element, Context& co
     const tinyxml2::XMLAttribute* attribute = element.FirstAttribute();
     if (!attribute) return;
     context.propertyName = attribute->Name();
-    if (Property* property = context.instance->properties().find(context.propertyName))
+    context.valueReported = false;
+    if (Property* property = context.instance->properties().find(context.propertyName)) {
         property->setText(attribute->Value());
+        if (property->isNumeric()) {
+            std::vector<float> values(property->count());
+            for (std::uint32_t i = 0; i < property->count(); ++i) values[i] = property->getFloat(i);
+            checkValues(element, context, values.data(), property->count());
+        }
+    }
     for (auto* e = element.FirstChildElement(); e; e = e->NextSiblingElement())
         if (isElement(*e, "keyframe")) readKeyframe(*e, context);
 }
@@ -258,7 +265,27 @@ void ScriptLoader::readKey(const tinyxml2::XMLElement& element, Context& context
             key->values[component++] = parseFloatC(field);
         }
     }
+    checkValues(element, context, key->values.data(), count);
     channel.addKey(key);
+}
+
+void ScriptLoader::checkValues(const tinyxml2::XMLElement& element, Context& context, const float* values,
+                               std::uint32_t count) {
+    if (context.valueReported) return;
+    const Property* property = context.instance->properties().find(context.propertyName);
+    if (!property || !property->isNumeric()) return;
+    for (std::uint32_t i = 0; i < std::min(count, property->count()); ++i) {
+        if (property->admits(values[i])) continue;
+        const float value = property->stored(values[i]);
+        // An integer in all its digits.
+        const int digits = property->kind() == PROP_INT ? 10 : 6;
+        std::fprintf(stderr, "%s:%d: %s \"%s\" is %.*g, outside %s; it is used as given\n",
+                     printableName(includeStack_.back()).c_str(), element.GetLineNum(),
+                     context.instance->effectType().name(), property->name().c_str(), digits,
+                     static_cast<double>(value), property->meaning().describe().c_str());
+        context.valueReported = true;
+        return;
+    }
 }
 
 void ScriptLoader::runPostLoadPass() {

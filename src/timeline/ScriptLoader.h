@@ -51,6 +51,7 @@ private:
         EffectInstance* instance = nullptr;
         std::string propertyName;
         Channel* channel = nullptr;
+        bool valueReported = false;  // a value of this property element was said to be outside its meaning
     };
 
     // Reads one script file into the timeline, includes too; no media load.
@@ -61,6 +62,9 @@ private:
     void readProperty(const tinyxml2::XMLElement& element, Context& context);
     void readKeyframe(const tinyxml2::XMLElement& element, Context& context);
     void readKey(const tinyxml2::XMLElement& element, Context& context);
+    // One line, the first time in a property element, when `values` hold
+    // one the property's meaning does not name; the effect still gets it.
+    void checkValues(const tinyxml2::XMLElement& element, Context& context, const float* values, std::uint32_t count);
     void runPostLoadPass();
 
     Engine& engine_;

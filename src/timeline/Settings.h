@@ -4,9 +4,16 @@
 // the setup dialog change them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kelmar {
+
+// A stretch of the show, in seconds: from is before to.
+struct PlaybackRange {
+    float from = 0.0f;
+    float to = 0.0f;
+};
 
 struct Settings {
     int displayEntry = -1;  // -1: choose automatically
@@ -35,6 +42,9 @@ struct Settings {
     std::string scriptFile;
     // Where playback begins, in seconds.
     float startTime = 0.0f;
+    // Authoring: live playback goes back to `from` whenever it reaches `to`
+    // (or the show's end, if sooner), instead of ending.
+    std::optional<PlaybackRange> loop;
 };
 
 // The engine's own defaults.

@@ -44,6 +44,11 @@ TEST(CommandLine, LongOptions) {
     EXPECT_TRUE(parse({"--list-effects"}).listEffects);
     EXPECT_FALSE(c.version);
     EXPECT_TRUE(parse({"--version"}).version);
+    EXPECT_FALSE(c.loop.has_value());
+    const CommandLine loop = parse({"--media-dir", "m", "--loop", "12.5", "20"});
+    ASSERT_TRUE(loop.loop.has_value());
+    EXPECT_EQ(loop.loop->from, 12.5f);
+    EXPECT_EQ(loop.loop->to, 20.0f);
 
     const CommandLine capture =
         parse({"--capture", "out", "--fps", "30", "--from", "10", "--to", "11", "--size", "1920x1080"});
@@ -118,6 +123,14 @@ TEST(CommandLine, CaptureOptionsAndSpansThatWouldDoNothingAreRefused) {
         {{"--capture", "o", "--fps", "2", "--start", "7", "--to", "6.5"}, "--to 6.5 must be after --from 7"},
         {{"--capture", "o", "--fps", "2", "--start", "1", "--from", "1"}, "--start and --from both"},
         {{"--start", "-1"}, "not a valid value: -1"},
+        {{"--loop", "5"}, "--loop needs two values: FROM TO"},
+        {{"--loop", "5", "5"}, "--loop 5 5: the range's end must come after its start"},
+        {{"--loop", "8", "2"}, "--loop 8 2: the range's end must come after its start"},
+        {{"--loop", "-1", "2"}, "--loop: not a valid value: -1"},
+        {{"--loop", "1", "soon"}, "--loop: not a valid value: soon"},
+        {{"--loop", "1", "2", "--start", "1"}, "--start and --loop both"},
+        {{"--loop", "1", "2", "--capture", "o", "--fps", "2"}, "--loop plays live"},
+        {{"--timedemo", "--loop", "1", "2"}, "--loop plays live"},
         {{"--capture", "o", "--fps", "2", "--from", "-1"}, "not a valid value: -1"},
         {{"--msaa", "3"}, "--msaa 3: samples per pixel are 1 (none), 2, 4 or 8"},
         {{"--msaa", "16"}, "--msaa 16: samples per pixel are 1 (none), 2, 4 or 8"},

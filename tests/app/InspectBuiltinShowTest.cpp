@@ -33,5 +33,20 @@ TEST(InspectBuiltinShow, ListsEveryEffectOfTheScriptAndSkipsNone) {
     EXPECT_EQ(countMatches(run.out, std::regex("\"id\":")), placed);
 }
 
+// The shows this project ships give every property a value its table
+// admits: a line saying otherwise means the table's range is wrong, or the
+// show is.
+TEST(InspectBuiltinShow, TheShippedShowsGiveNoValueOutsideWhatTheirPropertiesMean) {
+    for (const fs::path& script : {fs::path(KELMAR_BINARY_DIR) / "production/media/zelmo.xml",
+                                   fs::path(KELMAR_SOURCE_DIR) / "examples/first-production/media/zelmo.xml"}) {
+        SCOPED_TRACE(script.string());
+        const TempDir work;
+        const ProgramRun run = runProgram(inspectTool(), {script.string()}, work);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err.find("it is used as given"), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find("\"missing\":[]"), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace kelmar::test

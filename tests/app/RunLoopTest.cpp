@@ -148,5 +148,82 @@ TEST_F(AppTest, F4WritesTheShowsPictureAtTheWindowsSize) {
     }
 }
 
+// A phase that grows with every step it is drawn or settled with (as a
+// spinning effect's does) and goes back to 0 on rewind. It records the phase
+// it draws with, and asks the player to quit after a number of frames.
+class PhaseInstance : public EffectInstance {
+public:
+    using EffectInstance::EffectInstance;
+    void settle(const FrameContext& context) override { phase += context.delta; }
+    void rewind() override { phase = 0.0f; }
+    float phase = 0.0f;
+};
+
+class PhaseRecorder : public EffectType {
+public:
+    PhaseRecorder(Engine& engine, std::vector<float>& phases, std::size_t frames)
+        : EffectType(engine), phases_(phases), frames_(frames) {}
+    const char* name() const override { return "phase"; }
+    Ref<EffectInstance> createInstance() override { return makeRef<PhaseInstance>(*this); }
+    void render(const FrameContext* context, EffectInstance* instance) override {
+        auto& phased = static_cast<PhaseInstance&>(*instance);
+        phases_.push_back(phased.phase);
+        phased.settle(*context);
+        if (phases_.size() == frames_) engine().requestQuit();
+    }
+
+private:
+    std::vector<float>& phases_;
+    std::size_t frames_;
+};
+
+struct LoopCase {
+    const char* what;
+    double step;
+    PlaybackRange loop;
+    float showLength;
+    std::vector<float> clocks;  // of the frames drawn, over three passes
+};
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.what; }
+
+class LoopTest : public AppTest, public ::testing::WithParamInterface<LoopCase> {};
+
+TEST_P(LoopTest, PlaysTheRangeOverAndOverEachPassAsTheFirst) {
+    const LoopCase& c = GetParam();
+    std::vector<float> phases;
+    auto layer = makeRef<Layer>();
+    layer->end = 1000.0f;
+    auto recorder = makeRef<PhaseRecorder>(*app_, phases, c.clocks.size());
+    auto instance = recorder->createInstance();
+    instance->end = 1000.0f;
+    layer->addInstance(instance);
+    app_->addLayer(layer);
+
+    timer_->setStep(c.step);
+    app_->setShowLength(c.showLength);
+    app_->settings().loop = c.loop;
+    app_->settings().startTime = c.loop.from;
+    app_->run();
+
+    ASSERT_EQ(drawn_.size(), c.clocks.size());
+    for (std::size_t i = 0; i < c.clocks.size(); ++i) EXPECT_NEAR(drawn_[i], c.clocks[i], 1e-5f) << i;
+    // The lasting phase is settled back as a seek settles it: every pass
+    // draws with the phases of the first, which start where a straight run
+    // leaves the phase at the range's start.
+    const std::size_t pass = c.clocks.size() / 3;
+    ASSERT_EQ(phases.size(), c.clocks.size());
+    for (std::size_t i = pass; i < phases.size(); ++i) EXPECT_EQ(phases[i], phases[i % pass]) << i;
+    EXPECT_NEAR(phases[0], c.loop.from, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, LoopTest,
+    ::testing::Values(
+        LoopCase{"from the middle", 0.5, {2.0f, 4.0f}, 10.0f, {2, 2.5, 3, 3.5, 2, 2.5, 3, 3.5, 2, 2.5, 3, 3.5}},
+        // The step past the end is dropped: the range starts again exactly.
+        LoopCase{"from the start", 0.4, {0.0f, 1.0f}, 10.0f, {0, 0.4f, 0.8f, 0, 0.4f, 0.8f, 0, 0.4f, 0.8f}},
+        LoopCase{"past the show's end", 0.5, {8.0f, 20.0f}, 9.0f, {8, 8.5, 8, 8.5, 8, 8.5}}));
+
 }  // namespace
 }  // namespace kelmar::test

@@ -16,8 +16,8 @@ class Tint final : public Effect<Tint> {
 public:
     static constexpr const char* kName = "tint";
     static constexpr PropertyDecl kProperties[] = {
-        {"color", kColourProperty, 4, "0,0,0,1"},
-        {"fail", kIntProperty, 1, "0"},
+        {"color", kColourProperty, 4, "0,0,0,1", vocabulary::kUnitInterval},
+        {"fail", kIntProperty, 1, "0", vocabulary::kSwitch},
     };
     struct Shared {
         int renders = 0;

@@ -275,8 +275,12 @@ TEST_F(TextWriterTest, AnEndlessTrailIsCutInOneLine) {
     load(R"(<effect id="textwriter" end="10"><property fontscript="font.xml"/><property text="A"/>
             <property scale="0.01,0.01,0.01"/><property blur="2000000000"/></effect>)");
     drawAt(1.0f);
+    drawAt(1.5f);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "textwriter: a trail of 1999999999 copies is cut to 256\n");
+    // The load says the value is past the table's range, the first frame what is drawn of it.
+    EXPECT_EQ(said,
+              "show.xml:2: textwriter \"blur\" is 2000000000, outside 0 to 257 trail steps; it is used as given\n"
+              "textwriter: a trail of 1999999999 copies is cut to 256\n");
     EXPECT_EQ(callsOf(writer(0)), static_cast<std::uint64_t>(TextWriter::kMaxTrailCopies));
 }
 

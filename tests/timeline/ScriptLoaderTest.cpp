@@ -15,12 +15,19 @@
 namespace kelmar {
 namespace {
 
+constexpr NamedValue kProbeBlends[] = {{0, "opaque"}, {1, "add"}};
+constexpr NamedValue kProbeBits[] = {{1, "picture"}, {2, "depth"}};
+
 class ProbeInstance : public EffectInstance {
 public:
     explicit ProbeInstance(EffectType& type) : EffectInstance(type) {
         properties().declare("color", PROP_FLOAT | PROP_COLOR, 4, "0,0,0,0");
         properties().declare("value", PROP_FLOAT, 3, "0,0,0");
         properties().declare("file", PROP_TEXT | PROP_FILE, 0, "");
+        properties().declare("tint", PROP_FLOAT | PROP_COLOR, 2, "0,0", {.low = 0.0f, .high = 1.0f});
+        properties().declare("blend", PROP_INT, 1, "0", {.choices = kProbeBlends});
+        properties().declare("clear", PROP_INT, 1, "1", {.choices = kProbeBits, .flags = true});
+        properties().declare("angle", PROP_FLOAT, 1, "0", {.unit = "degrees"});
     }
     bool load() override {
         ++loads;
@@ -310,6 +317,51 @@ TEST(ScriptLoader, SelfIncludeEnds) {
     EXPECT_TRUE(engine.loadScript("loop.xml"));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(engine.layerCount(), 1u);
+}
+
+TEST(ScriptLoader, AValueOutsideWhatThePropertyMeansCostsOneLineAndIsUsedAsGiven) {
+    const struct {
+        const char* property;  // the property element, from line 2 of the script
+        std::string line;      // what standard error says
+        const char* name;
+        float used;            // the first component after loading (a keyframe's: its last key)
+    } cases[] = {
+        {R"(<property tint="0.5,1"/>)", "", "tint", 0.5f},
+        {R"(<property tint="0.5,1.25"/>)", "s.xml:2: image \"tint\" is 1.25, outside 0 to 1; it is used as given\n",
+         "tint", 0.5f},
+        {R"(<property tint="-1"/>)", "s.xml:2: image \"tint\" is -1, outside 0 to 1; it is used as given\n", "tint",
+         -1.0f},
+        {R"(<property blend="1"/>)", "", "blend", 1.0f},
+        {R"(<property blend="1.7"/>)", "", "blend", 1.0f},  // an integer property reads 1
+        {R"(<property blend="3"/>)",
+         "s.xml:2: image \"blend\" is 3, outside 0 opaque, 1 add; it is used as given\n", "blend", 3.0f},
+        {R"(<property clear="3"/>)", "", "clear", 3.0f},
+        {R"(<property clear="4"/>)",
+         "s.xml:2: image \"clear\" is 4, outside any sum of 1 picture, 2 depth; it is used as given\n", "clear", 4.0f},
+        {R"(<property angle="-720"/>)", "", "angle", -720.0f},  // a unit alone bounds nothing
+        {R"(<property value="1e9"/>)", "", "value", 1e9f},      // nor does a table that says nothing
+        // Keys: the first one outside, at its line, and only one line for the element.
+        {"<property tint=\"0\">\n<keyframe channels=\"1\">\n<key time=\"0\" channel=\"1\"/>\n"
+         "<key time=\"1\" channel=\"2\"/>\n<key time=\"2\" channel=\"3\"/>\n</keyframe></property>",
+         "s.xml:5: image \"tint\" is 2, outside 0 to 1; it is used as given\n", "tint", 3.0f},
+        {"<property blend=\"0\"><keyframe channels=\"1\"><key time=\"0\" channel=\"1.9\"/></keyframe></property>",
+         "", "blend", 1.0f},
+        // Both the text and a key outside: still one line, the text's.
+        {"<property blend=\"5\"><keyframe channels=\"1\"><key time=\"0\" channel=\"7\"/></keyframe></property>",
+         "s.xml:2: image \"blend\" is 5, outside 0 opaque, 1 add; it is used as given\n", "blend", 7.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        ScriptEngine engine;
+        engine.files["s.xml"] = std::string("<demo><layer end=\"9\"><effect id=\"image\" end=\"9\">\n") + c.property +
+                                "\n</effect></layer></demo>";
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(engine.loadScript("s.xml"));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        Property& property = *engine.instance(0, 0).properties().find(c.name);
+        property.update(5.0f);
+        EXPECT_EQ(property.getFloat(0), c.used);
+    }
 }
 
 }  // namespace

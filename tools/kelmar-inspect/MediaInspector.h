@@ -19,7 +19,8 @@ struct MediaFile {
 };
 
 // Writes the summary of `file` as one JSON object; false with the reason in
-// `error` when the engine could not read it.
+// `error` when the engine could not read it. A summary written before a
+// false (a script whose media are missing) is complete and is printed too.
 using Inspector = bool (*)(const MediaFile& file, JsonWriter& json, std::string& error);
 
 // The inspector for the file name's extension (any letter case), or null.
@@ -58,9 +59,13 @@ bool inspectXml(const MediaFile& file, JsonWriter& json, std::string& error);
 // cells in code order.
 bool inspectFontScript(const MediaFile& file, JsonWriter& json, std::string& error);
 
-// Demo scripts, loaded as the player loads them with the built-in effects:
-// {"kind":"script","layers":[{"start","end","effects":[{"id","start","end",
-// "properties":{name: text}}]}],"skipped":[unknown effect ids]}.
+// Demo scripts, loaded as the player loads them with every effect it knows
+// and its media from the production folder (the folder above the nearest
+// "media" folder holding the script, else the script's own), wherever the
+// tool runs: {"kind":"script","layers":[{"start","end","effects":[{"id",
+// "start","end","properties":{name: text}}]}],"skipped":[unknown effect ids],
+// "missing":[media names the script or its effects name that are not
+// there]}; false when some are missing.
 bool inspectScript(const MediaFile& file, JsonWriter& json, std::string& error);
 
 // DirectX .x models: {"kind":"x","format":"text"|"binary"|"compressed text"|

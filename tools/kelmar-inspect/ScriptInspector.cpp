@@ -1,6 +1,8 @@
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "MediaInspector.h"
 #include "base/Text.h"
@@ -11,22 +13,64 @@ namespace kelmar::inspect {
 
 namespace {
 
-// The engine as the player has it, with the inspected bytes as the script;
-// included files are read from disk.
+namespace fs = std::filesystem;
+
+// The engine as the player has it with --media-dir set to the production
+// folder, the inspected bytes as the script. It remembers every media name
+// the script and its effects asked for and could not have.
 class InspectingEngine : public Engine {
 public:
-    explicit InspectingEngine(const MediaFile& file) : file_(file) { registerAllEffects(*this); }
+    InspectingEngine(const MediaFile& file, const fs::path& production) : file_(file) {
+        fileSystem()->setMediaDirectory(production.string());
+        registerAllEffects(*this);
+    }
     bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
         if (name == file_.name) {
             bytes.assign(file_.bytes.begin(), file_.bytes.end());
             return true;
         }
-        return Engine::readMediaFile(name, bytes, problem);
+        if (Engine::readMediaFile(name, bytes, problem)) return true;
+        missing(name);
+        return false;
     }
+    // Pictures are not decoded here (there is no device to hold them), so
+    // the file properties are looked up one by one.
+    void checkFileProperties() {
+        for (std::size_t l = 0; l < layerCount(); ++l) {
+            const Layer& layer = *layerAt(l);
+            for (std::size_t i = 0; i < layer.instanceCount(); ++i) {
+                const PropertySet& properties = layer.instanceAt(i)->properties();
+                for (std::size_t p = 0; p < properties.count(); ++p) {
+                    const Property& property = *properties.get(p);
+                    const std::string_view name = property.textValue();
+                    if (!(property.type() & PROP_FILE) || name.empty()) continue;
+                    if (!fileSystem()->createStream()->open(std::string(name).c_str(), OpenExisting | AccessRead))
+                        missing(std::string(name));
+                }
+            }
+        }
+    }
+    const std::vector<std::string>& missingNames() const { return missing_; }
 
 private:
+    void missing(const std::string& name) {
+        if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
+    }
+
     const MediaFile& file_;
+    std::vector<std::string> missing_;
 };
+
+// Where the script's media names start, wherever the tool runs: a
+// production keeps its scripts in its media/ folder (media/zelmo.xml names
+// media/font.xml), so the folder above the nearest "media" folder holding
+// the script; a script in no such folder names its media from its own.
+fs::path productionFolder(const std::string& scriptPath) {
+    const fs::path folder = fs::absolute(scriptPath).lexically_normal().parent_path();
+    for (fs::path at = folder; at.has_relative_path(); at = at.parent_path())
+        if (equalsIgnoreCase(at.filename().string(), "media")) return at.parent_path();
+    return folder;
+}
 
 // Effect ids the engine does not know, in document order (the top-level
 // file only).
@@ -49,12 +93,14 @@ std::vector<std::string> unknownIds(const MediaFile& file, const Engine& engine)
 }  // namespace
 
 bool inspectScript(const MediaFile& file, JsonWriter& json, std::string& error) {
-    InspectingEngine engine(file);
+    const fs::path production = productionFolder(file.name);
+    InspectingEngine engine(file, production);
     // The loader explains a failure on standard error itself.
     if (!engine.loadScript(file.name)) {
         error = "not a readable demo script";
         return false;
     }
+    engine.checkFileProperties();
     json.beginObject().key("kind").value("script").key("layers").beginArray();
     for (std::size_t l = 0; l < engine.layerCount(); ++l) {
         const Layer& layer = *engine.layerAt(l);
@@ -82,8 +128,17 @@ bool inspectScript(const MediaFile& file, JsonWriter& json, std::string& error) 
     }
     json.endArray().key("skipped").beginArray();
     for (const std::string& id : unknownIds(file, engine)) json.value(id);
+    json.endArray().key("missing").beginArray();
+    for (const std::string& name : engine.missingNames()) json.value(name);
     json.endArray().endObject();
-    return true;
+
+    if (engine.missingNames().empty()) return true;
+    error = "named media not found under " + production.string() + ": ";
+    for (const std::string& name : engine.missingNames()) {
+        if (&name != &engine.missingNames().front()) error += ", ";
+        error += name;
+    }
+    return false;
 }
 
 }  // namespace kelmar::inspect

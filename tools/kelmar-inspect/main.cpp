@@ -1,5 +1,6 @@
 // kelmar-inspect FILE [--at TIMES] [--triangles]: prints one JSON object
-// summarising a media file as the engine reads it. Any failure is one line on standard error and exit code 2.
+// summarising a media file as the engine reads it. Any failure is one line on standard error and exit code 2
+// (after the summary, for a demo script whose named media are missing).
 
 #include <cstdio>
 #include <filesystem>
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("%s\nPrints a JSON summary of a media file as the engine reads it (%s);\n"
                     "--at animates a scene to those seconds; --triangles lists the corners of every\n"
-                    "triangle a model or scene draws (.lwo, .3ds, .x), in its object's own space.\n",
+                    "triangle a model or scene draws (.lwo, .3ds, .x), in its object's own space.\n"
+                    "A demo script's media are read from its production folder (above the media\n"
+                    "folder that holds it); any it names that are missing make the exit status 2.\n",
                     kUsage, knownExtensions().c_str());
         return 0;
     }
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
     if (!readWholeFile(file.name, file.bytes, error)) return fail(file.name + ": " + error);
 
     JsonWriter json;
-    if (!inspect(file, json, error)) return fail(file.name + ": " + error);
-    std::printf("%s\n", json.text().c_str());
+    const bool read = inspect(file, json, error);
+    if (!json.text().empty()) std::printf("%s\n", json.text().c_str());
+    if (!read) return fail(file.name + ": " + error);
     return std::fflush(stdout) == 0 ? 0 : fail("cannot write the summary");
 }

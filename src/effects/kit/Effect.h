@@ -3,7 +3,8 @@
 // Effect<Itself> that gives
 //
 //   static constexpr const char* kName = "myeffect";          // the script's id
-//   static constexpr PropertyDecl kProperties[] = {...};      // name, type, components, default
+//   static constexpr PropertyDecl kProperties[] = {...};      // name, type, components, default,
+//                                                              // meaning (Vocabulary.h)
 //   struct Shared {...};                                       // optional: state all instances share
 //
 // and overrides what it needs of load(), frameUpdate() and render(). The
@@ -19,6 +20,7 @@
 #include "base/Random.h"
 #include "base/Text.h"
 #include "effects/kit/PropertyHandle.h"
+#include "effects/kit/Vocabulary.h"
 #include "scene/SceneFiles.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/EffectType.h"

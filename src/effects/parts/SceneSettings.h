@@ -8,6 +8,7 @@
 
 #include "effects/parts/SkyboxFaces.h"
 #include "effects/kit/PropertyHandle.h"
+#include "effects/kit/Vocabulary.h"
 #include "effects/parts/FogProperties.h"
 #include "gfx/TextureManager.h"
 #include "scene/Scene.h"
@@ -19,24 +20,24 @@ class Engine;
 
 inline constexpr std::array<PropertyDecl, 19> kSceneFileProperties{{
     {"filename", kFileProperty, 1, ""},
-    {"speed", kFloatProperty, 1, "1"},  // scene time = speed x local time + offset
-    {"mipmaps", kIntProperty, 1, "0"},
-    {"activecamera", kIntProperty, 1, "0"},
-    {"offset", kFloatProperty, 1, "0"},
-    {"usezbuffer", kIntProperty, 1, "1"},
-    {"uselighting", kIntProperty, 1, "0"},
-    {"usefrustum", kIntProperty, 1, "1"},
-    {"skyboxmipmaps", kIntProperty, 1, "0"},
+    {"speed", kFloatProperty, 1, "1", vocabulary::kFactor},  // scene time = speed x local time + offset
+    {"mipmaps", kIntProperty, 1, "0", vocabulary::kMipmapLevels},
+    {"activecamera", kIntProperty, 1, "0", vocabulary::kIndex},
+    {"offset", kFloatProperty, 1, "0", vocabulary::kSeconds},
+    {"usezbuffer", kIntProperty, 1, "1", vocabulary::kSwitch},
+    {"uselighting", kIntProperty, 1, "0", vocabulary::kSwitch},
+    {"usefrustum", kIntProperty, 1, "1", vocabulary::kSwitch},
+    {"skyboxmipmaps", kIntProperty, 1, "0", vocabulary::kMipmapLevels},
     {"skyboxleft", kFileProperty, 1, ""},
     {"skyboxright", kFileProperty, 1, ""},
     {"skyboxup", kFileProperty, 1, ""},
     {"skyboxdown", kFileProperty, 1, ""},
     {"skyboxfront", kFileProperty, 1, ""},
     {"skyboxback", kFileProperty, 1, ""},
-    {"usefog", kIntProperty, 1, "0"},
-    {"fogcolor", kColourProperty, 4, "0,0,0,0"},
-    {"fogmin", kFloatProperty, 1, "0"},
-    {"fogmax", kFloatProperty, 1, "256"},
+    {"usefog", kIntProperty, 1, "0", vocabulary::kSwitch},
+    {"fogcolor", kColourProperty, 4, "0,0,0,0", vocabulary::kUnitInterval},
+    {"fogmin", kFloatProperty, 1, "0", vocabulary::kSceneUnits},
+    {"fogmax", kFloatProperty, 1, "256", vocabulary::kSceneUnits},
 }};
 
 class SceneSettings {

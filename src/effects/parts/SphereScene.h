@@ -6,6 +6,7 @@
 #include <array>
 
 #include "effects/kit/PropertyHandle.h"
+#include "effects/kit/Vocabulary.h"
 #include "effects/parts/FogProperties.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
@@ -15,13 +16,13 @@ namespace kelmar {
 
 // The properties both sphere effects declare, in their order.
 inline constexpr std::array<PropertyDecl, 7> kSphereSceneProperties{{
-    {"speed", kFloatProperty, 1, "1"},            // time scale of the scene
-    {"offset", kFloatProperty, 1, "0"},           // added to the time before scaling
-    {"blend", kIntProperty, 1, "0"},              // blend mode of the first material
-    {"color", kFloatProperty, 4, "1,1,1,0.5"},    // first mesh's colour while blending
-    {"fogmin", kFloatProperty, 1, "150"},
-    {"fogmax", kFloatProperty, 1, "200"},
-    {"fogcolor", kFloatProperty, 4, "1,1,1,0.5"},
+    {"speed", kFloatProperty, 1, "1", vocabulary::kFactor},     // time scale of the scene
+    {"offset", kFloatProperty, 1, "0", vocabulary::kSeconds},   // added to the time before scaling
+    {"blend", kIntProperty, 1, "0", vocabulary::kMaterialBlend},  // of the first material
+    {"color", kColourProperty, 4, "1,1,1,0.5", vocabulary::kUnitInterval},  // first mesh's, while blending
+    {"fogmin", kFloatProperty, 1, "150", vocabulary::kSceneUnits},
+    {"fogmax", kFloatProperty, 1, "200", vocabulary::kSceneUnits},
+    {"fogcolor", kColourProperty, 4, "1,1,1,0.5", vocabulary::kUnitInterval},
 }};
 
 class SphereScene {

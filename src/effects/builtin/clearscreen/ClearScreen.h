@@ -3,15 +3,18 @@
 // keyframed colour wherever it stands in the frame's layer order.
 
 #include "effects/kit/Effect.h"
+#include "platform/gpu/GpuTypes.h"
 
 namespace kelmar {
 
 class ClearScreen final : public Effect<ClearScreen> {
 public:
     static constexpr const char* kName = "clearscreen";
+    static constexpr NamedValue kClearChoices[] = {
+        {gpu::clearflag::Target, "picture"}, {gpu::clearflag::ZBuffer, "depth"}, {gpu::clearflag::Stencil, "stencil"}};
     static constexpr PropertyDecl kProperties[] = {
-        {"color", kColourProperty, 4, "0,0,0,0"},
-        {"clearop", kIntProperty, 1, "1"},  // target 1, depth 2, stencil 4
+        {"color", kColourProperty, 4, "0,0,0,0", vocabulary::kUnitInterval},
+        {"clearop", kIntProperty, 1, "1", {.choices = kClearChoices, .flags = true}},
     };
     using Effect::Effect;
 

@@ -9,7 +9,7 @@ namespace kelmar {
 class FadeScreen final : public Effect<FadeScreen> {
 public:
     static constexpr const char* kName = "fadescreen";
-    static constexpr PropertyDecl kProperties[] = {{"color", kColourProperty, 4, "0,0,0,0"}};
+    static constexpr PropertyDecl kProperties[] = {{"color", kColourProperty, 4, "0,0,0,0", vocabulary::kUnitInterval}};
     using Effect::Effect;
 
     void render(const FrameContext& context) override;

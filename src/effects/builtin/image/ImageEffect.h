@@ -11,13 +11,13 @@ class ImageEffect final : public Effect<ImageEffect> {
 public:
     static constexpr const char* kName = "image";
     static constexpr PropertyDecl kProperties[] = {
-        {"color", kColourProperty, 4, "0,0,0,0"},
+        {"color", kColourProperty, 4, "0,0,0,0", vocabulary::kUnitInterval},
         {"filename", kFileProperty, 1, ""},
-        {"destrect", kFloatProperty, 4, "0,0,640,480"},
-        {"uvcoord", kFloatProperty, 4, "0,0,1,1"},
-        {"scale", kFloatProperty, 3, "1,1,1"},
-        {"rotation", kRotationProperty, 3, "0,0,0"},  // degrees
-        {"blend", kIntProperty, 1, "0"},              // opaque, add, darken, alpha; others draw nothing
+        {"destrect", kFloatProperty, 4, "0,0,640,480", vocabulary::kPixels},
+        {"uvcoord", kFloatProperty, 4, "0,0,1,1", vocabulary::kTextureCoordinates},
+        {"scale", kFloatProperty, 3, "1,1,1", vocabulary::kFactor},
+        {"rotation", kRotationProperty, 3, "0,0,0", vocabulary::kDegrees},
+        {"blend", kIntProperty, 1, "0", vocabulary::kQuadBlend},  // others draw nothing
     };
     using Effect::Effect;
 

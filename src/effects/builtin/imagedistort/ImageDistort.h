@@ -16,9 +16,9 @@ public:
     static constexpr PropertyDecl kProperties[] = {
         {"imagefile", kFileProperty, 1, ""},
         {"type", kIntProperty, 1, "0"},  // kept for scripts that set it; it selects nothing
-        {"blend", kIntProperty, 1, "0"},  // read at load
-        {"offset", kFloatProperty, 1, "0"},
-        {"speed", kFloatProperty, 1, "1.0"},
+        {"blend", kIntProperty, 1, "0", vocabulary::kMaterialBlend},  // read at load
+        {"offset", kFloatProperty, 1, "0", vocabulary::kRadians},  // the ripple's phase at the item's start
+        {"speed", kFloatProperty, 1, "1.0", vocabulary::kRadiansPerSecond},
     };
     static constexpr int kColumns = 80;
     static constexpr int kRows = 60;

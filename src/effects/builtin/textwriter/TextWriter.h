@@ -22,21 +22,22 @@ namespace kelmar {
 class TextWriter final : public Effect<TextWriter> {
 public:
     static constexpr const char* kName = "textwriter";
-    static constexpr PropertyDecl kProperties[] = {
-        {"text", kTextProperty, 1, ""},
-        {"color", kColourProperty, 4, "1,1,1,1"},
-        {"fontscript", kFileProperty, 1, ""},
-        {"position", kFloatProperty, 3, "0,0,0"},
-        {"scale", kFloatProperty, 3, "1,1,1"},
-        {"rotation", kRotationProperty, 3, "0,0,0"},  // radians
-        {"cameraposition", kFloatProperty, 3, "0,0,-10"},
-        {"cameratarget", kFloatProperty, 3, "0,0,0"},
-        {"fov", kFloatProperty, 1, "50"},  // degrees, vertical
-        {"blur", kIntProperty, 1, "0"},
-        {"blurtimedist", kFloatProperty, 1, "4"},
-    };
     // Each copy of a trail is a draw call; a longer trail is cut here.
     static constexpr int kMaxTrailCopies = 256;
+    static constexpr PropertyDecl kProperties[] = {
+        {"text", kTextProperty, 1, ""},
+        {"color", kColourProperty, 4, "1,1,1,1", vocabulary::kUnitInterval},
+        {"fontscript", kFileProperty, 1, ""},
+        {"position", kFloatProperty, 3, "0,0,0", vocabulary::kSceneUnits},
+        {"scale", kFloatProperty, 3, "1,1,1", vocabulary::kFactor},
+        {"rotation", kRotationProperty, 3, "0,0,0", vocabulary::kRadians},
+        {"cameraposition", kFloatProperty, 3, "0,0,-10", vocabulary::kSceneUnits},
+        {"cameratarget", kFloatProperty, 3, "0,0,0", vocabulary::kSceneUnits},
+        {"fov", kFloatProperty, 1, "50", vocabulary::kFieldOfView},  // vertical
+        // Negative draws nothing; past the last, the trail is cut.
+        {"blur", kIntProperty, 1, "0", {.unit = "trail steps", .low = 0.0f, .high = kMaxTrailCopies + 1.0f}},
+        {"blurtimedist", kFloatProperty, 1, "4", vocabulary::kSeconds},
+    };
     struct Shared {
         std::vector<Ref<Font>> fonts;  // every font loaded, by script name
     };

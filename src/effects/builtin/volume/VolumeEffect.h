@@ -12,7 +12,7 @@ namespace kelmar {
 class VolumeEffect final : public Effect<VolumeEffect> {
 public:
     static constexpr const char* kName = "volume";
-    static constexpr PropertyDecl kProperties[] = {{"volume", kFloatProperty, 1, "0"}};
+    static constexpr PropertyDecl kProperties[] = {{"volume", kFloatProperty, 1, "0", vocabulary::kUnitInterval}};
     using Effect::Effect;
 
     // Without a music player (sound off) nothing happens; out-of-range

@@ -31,13 +31,13 @@ class Arena final : public Effect<Arena> {
 public:
     static constexpr const char* kName = "arena";
     static constexpr PropertyDecl kProperties[] = {
-        {"speed", kFloatProperty, 1, "1"},            // time scale of the scene
-        {"usefog", kIntProperty, 1, "0"},
-        {"fogcolor", kColourProperty, 4, "0,0,0,0"},  // red, green, blue, alpha
-        {"fogmin", kFloatProperty, 1, "0"},
-        {"fogmax", kFloatProperty, 1, "256"},
-        {"activecamera", kIntProperty, 1, "0"},
-        {"offset", kFloatProperty, 1, "0"},           // added after scaling
+        {"speed", kFloatProperty, 1, "1", vocabulary::kFactor},  // time scale of the scene
+        {"usefog", kIntProperty, 1, "0", vocabulary::kSwitch},
+        {"fogcolor", kColourProperty, 4, "0,0,0,0", vocabulary::kUnitInterval},
+        {"fogmin", kFloatProperty, 1, "0", vocabulary::kSceneUnits},
+        {"fogmax", kFloatProperty, 1, "256", vocabulary::kSceneUnits},
+        {"activecamera", kIntProperty, 1, "0", vocabulary::kIndex},
+        {"offset", kFloatProperty, 1, "0", vocabulary::kSeconds},  // added after scaling
     };
     static constexpr const char* kSceneFile = "media/arena.lws";
     static constexpr const char* kMonkFile = "media/monk.x";

@@ -17,9 +17,9 @@ class Blobb final : public Effect<Blobb> {
 public:
     static constexpr const char* kName = "blobb";
     static constexpr PropertyDecl kProperties[] = {
-        {"speed", kFloatProperty, 1, "1"},        // scene time = speed x local time + offset
-        {"activecamera", kIntProperty, 1, "0"},
-        {"offset", kFloatProperty, 1, "0"},
+        {"speed", kFloatProperty, 1, "1", vocabulary::kFactor},  // scene time = speed x local time + offset
+        {"activecamera", kIntProperty, 1, "0", vocabulary::kIndex},
+        {"offset", kFloatProperty, 1, "0", vocabulary::kSeconds},
     };
     static constexpr const char* kRoomFile = "media/room.lws";
     static constexpr const char* kBlobFile = "media/blobb.lws";

@@ -18,9 +18,9 @@ public:
     static constexpr const char* kName = "explode";
     static constexpr const char* kPicture = "media/sphereback.tga";
     static constexpr PropertyDecl kProperties[] = {
-        {"explode", kIntProperty, 1, "0"},  // on: the tiles move this frame
-        {"size", kFloatProperty, 1, "1"},   // tile scale
-        {"zoom", kFloatProperty, 1, "1"},   // camera distance factor
+        {"explode", kIntProperty, 1, "0", vocabulary::kSwitch},  // on: the tiles move this frame
+        {"size", kFloatProperty, 1, "1", vocabulary::kFactor},   // tile scale
+        {"zoom", kFloatProperty, 1, "1", vocabulary::kFactor},   // camera distance
     };
 
     struct Tile {

@@ -14,7 +14,7 @@ class Fireball final : public Effect<Fireball> {
 public:
     static constexpr const char* kName = "fireball";
     static constexpr const char* kSceneFile = "media/fireball.lws";
-    static constexpr PropertyDecl kProperties[] = {{"speed", kFloatProperty, 1, "1"}};
+    static constexpr PropertyDecl kProperties[] = {{"speed", kFloatProperty, 1, "1", vocabulary::kFactor}};
 
     using Effect::Effect;
 

@@ -18,12 +18,12 @@ class Forest final : public Effect<Forest> {
 public:
     static constexpr const char* kName = "forest";
     static constexpr PropertyDecl kProperties[] = {
-        {"speed", kFloatProperty, 1, "1"},          // time scale of the scene
-        {"offset", kFloatProperty, 1, "0"},         // added to the time before scaling
-        {"fogmin", kFloatProperty, 1, "10"},
-        {"fogmax", kFloatProperty, 1, "50"},
-        {"fogcolor", kFloatProperty, 4, "0,0,0,0"},  // red, green, blue, alpha
-        {"activecamera", kIntProperty, 1, "0"},
+        {"speed", kFloatProperty, 1, "1", vocabulary::kFactor},    // time scale of the scene
+        {"offset", kFloatProperty, 1, "0", vocabulary::kSeconds},  // added to the time before scaling
+        {"fogmin", kFloatProperty, 1, "10", vocabulary::kSceneUnits},
+        {"fogmax", kFloatProperty, 1, "50", vocabulary::kSceneUnits},
+        {"fogcolor", kColourProperty, 4, "0,0,0,0", vocabulary::kUnitInterval},
+        {"activecamera", kIntProperty, 1, "0", vocabulary::kIndex},
     };
     static constexpr const char* kSceneFile = "media/forest.3ds";
     static constexpr const char* kParticleFile = "media/forest_particle.jpg";

@@ -19,11 +19,11 @@ public:
     static constexpr const char* kName = "imagefx";
     static constexpr const char* kPicture = "media/blobbback.tga";
     static constexpr PropertyDecl kProperties[] = {
-        {"explode", kIntProperty, 1, "0"},             // on: tiles whose time has come shrink
-        {"size", kFloatProperty, 1, "1"},              // tile scale
-        {"zoom", kFloatProperty, 1, "1"},              // camera distance factor
-        {"position", kFloatProperty, 3, "0,0,0"},      // the whole wall moved by this
-        {"rotation", kRotationProperty, 3, "0,0,0"},   // camera angles, degrees; the roll (z) acts
+        {"explode", kIntProperty, 1, "0", vocabulary::kSwitch},  // on: tiles whose time has come shrink
+        {"size", kFloatProperty, 1, "1", vocabulary::kFactor},   // tile scale
+        {"zoom", kFloatProperty, 1, "1", vocabulary::kFactor},   // camera distance
+        {"position", kFloatProperty, 3, "0,0,0", vocabulary::kSceneUnits},     // the whole wall moved by this
+        {"rotation", kRotationProperty, 3, "0,0,0", vocabulary::kDegrees},  // camera angles; the roll (z) acts
     };
 
     struct Tile {

@@ -17,17 +17,17 @@ class LightRay final : public Effect<LightRay> {
 public:
     static constexpr const char* kName = "lightray";
     static constexpr PropertyDecl kProperties[] = {
-        {"color", kColourProperty, 4, "1,1,1,1"},
+        {"color", kColourProperty, 4, "1,1,1,1", vocabulary::kUnitInterval},
         {"texture", kFileProperty, 1, ""},
-        {"cameraposition", kFloatProperty, 3, "0,0,-100"},
-        {"camerarotation", kFloatProperty, 3, "0,0,0"},  // radians about x, y, z
-        {"fieldofview", kFloatProperty, 1, "60"},        // degrees
-        {"radius", kFloatProperty, 1, "0.1"},
-        {"segments", kFloatProperty, 1, "32"},           // facets around the tube
-        {"length", kFloatProperty, 1, "16"},             // half the tube's length
-        {"texturetile", kFloatProperty, 1, "2"},
-        {"speed", kFloatProperty, 1, "1"},
-        {"offset", kFloatProperty, 1, "0"},              // seconds, added before the speed
+        {"cameraposition", kFloatProperty, 3, "0,0,-100", vocabulary::kSceneUnits},
+        {"camerarotation", kRotationProperty, 3, "0,0,0", vocabulary::kRadians},  // about x, y, z
+        {"fieldofview", kFloatProperty, 1, "60", vocabulary::kFieldOfView},
+        {"radius", kFloatProperty, 1, "0.1", vocabulary::kSceneUnits},
+        {"segments", kFloatProperty, 1, "32", {.unit = "facets", .low = 0.0f, .high = kMostTubeFacets}},  // around
+        {"length", kFloatProperty, 1, "16", vocabulary::kSceneUnits},  // half the tube's length
+        {"texturetile", kFloatProperty, 1, "2", vocabulary::kFactor},
+        {"speed", kFloatProperty, 1, "1", vocabulary::kFactor},
+        {"offset", kFloatProperty, 1, "0", vocabulary::kSeconds},  // added before the speed
     };
     // Facets drawn per call.
     static constexpr std::size_t kFacetsPerDraw = 100;

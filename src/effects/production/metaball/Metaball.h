@@ -11,7 +11,7 @@ namespace kelmar {
 class Metaball final : public Effect<Metaball> {
 public:
     static constexpr const char* kName = "metaball";
-    static constexpr PropertyDecl kProperties[] = {{"texture", kTextProperty, 1, ""}};
+    static constexpr PropertyDecl kProperties[] = {{"texture", kFileProperty, 1, ""}};
     static constexpr BlobRates kRates{{3.0, 3.0, 5.0, 2.8}, {20.0, 28.0, 34.0}};
     static constexpr BlobProfile kProfile{0.1, 0.3, 0.7};
 

@@ -12,13 +12,13 @@ class Radial final : public Effect<Radial> {
 public:
     static constexpr const char* kName = "radial";
     static constexpr PropertyDecl kProperties[] = {
-        {"texture", kTextProperty, 1, ""},
-        {"wpos1", kFloatProperty, 4, "100,50,260,170"},   // window rectangles x1, y1, x2, y2
-        {"wpos2", kFloatProperty, 4, "390,300,550,420"},
-        {"wrot1", kFloatProperty, 3, "0,0,0"},            // window rotations, radians
-        {"wrot2", kFloatProperty, 3, "0,0,0"},
-        {"wscl1", kFloatProperty, 3, "1,1,1"},            // window scales
-        {"wscl2", kFloatProperty, 3, "1,1,1"},
+        {"texture", kFileProperty, 1, ""},
+        {"wpos1", kFloatProperty, 4, "100,50,260,170", vocabulary::kPixels},  // window rectangles x1, y1, x2, y2
+        {"wpos2", kFloatProperty, 4, "390,300,550,420", vocabulary::kPixels},
+        {"wrot1", kRotationProperty, 3, "0,0,0", vocabulary::kRadians},  // window rotations
+        {"wrot2", kRotationProperty, 3, "0,0,0", vocabulary::kRadians},
+        {"wscl1", kFloatProperty, 3, "1,1,1", vocabulary::kFactor},  // window scales
+        {"wscl2", kFloatProperty, 3, "1,1,1", vocabulary::kFactor},
     };
     static constexpr BlobRates kRates{{5.0, 6.0, 3.0, 2.8}, {30.0, 28.0, 34.0}};
     static constexpr BlobProfile kProfile{0.2, 0.2, 0.6};

@@ -16,7 +16,7 @@ namespace kelmar {
 class RadialScene final : public Effect<RadialScene> {
 public:
     static constexpr const char* kName = "radialscene";
-    static constexpr PropertyDecl kProperties[] = {{"texture", kTextProperty, 1, ""}};
+    static constexpr PropertyDecl kProperties[] = {{"texture", kFileProperty, 1, ""}};
     static constexpr int kAngles = 32;  // segments around
     static constexpr int kDepths = 32;  // rings along
 

@@ -32,25 +32,25 @@ struct Flare {
 class Sparks final : public Effect<Sparks> {
 public:
     static constexpr const char* kName = "sparks";
-    static constexpr PropertyDecl kProperties[] = {
-        {"texture", kFileProperty, 1, ""},
-        {"numflares", kIntProperty, 1, "50"},
-        {"minposx", kFloatProperty, 1, "0"},
-        {"maxposx", kFloatProperty, 1, "640"},
-        {"minposy", kFloatProperty, 1, "60"},
-        {"maxposy", kFloatProperty, 1, "280"},
-        {"startmin", kFloatProperty, 1, "0"},
-        {"startmax", kFloatProperty, 1, "1"},
-        {"mintime", kFloatProperty, 1, "0.5"},
-        {"maxtime", kFloatProperty, 1, "1.5"},
-        {"minrotspeed", kFloatProperty, 1, "-5"},
-        {"maxrotspeed", kFloatProperty, 1, "5"},
-        {"sizemin", kFloatProperty, 1, "0.25"},
-        {"sizemax", kFloatProperty, 1, "3.5"},
-    };
-    static constexpr float kFlareSide = 128.0f;
     // More flares than this are not made: a wild count costs memory and time.
     static constexpr std::int32_t kMostFlares = 100000;
+    static constexpr PropertyDecl kProperties[] = {
+        {"texture", kFileProperty, 1, ""},
+        {"numflares", kIntProperty, 1, "50", {.unit = "flares", .low = 0.0f, .high = static_cast<float>(kMostFlares)}},
+        {"minposx", kFloatProperty, 1, "0", vocabulary::kPixels},
+        {"maxposx", kFloatProperty, 1, "640", vocabulary::kPixels},
+        {"minposy", kFloatProperty, 1, "60", vocabulary::kPixels},
+        {"maxposy", kFloatProperty, 1, "280", vocabulary::kPixels},
+        {"startmin", kFloatProperty, 1, "0", vocabulary::kSeconds},
+        {"startmax", kFloatProperty, 1, "1", vocabulary::kSeconds},
+        {"mintime", kFloatProperty, 1, "0.5", vocabulary::kSeconds},
+        {"maxtime", kFloatProperty, 1, "1.5", vocabulary::kSeconds},
+        {"minrotspeed", kFloatProperty, 1, "-5", vocabulary::kRadiansPerSecond},
+        {"maxrotspeed", kFloatProperty, 1, "5", vocabulary::kRadiansPerSecond},
+        {"sizemin", kFloatProperty, 1, "0.25", vocabulary::kFactor},
+        {"sizemax", kFloatProperty, 1, "3.5", vocabulary::kFactor},
+    };
+    static constexpr float kFlareSide = 128.0f;
 
     using Effect::Effect;
 

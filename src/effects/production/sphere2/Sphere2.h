@@ -17,9 +17,9 @@ public:
     static constexpr const char* kName = "sphere2";
     static constexpr auto kProperties = [] {
         std::array<PropertyDecl, kSphereSceneProperties.size() + 2> all{};
-        all[0] = {"swirltexture", kTextProperty, 1, ""};
+        all[0] = {"swirltexture", kFileProperty, 1, ""};
         for (std::size_t i = 0; i < kSphereSceneProperties.size(); ++i) all[i + 1] = kSphereSceneProperties[i];
-        all.back() = {"swirlpos", kFloatProperty, 3, "0,0,0"};  // where the swirl's centre is
+        all.back() = {"swirlpos", kFloatProperty, 3, "0,0,0", vocabulary::kSceneUnits};  // where the swirl's centre is
         return all;
     }();
 

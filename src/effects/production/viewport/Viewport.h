@@ -12,7 +12,7 @@ class Viewport final : public Effect<Viewport> {
 public:
     static constexpr const char* kName = "viewport";
     static constexpr PropertyDecl kProperties[] = {
-        {"zoom", kFloatProperty, 1, "0"},
+        {"zoom", kFloatProperty, 1, "0", vocabulary::kSceneUnits},
         // Declared for scripts that set them; nothing reads them.
         {"left", kFloatProperty, 1, "1"},
         {"top", kFloatProperty, 1, "1"},

@@ -16,20 +16,23 @@ namespace kelmar {
 class Wobbler final : public Effect<Wobbler> {
 public:
     static constexpr const char* kName = "wobbler";
+    // How a wave moves a vertex.
+    static constexpr NamedValue kMatrixMethods[] = {{0, "scale"}, {1, "scale"}, {2, "move"}, {3, "turn"}};
     static constexpr PropertyDecl kProperties[] = {
-        {"file", kTextProperty, 1, ""},           // the LightWave scene
-        {"radius", kFloatProperty, 1, "1.8"},     // strength of the deformation
-        {"xmul", kFloatProperty, 1, "5.5"},       // how fast the waves change across the mesh
-        {"ymul", kFloatProperty, 1, "5.5"},
-        {"zmul", kFloatProperty, 1, "5.5"},
-        {"xdamp", kFloatProperty, 1, "2.4"},      // how fast they change in time
-        {"ydamp", kFloatProperty, 1, "3.1"},
-        {"zdamp", kFloatProperty, 1, "3.8"},
-        {"xrotspeed", kFloatProperty, 1, "4.9"},  // spin, radians per second
-        {"yrotspeed", kFloatProperty, 1, "-3.03"},
-        {"zrotspeed", kFloatProperty, 1, "3.45"},
-        {"matrixmethod", kIntProperty, 1, "0"},   // 0, 1 scale; 2 move; 3 turn; others leave the mesh
-        {"speed", kFloatProperty, 1, "1.0"},      // time scale of the waves
+        {"file", kFileProperty, 1, ""},  // the LightWave scene
+        {"radius", kFloatProperty, 1, "1.8", vocabulary::kFactor},  // strength of the deformation
+        // How far the waves turn across the mesh (over the directions from its centre).
+        {"xmul", kFloatProperty, 1, "5.5", vocabulary::kRadians},
+        {"ymul", kFloatProperty, 1, "5.5", vocabulary::kRadians},
+        {"zmul", kFloatProperty, 1, "5.5", vocabulary::kRadians},
+        {"xdamp", kFloatProperty, 1, "2.4", vocabulary::kRadiansPerSecond},  // how fast they change in time
+        {"ydamp", kFloatProperty, 1, "3.1", vocabulary::kRadiansPerSecond},
+        {"zdamp", kFloatProperty, 1, "3.8", vocabulary::kRadiansPerSecond},
+        {"xrotspeed", kFloatProperty, 1, "4.9", vocabulary::kRadiansPerSecond},  // spin
+        {"yrotspeed", kFloatProperty, 1, "-3.03", vocabulary::kRadiansPerSecond},
+        {"zrotspeed", kFloatProperty, 1, "3.45", vocabulary::kRadiansPerSecond},
+        {"matrixmethod", kIntProperty, 1, "0", {.choices = kMatrixMethods}},  // others leave the mesh
+        {"speed", kFloatProperty, 1, "1.0", vocabulary::kFactor},  // time scale of the waves
     };
 
     // How the deformation moves one vertex at wave time T.
