@@ -108,7 +108,7 @@ public:
             return;
         }
         registerBuiltinEffects(*engine_);
-        engine_->fileSystem()->setMediaDirectory(media_.string());
+        engine_->assets().media().setMediaFolder(media_.string());
         if (!engine_->loadScript("show.xml")) engine_ = nullptr;
     }
     ~Show() { std::filesystem::remove_all(media_); }

@@ -18,6 +18,7 @@
 #include "mediawriters/LightWaveObjectWriter.h"
 #include "mediawriters/LightWaveSceneWriter.h"
 #include "mediawriters/Shapes.h"
+#include "io/MediaSource.h"
 #include "scene/SceneFiles.h"
 
 namespace kelmar {
@@ -82,7 +83,9 @@ struct SceneFolder {
     ~SceneFolder() { fs::remove_all(folder); }
 
     Ref<Scene> build() const {
-        return buildLightWaveScene(SceneSources{}, (folder / "scene.lws").string(), text, TextureLoadParams());
+        MediaSource disk;  // the object files are read where the scene is
+        return buildLightWaveScene(SceneSources{disk, nullptr}, (folder / "scene.lws").string(), text,
+                                   TextureLoadParams());
     }
 };
 

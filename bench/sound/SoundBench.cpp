@@ -47,11 +47,8 @@ void playSecondsOf(benchmark::State& state, const std::string& name, std::vector
     auto player = makeRef<MusicPlayer>();
     player->initOffline();
     player->setMasterVolume(0.8f);
-    MediaReader reader = [&](const std::string&, std::vector<unsigned char>& bytes, std::string&) {
-        bytes = file;
-        return true;
-    };
-    Ref<MusicTrack> track = player->createTrack(reader, name);
+    Ref<MusicTrack> track = player->makeTrack(name);
+    track->load(MediaBytes{std::move(file), {}}, name);
     if (!track->loaded()) {
         state.SkipWithError("test tune did not load");
         return;

@@ -83,16 +83,22 @@ void TimelineFrame(benchmark::State& state) {
 BENCHMARK(TimelineFrame)->Unit(benchmark::kMicrosecond);
 
 // Parsing a script of 5,000 keys: 50 effects with 100 keys of 4 channels each.
-class ScriptEngine : public Engine {
+// Every name reads the script.
+class OneScript : public MediaSource {
 public:
-    explicit ScriptEngine(const std::string& text) : text_(text) { addEffect<NullEffect>(*this); }
-    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes, std::string&) override {
-        bytes.assign(text_.begin(), text_.end());
-        return true;
-    }
+    explicit OneScript(const std::string& text) : text_(text) {}
+    MediaBytes read(std::string_view) override { return {{text_.begin(), text_.end()}, {}}; }
 
 private:
     const std::string& text_;
+};
+
+class ScriptEngine : public Engine {
+public:
+    explicit ScriptEngine(const std::string& text) {
+        setMediaSource(makeRef<OneScript>(text));
+        addEffect<NullEffect>(*this);
+    }
 };
 
 void ScriptParse5000Keys(benchmark::State& state) {

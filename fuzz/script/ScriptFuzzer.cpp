@@ -26,20 +26,23 @@ public:
     }
 };
 
-class FuzzEngine : public kelmar::Engine {
+// Every name, includes too, reads the same bytes.
+class FuzzMedia : public kelmar::MediaSource {
 public:
-    FuzzEngine(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
-        registerEffect(kelmar::makeRef<FuzzType>(*this));
-    }
-    // Every name, includes too, reads the same bytes.
-    bool readMediaFile(const std::string&, std::vector<unsigned char>& bytes, std::string&) override {
-        bytes.assign(data_, data_ + size_);
-        return true;
-    }
+    FuzzMedia(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    kelmar::MediaBytes read(std::string_view) override { return {{data_, data_ + size_}, {}}; }
 
 private:
     const std::uint8_t* data_;
     std::size_t size_;
+};
+
+class FuzzEngine : public kelmar::Engine {
+public:
+    FuzzEngine(const std::uint8_t* data, std::size_t size) {
+        setMediaSource(kelmar::makeRef<FuzzMedia>(data, size));
+        registerEffect(kelmar::makeRef<FuzzType>(*this));
+    }
 };
 
 }  // namespace

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kelmar::Studio3DSScene& d = *loader->description();
     const std::vector<std::uint32_t> colours(d.materials.size(), 0xFFFFFFFFu);
     for (const kelmar::EditorMesh& mesh : d.meshes) kelmar::studio3DSGeometry(mesh, {1, 2, 3}, colours);
-    kelmar::Ref<kelmar::Scene> scene = loader->build(nullptr, nullptr, kelmar::TextureLoadParams::single());
+    kelmar::Ref<kelmar::Scene> scene = loader->build(nullptr, kelmar::TextureLoadParams::single());
     for (float frame : {-10.0f, 0.0f, 2.5f, 100.0f, 1e9f}) {
         kelmar::FrameContext ctx{0, frame, 0.0f};
         scene->update(ctx);

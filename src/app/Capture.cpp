@@ -30,7 +30,7 @@ public:
         : player_(makeRef<MusicPlayer>()), span_(span) {
         player_->initOffline(MusicPlayer::kSampleRate);
         player_->setMasterVolume(0.0f);
-        Ref<MusicTrack> track = musicFile.empty() ? nullptr : player_->createTrack(app.mediaReader(), musicFile);
+        Ref<MusicTrack> track = musicFile.empty() ? nullptr : player_->createTrack(app.assets().media(), musicFile);
         app.setSoundtrack(player_, track);
         if (track) {
             track->setTime(span.from * 1000.0f);

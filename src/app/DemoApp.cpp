@@ -61,15 +61,15 @@ bool placesEffect(const Engine& engine, std::string_view effect) {
 }  // namespace
 
 DemoApp::DemoApp(Settings settings) : settings_(std::move(settings)) {
-    fileSystem()->setMediaDirectory(settings_.mediaDir);
+    assets().media().setMediaFolder(settings_.mediaDir);
 }
 
 bool DemoApp::showSetup() {
     SetupDialogContent content;
     content.infoText = readInfoText();
     if (!settings_.archiveFile.empty())
-        fileSystem()->openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
-                                  settings_.archiveOffset);
+        assets().media().openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
+                                     settings_.archiveOffset);
     DisplayEnumeration displays;
     if (displays.enumerate())
         for (const std::string& entry : displays.entryTexts()) content.displays.push_back(entry);
@@ -88,21 +88,20 @@ bool DemoApp::readScript() {
     // Every media file comes from the archive: without it nothing can load,
     // so fail before any window opens.
     if (!settings_.archiveFile.empty() &&
-        !fileSystem()->openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
-                                   settings_.archiveOffset))
+        !assets().media().openArchive(settings_.archiveFile.c_str(), settings_.archivePassword.c_str(),
+                                      settings_.archiveOffset))
         return false;
-    std::vector<unsigned char> text;
-    std::string problem;
-    if (!readMediaFile(settings_.scriptFile, text, problem)) {
+    MediaBytes text = assets().media().read(settings_.scriptFile);
+    if (!text) {
         std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(settings_.scriptFile).c_str(),
-                     problem.c_str());
+                     text.problem.c_str());
         return false;
     }
     ScriptLoader::ShowHeader header{showLength(), {}};
-    if (!ScriptLoader::readShowHeader(settings_.scriptFile, text, header)) return false;
+    if (!ScriptLoader::readShowHeader(settings_.scriptFile, text.data, header)) return false;
     setShowLength(header.length);
     settings_.title = windowTitle(header.title, settings_.mediaDir, settings_.title);
-    scriptText_ = std::move(text);
+    scriptText_ = std::move(text.data);
     return true;
 }
 
@@ -117,7 +116,7 @@ bool DemoApp::initDemo() {
     if (!initEngine(&engineSettings)) return false;
     // Productions made for this player may leave the picture out; the bar
     // then shows on black (the loader has said the picture is missing).
-    loadingPicture_ = textureManager()->loadTexture(fileSystem(), "media/loading.jpg");
+    loadingPicture_ = assets().textures()->loadTexture("media/loading.jpg");
     drawLoadingScreen(kBarLeft);
     SoundtrackLoader soundtrack;
     soundtrack.start(*this, musicPlayer(), settings_.musicFile);

@@ -1,7 +1,5 @@
 #include "app/SoundtrackLoader.h"
 
-#include <vector>
-
 #include "timeline/Engine.h"
 
 namespace kelmar {
@@ -12,24 +10,12 @@ SoundtrackLoader::~SoundtrackLoader() {
 
 void SoundtrackLoader::start(Engine& engine, MusicPlayer* player, const std::string& name) {
     if (!player || name.empty()) return;
-    struct File {
-        bool read = false;
-        std::vector<unsigned char> bytes;
-        std::string problem;
-    } file;
-    file.read = engine.readMediaFile(name, file.bytes, file.problem);
+    MediaBytes file = engine.assets().media().read(name);
     // Made here: only this thread counts references to the player.
     track_ = player->makeTrack(name);
     MusicTrack* track = track_.get();
     decoding_ = std::async(std::launch::async, [track, name, file = std::move(file)]() mutable {
-        // The track reads "its file" from the bytes read above.
-        track->load(
-            [&file](const std::string&, std::vector<unsigned char>& bytes, std::string& problem) {
-                bytes = std::move(file.bytes);
-                problem = file.problem;
-                return file.read;
-            },
-            name);
+        track->load(std::move(file), name);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The soundtrack decoded while the rest of the show loads. The file is read
-// on the calling thread (the file system serves one thread at a time); the
+// on the calling thread (the media door serves one thread at a time); the
 // decoding, which scans a whole MP3 for its exact length and seek points,
 // runs on another one beside the loading of the script's media.
 

@@ -26,6 +26,7 @@ class Window;
 
 namespace kelmar {
 
+class MediaSource;
 class TextureManager;
 
 // Stacked state blocks; pushes beyond the last slot overwrite it.
@@ -110,8 +111,8 @@ public:
     // -- factories (each null when there is no device) --
     Ref<VertexBuffer> createVertexBuffer();
     Ref<IndexBuffer> createIndexBuffer();
-    // Defined with the texture manager.
-    Ref<TextureManager> createTextureManager();
+    // Defined with the texture manager; pictures are read through `media`.
+    Ref<TextureManager> createTextureManager(Ref<MediaSource> media);
 
     // The window's messages arrive here; a non-zero result means handled,
     // 0 lets the default processing run.

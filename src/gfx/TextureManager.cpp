@@ -7,7 +7,7 @@
 #include "base/Text.h"
 #include "gfx/Graphics.h"
 #include "gfx/image/ImageFormat.h"
-#include "io/FileSystem.h"
+#include "io/MediaSource.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Surface.h"
 #include "platform/gpu/TextureUtil.h"
@@ -21,27 +21,27 @@ void report(std::string_view fileName, std::string_view problem) {
                  problem.data());
 }
 
-// Reads and decodes a picture file; none on any failure, with why in `problem`.
-std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view fileName, std::string& problem) {
+}  // namespace
+
+TextureManager::TextureManager(gpu::Device& device, Ref<MediaSource> media)
+    : device_(&device), media_(std::move(media)) {}
+
+std::optional<PixelBlock> TextureManager::readPicture(std::string_view fileName, std::string& problem) {
     const ImageFormat format = imageFormatOf(fileName);
     if (format == ImageFormat::Unknown) {
         problem = "not a picture kind the engine reads (.jpg or .tga)";
         return std::nullopt;
     }
-    const std::string name(fileName);
-    Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();
-    if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
-        problem = "cannot open the picture: " + stream->problem();
+    const MediaBytes bytes = media_->read(fileName);
+    if (!bytes) {
+        problem = "cannot open the picture: " + bytes.problem;
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes;
-    const bool read = stream->readWhole(bytes);
-    stream = nullptr;
-    if (!read || bytes.empty()) {
+    if (bytes.data.empty()) {
         problem = "cannot read the picture (or it is empty)";
         return std::nullopt;
     }
-    DecodeResult decoded = decodeImage(format, {bytes.data(), bytes.size()});
+    DecodeResult decoded = decodeImage(format, {bytes.data.data(), bytes.data.size()});
     if (!decoded.ok()) {
         problem = decoded.error;
         return std::nullopt;
@@ -49,22 +49,17 @@ std::optional<PixelBlock> readPicture(FileSystem* fileSystem, std::string_view f
     return std::move(decoded.picture);
 }
 
-}  // namespace
-
-TextureManager::TextureManager(gpu::Device& device) : device_(&device) {}
-
-Ref<gpu::Texture> TextureManager::loadTexture(FileSystem* fileSystem, std::string_view fileName,
-                                              const TextureLoadParams& params) {
+Ref<gpu::Texture> TextureManager::loadTexture(std::string_view fileName, const TextureLoadParams& params) {
     std::string problem;
-    Ref<gpu::Texture> texture = loadTextureQuietly(fileSystem, fileName, params, problem);
+    Ref<gpu::Texture> texture = loadTextureQuietly(fileName, params, problem);
     if (!texture) report(fileName, problem);
     return texture;
 }
 
-Ref<gpu::Texture> TextureManager::loadTextureQuietly(FileSystem* fileSystem, std::string_view fileName,
-                                                     const TextureLoadParams& params, std::string& problem) {
+Ref<gpu::Texture> TextureManager::loadTextureQuietly(std::string_view fileName, const TextureLoadParams& params,
+                                                     std::string& problem) {
     if (gpu::Texture* cached = findTexture(fileName)) return cached;
-    const std::optional<PixelBlock> picture = readPicture(fileSystem, fileName, problem);
+    const std::optional<PixelBlock> picture = readPicture(fileName, problem);
     return picture ? makeTexture(fileName, *picture, params, problem) : nullptr;
 }
 
@@ -85,9 +80,9 @@ Ref<gpu::Texture> TextureManager::makeTexture(std::string_view fileName, const P
     return texture;
 }
 
-std::optional<PixelBlock> TextureManager::loadPixels(FileSystem* fileSystem, std::string_view fileName) {
+std::optional<PixelBlock> TextureManager::loadPixels(std::string_view fileName) {
     std::string problem;
-    std::optional<PixelBlock> picture = readPicture(fileSystem, fileName, problem);
+    std::optional<PixelBlock> picture = readPicture(fileName, problem);
     if (!picture) report(fileName, problem);
     return picture;
 }
@@ -96,6 +91,10 @@ gpu::Texture* TextureManager::findTexture(std::string_view fileName) const {
     for (const TextureEntry& entry : entries_)
         if (equalsIgnoreCase(entry.fileName, fileName)) return entry.texture.get();
     return nullptr;
+}
+
+void TextureManager::forget(std::string_view fileName) {
+    std::erase_if(entries_, [&](const TextureEntry& entry) { return equalsIgnoreCase(entry.fileName, fileName); });
 }
 
 void TextureManager::addTexture(std::string_view fileName, Ref<gpu::Texture> texture) {
@@ -107,9 +106,9 @@ Ref<gpu::Texture> TextureManager::createTexture(std::uint32_t width, std::uint32
     return gpu::createTexture(*device_, width, height, params.levelCount, 0, gpu::Format::R8G8B8, gpu::Pool::Managed);
 }
 
-Ref<TextureManager> Graphics::createTextureManager() {
+Ref<TextureManager> Graphics::createTextureManager(Ref<MediaSource> media) {
     if (!device()) return nullptr;
-    return makeRef<TextureManager>(*device());
+    return makeRef<TextureManager>(*device(), std::move(media));
 }
 
 }  // namespace kelmar

@@ -1,5 +1,6 @@
 #pragma once
-// Turns picture files into device textures and shares them by file name:
+// Turns picture files, read through the media door, into device textures
+// and shares them by file name:
 // every texture made is kept under the name it was asked for, and a later
 // request for that name (in any letter case) returns the same texture.
 // Only ".jpg" and ".tga" files are read; the extension alone picks the decoder.
@@ -17,7 +18,7 @@
 
 namespace kelmar {
 
-class FileSystem;
+class MediaSource;
 
 namespace gpu {
 class Device;
@@ -57,29 +58,32 @@ struct TextureEntry {
 
 class TextureManager : public RefObject {
 public:
-    explicit TextureManager(gpu::Device& device);
+    TextureManager(gpu::Device& device, Ref<MediaSource> media);
 
-    // The cached texture of `fileName`, or the picture read (through
-    // `fileSystem`, or from disk when it is null), decoded and uploaded, then
-    // cached. The params of a name's first load decide its levels and filters.
-    // Null when the file is missing, of another kind, refused by its decoder,
-    // or the device cannot make the texture; one line on stderr says which.
-    Ref<gpu::Texture> loadTexture(FileSystem* fileSystem, std::string_view fileName,
-                                  const TextureLoadParams& params = TextureLoadParams::single());
+    // The cached texture of `fileName`, or the picture read, decoded and
+    // uploaded, then cached. The params of a name's first load decide its
+    // levels and filters. Null when the file is missing, of another kind,
+    // refused by its decoder, or the device cannot make the texture; one
+    // line on stderr says which.
+    Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params = TextureLoadParams::single());
     // The same, saying nothing: why there is no texture goes to `problem`,
     // for a caller that reports its own way (a model file's problems once
     // per kind).
-    Ref<gpu::Texture> loadTextureQuietly(FileSystem* fileSystem, std::string_view fileName,
-                                         const TextureLoadParams& params, std::string& problem);
+    Ref<gpu::Texture> loadTextureQuietly(std::string_view fileName, const TextureLoadParams& params,
+                                         std::string& problem);
 
     // The decoded picture alone: nothing is cached and no texture is made.
-    std::optional<PixelBlock> loadPixels(FileSystem* fileSystem, std::string_view fileName);
+    std::optional<PixelBlock> loadPixels(std::string_view fileName);
 
     // The first entry's texture whose name equals `fileName` ignoring case;
     // slash and backslash are different characters here.
     gpu::Texture* findTexture(std::string_view fileName) const;
     void addTexture(std::string_view fileName, Ref<gpu::Texture> texture);
     const std::vector<TextureEntry>& entries() const { return entries_; }
+    // Lets go of the texture cached under `fileName` (any letter case): the
+    // next load reads the picture again. Users holding the old
+    // texture keep it.
+    void forget(std::string_view fileName);
 
     // A managed texture of (at least 1x1, at most the device's largest) size
     // with the params' level count, in the device's nearest opaque format.
@@ -91,7 +95,11 @@ private:
     Ref<gpu::Texture> makeTexture(std::string_view fileName, const PixelBlock& picture,
                                   const TextureLoadParams& params, std::string& problem);
 
+    // A decoded picture, or none with why in `problem`.
+    std::optional<PixelBlock> readPicture(std::string_view fileName, std::string& problem);
+
     Ref<gpu::Device> device_;
+    Ref<MediaSource> media_;
     std::vector<TextureEntry> entries_;
 };
 

@@ -37,7 +37,6 @@ bool MediaArchive::isOpenWith(const char* containerPath, const char* password, s
 }
 
 void MediaArchive::close() {
-    closeEntry();
     listing_.clear();
     damage_.clear();
     containerPath_.clear();
@@ -60,11 +59,10 @@ char* MediaArchive::entryName(std::int32_t index, char* buffer, std::uint32_t ca
     return nullptr;
 }
 
-bool MediaArchive::openEntry(const char* name) {
-    closeEntry();
-    entryProblem_.clear();
-    if (fileEntryCount_ == 0 || listing_.empty() || !name) {
-        entryProblem_ = "not in the media archive (it holds no files)";
+bool MediaArchive::read(std::string_view name, std::vector<std::uint8_t>& out, std::string& problem) {
+    out.clear();
+    if (fileEntryCount_ == 0 || listing_.empty()) {
+        problem = "not in the media archive (it holds no files)";
         return false;
     }
 
@@ -83,55 +81,25 @@ bool MediaArchive::openEntry(const char* name) {
     }
     if (!found) {
         // An entry lost behind damage is not simply missing.
-        entryProblem_ = damage_.empty() ? "not in the media archive"
-                                        : "not in the media archive, whose listing stops at damage: " + damage_;
+        problem = damage_.empty() ? "not in the media archive"
+                                  : "not in the media archive, whose listing stops at damage: " + damage_;
         return false;
     }
 
     // Checked against the header's size, before anything is unpacked.
-    entryProblem_ = mediaSizeProblem(name, found->unpackedSize);
-    if (!entryProblem_.empty()) return false;
+    problem = mediaSizeProblem(name, found->unpackedSize);
+    if (!problem.empty()) return false;
 
     extractor_.setStartOffset(startOffset_);
-    if (!extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, entryBytes_,
-                            entryProblem_))
-        return false;
-    auto stream = makeRef<MemoryStream>();
-    if (!stream->attachBlock(entryBytes_.data(), static_cast<std::uint32_t>(entryBytes_.size()))) {
-        entryBytes_.clear();
-        return false;
+    // The extraction may note damage elsewhere in the archive while it reads
+    // this entry whole; only a failure is this entry's problem.
+    if (extractor_.extract(name, containerPath_, password_ ? password_->c_str() : nullptr, out, problem)) {
+        problem.clear();
+        return true;
     }
-    currentEntry_ = stream;
-    return true;
-}
-
-void MediaArchive::closeEntry() {
-    currentEntry_ = nullptr;  // before the bytes it serves
-    entryBytes_ = {};
-}
-
-std::int32_t MediaArchive::size() { return currentEntry_ ? currentEntry_->size() : -1; }
-bool MediaArchive::atEnd() { return currentEntry_ ? currentEntry_->atEnd() : true; }
-std::int32_t MediaArchive::read(void* buffer, std::uint32_t count) {
-    return currentEntry_ ? currentEntry_->read(buffer, count) : -1;
-}
-std::int32_t MediaArchive::write(const void* buffer, std::uint32_t count) {
-    return currentEntry_ ? currentEntry_->write(buffer, count) : -1;
-}
-std::int32_t MediaArchive::tell() { return currentEntry_ ? currentEntry_->tell() : -1; }
-std::int32_t MediaArchive::seek(std::int32_t offset, std::int32_t origin) {
-    return currentEntry_ ? currentEntry_->seek(offset, origin) : -1;
-}
-HeapBlock MediaArchive::loadAll(std::uint32_t& outSize) {
-    return currentEntry_ ? currentEntry_->loadAll(outSize) : nullptr;
-}
-bool MediaArchive::takeEntry(std::vector<std::uint8_t>& out) {
-    out.clear();
-    if (!currentEntry_) return false;
-    currentEntry_ = nullptr;  // it serves the bytes handed over
-    out = std::move(entryBytes_);
-    entryBytes_ = {};
-    return true;
+    out = {};
+    if (problem.empty()) problem = "cannot be extracted";
+    return false;
 }
 
 }  // namespace kelmar

@@ -1,17 +1,15 @@
 #pragma once
 // The production's media archive: a RAR archive inside a container file
 // (normally appended to the executable). The listing is read once, at open;
-// openEntry extracts one entry whole into memory, where archive-bound
-// FileStreams read it. There is one current entry per archive, shared by all
-// streams bound to it: finish with one (open, loadAll or takeEntry, release)
-// before opening the next.
+// read extracts one entry whole into memory.
 
-#include "io/MemoryStream.h"
+#include "base/RefObject.h"
 #include "io/rar/ArchiveEntryInfo.h"
 #include "io/rar/RarExtractor.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelmar {
@@ -34,26 +32,10 @@ public:
     // Copies the name of the index-th file entry into buffer (cut to
     // capacity - 1 characters, always terminated); null when there is none.
     char* entryName(std::int32_t index, char* buffer, std::uint32_t capacity) const;
-    // Extracts the named entry (letter case ignored, '/' and '\' alike) and
-    // makes it current. A failure leaves no current entry and says why in
-    // entryProblem (nothing goes to standard error: the loader that asked
-    // says it, once).
-    bool openEntry(const char* name);
-    const std::string& entryProblem() const { return entryProblem_; }
-    void closeEntry();
-
-    // The current entry's stream operations; without one they answer like a
-    // closed stream (-1, true for atEnd, null for loadAll).
-    std::int32_t size();
-    bool atEnd();
-    std::int32_t read(void* buffer, std::uint32_t count);
-    std::int32_t write(const void* buffer, std::uint32_t count);
-    std::int32_t tell();
-    std::int32_t seek(std::int32_t offset, std::int32_t origin);
-    HeapBlock loadAll(std::uint32_t& outSize);
-    // Hands the current entry's bytes over to `out` whole, without a copy,
-    // and closes the entry. False (and `out` empty) without one.
-    bool takeEntry(std::vector<std::uint8_t>& out);
+    // The named entry's bytes, extracted whole (letter case ignored, '/'
+    // and '\' alike). False, with why in `problem`, when it cannot be had;
+    // nothing goes to standard error: the loader that asked says it, once.
+    bool read(std::string_view name, std::vector<std::uint8_t>& out, std::string& problem);
 
     // The listing as the extraction component reported it, in archive order.
     const std::vector<ArchiveEntryInfo>& listing() const { return listing_; }
@@ -65,9 +47,6 @@ private:
     std::uint32_t startOffset_ = 0;
     std::int32_t fileEntryCount_ = 0;
     std::vector<ArchiveEntryInfo> listing_;
-    std::vector<std::uint8_t> entryBytes_;  // the current entry, served by currentEntry_
-    Ref<MemoryStream> currentEntry_;
-    std::string entryProblem_;
     RarExtractor extractor_;
 };
 

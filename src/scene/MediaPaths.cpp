@@ -1,11 +1,8 @@
 #include "scene/MediaPaths.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/PrintableName.h"
-#include "io/FileStream.h"
-#include "io/FileSystem.h"
 
 namespace kelmar {
 
@@ -52,37 +49,18 @@ std::vector<std::string> candidatePaths(std::string_view name, std::string_view 
     return out;
 }
 
-Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, FileSystem* fileSystem,
-                                   TextureManager* textures, const TextureLoadParams& params,
-                                   LoadProblems& problems) {
+Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, TextureManager* textures,
+                                   const TextureLoadParams& params, LoadProblems& problems) {
     if (!textures || imageName.empty()) return nullptr;
     std::string tried;  // where it was looked for and why it failed there
     for (const std::string& path : candidatePaths(imageName, ownerPath)) {
         std::string problem;
-        if (Ref<gpu::Texture> texture = textures->loadTextureQuietly(fileSystem, path, params, problem)) return texture;
+        if (Ref<gpu::Texture> texture = textures->loadTextureQuietly(path, params, problem)) return texture;
         tried += "; " + printableName(path) + ": " + problem;
     }
     problems.note("picture cannot be loaded (drawn without it)",
                   "picture " + printableName(imageName) + " cannot be loaded (drawn without it)" + tried);
     return nullptr;
-}
-
-FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path) {
-    FileBytes bytes;
-    Ref<FileStream> stream = fileSystem ? fileSystem->createStream() : makeRef<FileStream>();
-    if (!stream->open(path.c_str(), OpenExisting | AccessRead)) {
-        bytes.problem = stream->problem();
-        return bytes;
-    }
-    if (!stream->readWhole(bytes.data) || bytes.data.empty()) bytes.problem = "empty or cannot be read";
-    stream->close();
-    return bytes;
-}
-
-FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what) {
-    FileBytes bytes = readWholeFile(fileSystem, path);
-    if (!bytes) std::fprintf(stderr, "%s: cannot read the %s file: %s\n", printableName(path).c_str(), what, bytes.problem.c_str());
-    return bytes;
 }
 
 }  // namespace kelmar

@@ -6,18 +6,14 @@
 // drive and leading separators are dropped, and a name that climbs out with
 // ".." is not tried.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/LoadProblems.h"
 #include "gfx/TextureManager.h"
-#include "io/Stream.h"
 
 namespace kelmar {
-
-class FileSystem;
 
 // The folder part of a path, with its trailing separator ("" when none).
 std::string_view folderOf(std::string_view path);
@@ -33,21 +29,7 @@ std::vector<std::string> candidatePaths(std::string_view name, std::string_view 
 // `ownerPath`, looked for at its candidatePaths. None without a texture
 // manager or when none is found, noted among the model file's `problems`
 // (one kind, whichever picture and however many places were tried).
-Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, FileSystem* fileSystem,
-                                   TextureManager* textures, const TextureLoadParams& params,
-                                   LoadProblems& problems);
-
-// The whole file at `path`, through the file system (or from disk without
-// one). Empty `data` when it cannot be read, with why in `problem`.
-struct FileBytes {
-    std::vector<std::uint8_t> data;
-    std::string problem;
-    explicit operator bool() const { return !data.empty(); }
-    std::string_view text() const { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
-};
-FileBytes readWholeFile(FileSystem* fileSystem, const std::string& path);
-// The same, saying "<path>: cannot read the <what> file" on standard error
-// when it cannot be read.
-FileBytes readWholeFileOrSay(FileSystem* fileSystem, const std::string& path, const char* what);
+Ref<gpu::Texture> loadModelTexture(std::string_view imageName, std::string_view ownerPath, TextureManager* textures,
+                                   const TextureLoadParams& params, LoadProblems& problems);
 
 }  // namespace kelmar

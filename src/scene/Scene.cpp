@@ -11,9 +11,7 @@
 
 namespace kelmar {
 
-Scene::Scene() : ambientLight_(makeRef<AmbientLight>()), frustum_(makeRef<Frustum>()) {
-    if (Graphics* graphics = Graphics::instance()) textureManager_ = graphics->createTextureManager();
-}
+Scene::Scene() : ambientLight_(makeRef<AmbientLight>()), frustum_(makeRef<Frustum>()) {}
 
 Scene::~Scene() {
     for (const Ref<SceneObject>& object : objects_) object->setTarget(nullptr);

@@ -23,8 +23,6 @@
 #include "scene/SceneNull.h"
 #include "scene/Skybox.h"
 
-#include "gfx/TextureManager.h"
-
 namespace kelmar {
 
 class Scene : public RefObject {
@@ -76,9 +74,6 @@ public:
     void setFileName(std::string name) { fileName_ = std::move(name); }
     const std::string& fileName() const { return fileName_; }
     Frustum* frustum() const { return frustum_.get(); }
-    // The scene's own texture manager (null without a device), for loaders
-    // whose caller gives none.
-    TextureManager* textureManager() const { return textureManager_.get(); }
 
     // Drives activeCamera: its first value truncated toward zero.
     void setCameraChannel(Ref<Channel> channel) { cameraChannel_ = std::move(channel); }
@@ -134,7 +129,6 @@ private:
     std::int32_t activeCamera_ = 0;
     Ref<Channel> cameraChannel_;
     Ref<Frustum> frustum_;
-    Ref<TextureManager> textureManager_;
     Ref<Skybox> skybox_;
     Ref<SceneCamera> framingCamera_;
     std::string fileName_;

@@ -6,6 +6,7 @@
 
 #include "base/PrintableName.h"
 #include "base/Text.h"
+#include "io/MediaSource.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
 #include "scene/lightwave/LightWaveScene.h"
@@ -26,7 +27,7 @@ Ref<Scene> buildLightWave(const SceneSources& sources, const std::string& name, 
                           const TextureLoadParams& params) {
     auto loader = makeRef<Loader>();
     loader->loadText(name, text);
-    Ref<Scene> scene = loader->build(sources.fileSystem, sources.textures, params);
+    Ref<Scene> scene = loader->build(sources.media, sources.textures, params);
     if (scene) scene->setFileName(name);
     return scene;
 }
@@ -41,13 +42,13 @@ Ref<Scene> loadLightWaveScene(const SceneSources& sources, const std::string& na
 }  // namespace
 
 std::optional<std::string> readSceneText(const SceneSources& sources, const std::string& name) {
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!sources.read || !sources.read(name, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", printableName(name).c_str(), problem.c_str());
+    const MediaBytes bytes = sources.media.read(name);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot open the scene file: %s\n", printableName(name).c_str(),
+                     bytes.problem.c_str());
         return std::nullopt;
     }
-    return std::string(bytes.begin(), bytes.end());
+    return std::string(bytes.text());
 }
 
 Ref<Scene> buildLightWaveScene(const SceneSources& sources, const std::string& name, std::string_view text,
@@ -66,8 +67,8 @@ Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, con
     if (isLightWaveSceneName(file)) return loadLightWaveScene(sources, file, params);
     if (equalsIgnoreCase(extensionOf(file), ".3ds")) {
         auto loader = makeRef<Studio3DSLoader>();
-        if (!loader->load(sources.fileSystem, file)) return nullptr;  // the loader has said why
-        Ref<Scene> scene = loader->build(sources.fileSystem, sources.textures, params);
+        if (!loader->load(sources.media, file)) return nullptr;  // the loader has said why
+        Ref<Scene> scene = loader->build(sources.textures, params);
         if (scene) scene->setFileName(file);
         return scene;
     }

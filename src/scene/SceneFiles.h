@@ -10,18 +10,16 @@
 #include "base/RefObject.h"
 #include "gfx/TextureManager.h"
 #include "scene/Scene.h"
-#include "sound/MediaReader.h"
 
 namespace kelmar {
 
-class FileSystem;
+class MediaSource;
 
-// Where a scene's files come from: the scene file itself through `read`,
-// the objects and pictures it names through the file system and the
-// texture manager.
+// Where a scene's files come from: the scene file and the objects it names
+// through the media door, the pictures through the texture manager (none:
+// the materials go without).
 struct SceneSources {
-    MediaReader read;
-    FileSystem* fileSystem = nullptr;
+    MediaSource& media;
     TextureManager* textures = nullptr;
 };
 
@@ -29,7 +27,7 @@ struct SceneSources {
 // and why (cannot be opened, a kind or version this player does not read).
 Ref<Scene> loadSceneFile(const SceneSources& sources, std::string_view name, const TextureLoadParams& params);
 
-// The whole text of scene file `name`, read once through `sources.read`; none,
+// The whole text of scene file `name`, read once; none,
 // with one line on standard error, when it cannot be read.
 std::optional<std::string> readSceneText(const SceneSources& sources, const std::string& name);
 

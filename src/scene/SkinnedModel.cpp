@@ -5,6 +5,7 @@
 
 #include "base/LoadProblems.h"
 #include "gfx/Graphics.h"
+#include "io/MediaSource.h"
 #include "scene/MediaPaths.h"
 #include "platform/gpu/Device.h"
 #include "platform/xfile/XFile.h"
@@ -31,7 +32,6 @@ gpu::Material defaultMaterial() {
 struct SkinnedModel::Loader {
     LoadProblems& problems;
     const std::string& fileName;
-    FileSystem* fileSystem;
     TextureManager* textures;
     gpu::Device* device;
     ModelFrame& root;
@@ -99,7 +99,7 @@ struct SkinnedModel::Loader {
             mesh->materials.push_back(m.material);
             mesh->textures.push_back(m.textureFile.empty()
                                          ? nullptr
-                                         : loadModelTexture(m.textureFile, fileName, fileSystem, textures,
+                                         : loadModelTexture(m.textureFile, fileName, textures,
                                                             TextureLoadParams::single(), problems));
         }
         if (mesh->materials.empty()) {
@@ -230,18 +230,18 @@ struct SkinnedModel::Loader {
 SkinnedModel::SkinnedModel() = default;
 SkinnedModel::~SkinnedModel() = default;
 
-bool SkinnedModel::load(FileSystem* fileSystem, TextureManager* textures, std::string_view fileName) {
+bool SkinnedModel::load(MediaSource& media, TextureManager* textures, std::string_view fileName) {
     if (fileName.size() < 2) {
         std::fprintf(stderr, "skinned model: no file name given\n");
         return false;
     }
-    const FileBytes bytes = readWholeFileOrSay(fileSystem, std::string(fileName), "model");
+    const MediaBytes bytes = media.readOrSay(fileName, "model");
     if (!bytes) return true;
-    return loadBytes(bytes.data.data(), bytes.data.size(), fileName, fileSystem, textures);
+    return loadBytes(bytes.data.data(), bytes.data.size(), fileName, textures);
 }
 
 bool SkinnedModel::loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName,
-                             FileSystem* fileSystem, TextureManager* textures) {
+                             TextureManager* textures) {
     const std::string name(fileName);
     LoadProblems problems(name);
     const std::unique_ptr<xfile::Document> document = xfile::readXFile(data, size, problems);
@@ -249,7 +249,7 @@ bool SkinnedModel::loadBytes(const std::uint8_t* data, std::size_t size, std::st
 
     auto root = std::make_unique<ModelFrame>();
     Graphics* graphics = Graphics::instance();
-    Loader loader{problems, name, fileSystem, textures, graphics ? graphics->device() : nullptr, *root, {}, {}, 0};
+    Loader loader{problems, name, textures, graphics ? graphics->device() : nullptr, *root, {}, {}, 0};
     for (const auto& object : document->objects) loader.loadObject(*object, *root);
     loader.finish();
 

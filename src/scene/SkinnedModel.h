@@ -13,30 +13,28 @@
 #include <vector>
 
 #include "base/FrameContext.h"
+#include "base/RefObject.h"
 #include "scene/ModelFrame.h"
 
 namespace kelmar {
 
-class FileSystem;
+class MediaSource;
 class TextureManager;
 
-class SkinnedModel {
+class SkinnedModel : public RefObject {
 public:
     SkinnedModel();
-    ~SkinnedModel();
-    SkinnedModel(const SkinnedModel&) = delete;
-    SkinnedModel& operator=(const SkinnedModel&) = delete;
+    ~SkinnedModel() override;
 
-    // Loads `fileName` through `fileSystem` (from disk without one), its
-    // textures through `textures` (none without one), replacing the model
-    // loaded before. A file that cannot be read leaves the model as it was
-    // and is not a failure (one line says so); false for a name shorter than
-    // two characters or a file that is no readable .x file. Damaged parts of
-    // a file are dropped with one line each.
-    bool load(FileSystem* fileSystem, TextureManager* textures, std::string_view fileName);
+    // Loads `fileName` through the media door, its textures through
+    // `textures` (none without one), replacing the model loaded before. A
+    // file that cannot be read leaves the model as it was and is not a
+    // failure (one line says so); false for a name shorter than two
+    // characters or a file that is no readable .x file. Damaged parts of a
+    // file are dropped with one line each.
+    bool load(MediaSource& media, TextureManager* textures, std::string_view fileName);
     // The same for a file already read into `data`..`data + size`.
-    bool loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName, FileSystem* fileSystem,
-                   TextureManager* textures);
+    bool loadBytes(const std::uint8_t* data, std::size_t size, std::string_view fileName, TextureManager* textures);
 
     void setPosition(float x, float y, float z) { position_ = {x, y, z}; }
     // Euler angles x, y, z in radians.

@@ -30,13 +30,13 @@ constexpr float kCorners[kVertexCount][5] = {
 
 Skybox::Skybox() { buildGeometry(); }
 
-Ref<Skybox> Skybox::load(TextureManager& textures, FileSystem* fileSystem,
-                         const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params) {
+Ref<Skybox> Skybox::load(TextureManager& textures, const std::array<std::string_view, kFaceCount>& names,
+                         const TextureLoadParams& params) {
     for (std::string_view name : names)
         if (name.empty()) return nullptr;
     auto box = makeRef<Skybox>();
     for (std::size_t face = 0; face < kFaceCount; ++face)
-        box->faces_[face] = textures.loadTexture(fileSystem, names[face], params);
+        box->faces_[face] = textures.loadTexture(names[face], params);
     return box;
 }
 

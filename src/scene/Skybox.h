@@ -13,7 +13,6 @@
 
 namespace kelmar {
 
-class FileSystem;
 class TextureManager;
 struct TextureLoadParams;
 
@@ -29,8 +28,8 @@ public:
     // `textures`; none when any name is empty. A picture that cannot be
     // loaded (the texture manager says why) leaves its face empty, and the
     // box then draws nothing.
-    static Ref<Skybox> load(TextureManager& textures, FileSystem* fileSystem,
-                            const std::array<std::string_view, kFaceCount>& names, const TextureLoadParams& params);
+    static Ref<Skybox> load(TextureManager& textures, const std::array<std::string_view, kFaceCount>& names,
+                            const TextureLoadParams& params);
 
     void setFace(Face face, Ref<gpu::Texture> texture) { faces_[face] = std::move(texture); }
     // By Face; none past the last.

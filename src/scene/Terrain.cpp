@@ -42,8 +42,8 @@ Terrain::Terrain() : material_(makeRef<Material>()) {
     material_->setVertexColour(true);
 }
 
-bool Terrain::loadHeightmap(FileSystem* fileSystem, TextureManager& textures, std::string_view name) {
-    std::optional<PixelBlock> picture = textures.loadPixels(fileSystem, name);
+bool Terrain::loadHeightmap(TextureManager& textures, std::string_view name) {
+    std::optional<PixelBlock> picture = textures.loadPixels(name);
     return picture && setHeightmap(std::move(*picture), name);
 }
 
@@ -66,8 +66,8 @@ bool Terrain::setHeightmap(PixelBlock picture, std::string_view name) {
     return true;
 }
 
-void Terrain::addTerrainTexture(FileSystem* fileSystem, TextureManager& textures, std::string_view name) {
-    Ref<gpu::Texture> texture = textures.loadTexture(fileSystem, name, TextureLoadParams::single());
+void Terrain::addTerrainTexture(TextureManager& textures, std::string_view name) {
+    Ref<gpu::Texture> texture = textures.loadTexture(name, TextureLoadParams::single());
     if (!texture) return;
     if (!material_->baseTexture())
         material_->setBaseTexture(texture);

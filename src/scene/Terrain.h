@@ -25,7 +25,6 @@
 
 namespace kelmar {
 
-class FileSystem;
 class TextureManager;
 
 class Terrain : public SceneObject {
@@ -44,13 +43,13 @@ public:
     // it cannot be decoded, is smaller than 2 x 2 or larger than kMaxSide
     // square; a picture that is not square says so and keeps its top-left
     // square.
-    bool loadHeightmap(FileSystem* fileSystem, TextureManager& textures, std::string_view name);
+    bool loadHeightmap(TextureManager& textures, std::string_view name);
     // The same for a decoded picture, with `name` for the lines.
     bool setHeightmap(PixelBlock picture, std::string_view name);
     // The first texture given is the ground (base) texture, the second the
     // reflection (environment) map. One that cannot be loaded is left out,
     // and said by the texture manager.
-    void addTerrainTexture(FileSystem* fileSystem, TextureManager& textures, std::string_view name);
+    void addTerrainTexture(TextureManager& textures, std::string_view name);
 
     // Heights, texture coordinates and normals from the picture, then the
     // device buffers (when there is a device). Without a height picture the

@@ -61,9 +61,9 @@ std::optional<std::vector<DriverEntry>> MusicPlayer::listDrivers() const {
     return drivers;
 }
 
-Ref<MusicTrack> MusicPlayer::createTrack(const MediaReader& reader, const std::string& name) {
+Ref<MusicTrack> MusicPlayer::createTrack(MediaSource& media, const std::string& name) {
     Ref<MusicTrack> track = makeTrack(name);
-    if (track) track->load(reader, name);
+    if (track) track->load(media, name);
     return track;
 }
 

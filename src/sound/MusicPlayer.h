@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/RefObject.h"
-#include "sound/MediaReader.h"
 
 namespace kelmar {
 
@@ -19,6 +18,7 @@ class AudioOutput;
 class Mixer;
 }  // namespace audio
 
+class MediaSource;
 class MusicTrack;
 
 struct DriverEntry {
@@ -54,9 +54,9 @@ public:
 
     // A track chosen by the name's extension, ignoring case: ".mp3" an MP3
     // stream, ".wav" a looping WAVE stream, anything else a tracker module;
-    // then loaded through `reader` (from disk when it is empty). The track
+    // then loaded through the media door. The track
     // exists even when it did not load; none only for an empty name.
-    Ref<MusicTrack> createTrack(const MediaReader& reader, const std::string& name);
+    Ref<MusicTrack> createTrack(MediaSource& media, const std::string& name);
     // The same track, not loaded yet: its load may then run on another
     // thread, as it touches nothing the player's other users share.
     Ref<MusicTrack> makeTrack(const std::string& name);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "base/PrintableName.h"
 #include "base/SaturatingCast.h"
@@ -14,34 +12,23 @@
 
 namespace kelmar {
 
-namespace {
-
-bool readDiskFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
-    std::ifstream in(name, std::ios::binary);
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in && !in.bad()) return true;
-    problem = "cannot be read from disk";
-    return false;
-}
-
-}  // namespace
-
 MusicTrack::MusicTrack(MusicPlayer& player) : player_(&player) {}
 
 MusicTrack::~MusicTrack() = default;
 
-bool MusicTrack::load(const MediaReader& reader, const std::string& name) {
+bool MusicTrack::load(MediaSource& media, const std::string& name) { return load(media.read(name), name); }
+
+bool MusicTrack::load(MediaBytes bytes, const std::string& name) {
     stream_.reset();
     const auto& mixer = player_->mixer();
     if (!mixer) return false;
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!(reader ? reader(name, bytes, problem) : readDiskFile(name, bytes, problem))) {
-        std::fprintf(stderr, "%s: cannot read the music file: %s\n", printableName(name).c_str(), problem.c_str());
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot read the music file: %s\n", printableName(name).c_str(),
+                     bytes.problem.c_str());
         return false;
     }
     std::string error;
-    auto decoder = openDecoder(std::move(bytes), mixer->sampleRate(), error);
+    auto decoder = openDecoder(std::move(bytes.data), mixer->sampleRate(), error);
     if (!decoder) {
         std::fprintf(stderr, "%s: %s\n", printableName(name).c_str(), error.c_str());
         return false;

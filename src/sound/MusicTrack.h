@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/RefObject.h"
-#include "sound/MediaReader.h"
+#include "io/MediaSource.h"
 #include "sound/MusicPlayer.h"
 
 namespace kelmar {
@@ -22,11 +22,13 @@ class MusicTrack : public RefObject {
 public:
     ~MusicTrack() override;
 
-    // Reads the file through `reader` (from disk when it is empty) and opens
+    // Reads the file through the media door and opens
     // it; a track already loaded is stopped and closed first. A file that
     // cannot be read or decoded leaves the track unloaded, with one line on
     // standard error.
-    bool load(const MediaReader& reader, const std::string& name);
+    bool load(MediaSource& media, const std::string& name);
+    // The same for the file read ahead (or why it could not be read).
+    bool load(MediaBytes file, const std::string& name);
     bool loaded() const { return stream_ != nullptr; }
 
     // A paused track resumes where it was, on the same channel; a stopped

@@ -12,14 +12,14 @@
 
 namespace kelmar {
 
-Engine::Engine() : fileSystem_(makeRef<FileSystem>()) {}
+Engine::Engine() : assets_(makeRef<AssetCache>(makeRef<MediaSource>())) {}
 
 Engine::~Engine() = default;
 
 bool Engine::initEngine(const Settings* settings) {
     if (settings) {
         if (!settings->archiveFile.empty())
-            fileSystem_->openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
+            assets_->media().openArchive(settings->archiveFile.c_str(), settings->archivePassword.c_str(),
                                      settings->archiveOffset);
         setAntiAliasing({static_cast<std::uint32_t>(std::max(settings->multisample, 0)),
                          static_cast<std::uint32_t>(std::max(settings->supersample, 1))});
@@ -34,7 +34,7 @@ bool Engine::initEngine(const Settings* settings) {
             musicPlayer_->init(settings->soundDriver);
             musicPlayer_->setMasterVolume(0.0f);
             if (!settings->musicFile.empty())
-                musicTrack_ = musicPlayer_->createTrack(mediaReader(), settings->musicFile);
+                musicTrack_ = musicPlayer_->createTrack(assets_->media(), settings->musicFile);
         }
         if (!settings->overlayFont.empty()) {
             overlay_ = makeRef<TextOverlay>(this);
@@ -43,7 +43,7 @@ bool Engine::initEngine(const Settings* settings) {
     } else if (!createDisplay(-1, 640, 480, -1, false, "kelmar", nullptr)) {
         return false;
     }
-    textureManager_ = createTextureManager();
+    assets_->setTextures(createTextureManager(&assets_->media()));
     timer_ = makeRef<HiResTimer>();
     timer_->init();
     return true;
@@ -54,24 +54,10 @@ void Engine::setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track) {
     musicTrack_ = std::move(track);
 }
 
-bool Engine::readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
-    Ref<FileStream> stream = fileSystem_->createStream();
-    if (!stream->open(name.c_str(), OpenExisting | AccessRead)) {
-        problem = stream->problem();
-        return false;
-    }
-    // One copy of the file in memory: the caller's buffer.
-    if (!stream->readWhole(bytes)) {
-        problem = "cannot be read";
-        return false;
-    }
-    return true;
-}
-
-MediaReader Engine::mediaReader() {
-    return [this](const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) {
-        return readMediaFile(name, bytes, problem);
-    };
+void Engine::setMediaSource(Ref<MediaSource> media) {
+    auto assets = makeRef<AssetCache>(media);
+    if (assets_->textures()) assets->setTextures(createTextureManager(media));
+    assets_ = std::move(assets);
 }
 
 void Engine::registerEffect(Ref<EffectType> type) {
@@ -95,12 +81,12 @@ void Engine::renderLayers() {
 }
 
 bool Engine::loadScript(const std::string& path) {
-    ScriptLoader loader(*this, mediaReader());
+    ScriptLoader loader(*this, assets_->media());
     return loader.load(path);
 }
 
 bool Engine::loadScript(const std::string& path, const std::vector<unsigned char>& text) {
-    ScriptLoader loader(*this, mediaReader());
+    ScriptLoader loader(*this, assets_->media());
     return loader.load(path, text);
 }
 
@@ -125,8 +111,10 @@ void Engine::frame() {
         redrawPaused_ = false;
         return;
     }
+    // The music starts with the first frame, where the clock is: a start
+    // or loop point set before it must not send the music back to 0.
     if (restartRequest_ && musicTrack_) {
-        musicTrack_->setTime(0.0f);
+        musicTrack_->setTime(clock_ * 1000.0f);
         musicTrack_->play();
     }
 

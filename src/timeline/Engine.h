@@ -1,8 +1,8 @@
 #pragma once
-// The engine object: on top of the graphics object it holds the file system,
-// the timer, the music, the effect registry and the layered timeline, and
-// runs playback (the demo clock, seeking, pausing). The application object
-// grows from it.
+// The engine object: on top of the graphics object it holds the assets
+// (the media door and what has been loaded through it), the timer, the
+// music, the effect registry and the layered timeline, and runs playback
+// (the demo clock, seeking, pausing). The application object grows from it.
 
 #include <string>
 #include <string_view>
@@ -11,20 +11,18 @@
 #include "base/Random.h"
 #include "base/RefObject.h"
 #include "gfx/Graphics.h"
-#include "io/FileSystem.h"
 #include "io/HiResTimer.h"
-#include "sound/MediaReader.h"
 #include "sound/MusicPlayer.h"
 #include "sound/MusicTrack.h"
 #include "timeline/DrawObserver.h"
 #include "timeline/EffectType.h"
 #include "timeline/Layer.h"
 #include "timeline/Settings.h"
+#include "scene/AssetCache.h"
 
 namespace kelmar {
 
 class TextOverlay;
-class TextureManager;
 
 class Engine : public Graphics {
 public:
@@ -36,12 +34,10 @@ public:
     // the display cannot be opened.
     virtual bool initEngine(const Settings* settings);
 
-    FileSystem* fileSystem() const { return fileSystem_.get(); }
     HiResTimer* timer() const { return timer_.get(); }
     MusicPlayer* musicPlayer() const { return musicPlayer_.get(); }
     MusicTrack* musicTrack() const { return musicTrack_.get(); }
     TextOverlay* overlay() const { return overlay_.get(); }
-    TextureManager* textureManager() const { return textureManager_.get(); }
 
     // Replace the parts initEngine makes: a fixed-step clock for capture and
     // tests, an offline player, or none.
@@ -49,11 +45,12 @@ public:
     void setMusic(Ref<MusicPlayer> player, Ref<MusicTrack> track);
 
     // -- media --
-    // Reads a whole media file through the file system; false when it cannot
-    // be opened, with why in `problem`.
-    virtual bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem);
-    // readMediaFile as a callable for the loaders below the engine.
-    MediaReader mediaReader();
+    // The media door and everything loaded through it (pictures, scenes,
+    // models), shared by every effect.
+    AssetCache& assets() const { return *assets_; }
+    // Reads media through `media` from now on (tests and tools stand in for
+    // the door), with empty caches.
+    void setMediaSource(Ref<MediaSource> media);
 
     // The random sequence every effect draws from, started once per engine.
     Random& random() { return random_; }
@@ -120,12 +117,11 @@ public:
     float measuredFrameRate() const { return frameRate_; }
 
 private:
-    Ref<FileSystem> fileSystem_;
+    Ref<AssetCache> assets_;
     Ref<HiResTimer> timer_;
     Ref<MusicPlayer> musicPlayer_;
     Ref<MusicTrack> musicTrack_;
     Ref<TextOverlay> overlay_;
-    Ref<TextureManager> textureManager_;
 
     Random random_;
     std::vector<Ref<EffectType>> effectTypes_;

@@ -91,8 +91,7 @@ bool ScriptLoader::readShowHeader(const std::string& path, const std::vector<uns
     return true;
 }
 
-ScriptLoader::ScriptLoader(Engine& engine, MediaReader readFile)
-    : engine_(engine), readFile_(std::move(readFile)) {}
+ScriptLoader::ScriptLoader(Engine& engine, MediaSource& media) : engine_(engine), media_(media) {}
 
 bool ScriptLoader::load(const std::string& path) {
     takeShowLength_ = true;
@@ -121,13 +120,13 @@ bool ScriptLoader::readScriptFile(const std::string& path) {
         return false;
     }
 
-    std::vector<unsigned char> text;
-    std::string problem = "nothing to read it with";
-    if (!readFile_ || !readFile_(path, text, problem)) {
-        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(path).c_str(), problem.c_str());
+    const MediaBytes text = media_.read(path);
+    if (!text) {
+        std::fprintf(stderr, "%s: cannot open the demo script: %s\n", printableName(path).c_str(),
+                     text.problem.c_str());
         return false;
     }
-    return readScriptText(path, text);
+    return readScriptText(path, text.data);
 }
 
 bool ScriptLoader::readScriptText(const std::string& path, const std::vector<unsigned char>& text) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "sound/MediaReader.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -19,10 +18,12 @@ class Channel;
 class EffectInstance;
 class Engine;
 class Layer;
+class MediaSource;
 
 class ScriptLoader {
 public:
-    ScriptLoader(Engine& engine, MediaReader readFile);
+    // Scripts and their includes are read through `media`.
+    ScriptLoader(Engine& engine, MediaSource& media);
 
     // Reads the script `path` (includes are read where they stand), then runs
     // the post-load pass once over everything the script and its includes
@@ -68,7 +69,7 @@ private:
     void runPostLoadPass();
 
     Engine& engine_;
-    MediaReader readFile_;
+    MediaSource& media_;
     std::vector<std::string> includeStack_;
     bool takeShowLength_ = true;
 };

@@ -96,17 +96,30 @@ TEST(LoadingScreen, TheBarGrowsInQuartersOnThePictureOrOnBlack) {
     }
 }
 
+// The media door of a production folder, noting every name read.
+class NotingMedia : public MediaSource {
+public:
+    explicit NotingMedia(std::vector<std::string>& events) : events_(events) {}
+    MediaBytes read(std::string_view name) override {
+        events_.emplace_back(name);
+        return MediaSource::read(name);
+    }
+
+private:
+    std::vector<std::string>& events_;
+};
+
 // Notes, in order, the loading screens shown and the media files read.
 class LoadOrderApp : public DemoApp {
 public:
-    using DemoApp::DemoApp;
+    explicit LoadOrderApp(Settings settings) : DemoApp(settings) {
+        auto media = makeRef<NotingMedia>(events);
+        media->setMediaFolder(settings.mediaDir);
+        setMediaSource(media);
+    }
     void drawLoadingScreen(float barRight) override {
         DemoApp::drawLoadingScreen(barRight);
         events.push_back(barRight > 62.0f ? "bar" : "picture");
-    }
-    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
-        events.push_back(name);
-        return DemoApp::readMediaFile(name, bytes, problem);
     }
     std::vector<std::string> events;
 };
@@ -123,13 +136,14 @@ TEST(LoadingScreen, ThePictureComesFirstAndTheSoundtrackDecodesWhileTheMediaLoad
     auto app = makeRef<LoadOrderApp>(s);
     ASSERT_TRUE(app->initDemo());
 
-    // The script (read for the show's length), the picture without a bar,
-    // the soundtrack read, then bars as the instances load (at least the
-    // first and the last).
-    const std::vector<std::string> expected = {"media/zelmo.xml", "picture", "media/zelmo.wav", "bar", "bar"};
+    // The script (read for the show's length), the picture read and shown
+    // without a bar, the soundtrack read, then bars as the instances load
+    // (at least the first and the last).
+    const std::vector<std::string> expected = {"media/zelmo.xml", "media/loading.jpg", "picture", "media/zelmo.wav",
+                                               "bar", "bar"};
     ASSERT_GE(app->events.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end() - 1, app->events.begin())) << app->events[0];
-    for (std::size_t i = 3; i < app->events.size(); ++i) EXPECT_EQ(app->events[i], "bar") << i;
+    for (std::size_t i = 4; i < app->events.size(); ++i) EXPECT_EQ(app->events[i], "bar") << i;
     ASSERT_NE(app->musicTrack(), nullptr);
     EXPECT_TRUE(app->musicTrack()->loaded());
     EXPECT_FLOAT_EQ(app->musicTrack()->length(), 1000.0f);

@@ -8,6 +8,10 @@
 #include "support/TestSupport.h"
 #include "platform/window/Messages.h"
 #include "platform/window/Window.h"
+#include "platform/audio/WavEncoder.h"
+#include "support/MediaFiles.h"
+#include "sound/MusicPlayer.h"
+#include "sound/MusicTrack.h"
 
 namespace kelmar::test {
 namespace {
@@ -74,6 +78,24 @@ TEST_F(AppTest, SeekingWhilePausedMovesTheClockAndRedrawsThePausedPictureOnce) {
     app_->frame();
     ASSERT_EQ(drawn_.size(), 3u);
     EXPECT_EQ(drawn_[2], 0.0f);
+}
+
+TEST_F(AppTest, TheMusicStartsWhereTheClockWasSetBeforeTheFirstFrame) {
+    auto player = makeRef<MusicPlayer>();
+    ASSERT_TRUE(player->initOffline());
+    const int rate = MusicPlayer::kSampleRate;
+    const std::vector<float> silence(2 * 30 * static_cast<std::size_t>(rate), 0.0f);
+    MediaFiles files;
+    files.add("quiet.wav", audio::encodeWav16(silence.data(), silence.size() / 2, 2, rate));
+    Ref<MusicTrack> track = player->createTrack(files, "quiet.wav");
+    ASSERT_TRUE(track && track->loaded());
+    app_->setMusic(player, track);
+
+    timer_->setStep(0.02);
+    app_->startPlayback();
+    app_->setClock(12.0f);  // as --start 12 does
+    app_->frame();
+    EXPECT_EQ(track->time(), 12000.0f);
 }
 
 TEST_F(AppTest, SeekingScalesWithTheFrameStep) {

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(engine_->initEngine(nullptr));
         registerBuiltinEffects(*engine_);
         registerProductionEffects(*engine_);
-        engine_->fileSystem()->setMediaDirectory(media_.path().string());
+        engine_->assets().media().setMediaFolder(media_.path().string());
     }
 
     Rgb pixel(int x, int y) { return backBufferPixel(*engine_->device(), x, y); }

@@ -20,7 +20,7 @@ class ExtremeProperties : public EngineTest {};
 TEST_F(ExtremeProperties, EveryEffectOfTheShowLoadsOrGivesUpAndDraws) {
     const std::filesystem::path production = std::filesystem::path(KELMAR_BINARY_DIR) / "production";
     if (!std::filesystem::exists(production / "media/zelmo.xml")) GTEST_SKIP() << "the built-in show is not built";
-    engine_->fileSystem()->setMediaDirectory(production.string());
+    engine_->assets().media().setMediaFolder(production.string());
     testing::internal::CaptureStderr();
     const bool loaded = engine_->loadScript("media/zelmo.xml");
     testing::internal::GetCapturedStderr();

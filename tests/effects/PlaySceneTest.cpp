@@ -147,7 +147,7 @@ TEST_F(PlaySceneTest, SkyboxOnlyWithAllSixFaces) {
     Ref<PlayScene> five = placed(values);
     ASSERT_TRUE(five->scene());
     EXPECT_EQ(five->scene()->skybox(), nullptr);
-    EXPECT_EQ(engine_->textureManager()->findTexture("skyboxleft.tga"), nullptr) << "nothing loaded";
+    EXPECT_EQ(engine_->assets().textures()->findTexture("skyboxleft.tga"), nullptr) << "nothing loaded";
 
     values.back().second = "skyboxback.tga";
     Ref<PlayScene> six = placed(values);

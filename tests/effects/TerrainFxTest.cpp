@@ -112,7 +112,7 @@ TEST_F(TerrainFxTest, MapsTexturesFogAndSkyBoxAtLoad) {
         load(R"(<property heightmap="flat.tga"/>)" + c.properties);
         TerrainFx& fx = terrainFx();
         ASSERT_TRUE(fx.ready()) << c.what;
-        TextureManager& textures = *engine_->textureManager();
+        TextureManager& textures = *engine_->assets().textures();
         EXPECT_EQ(fx.terrain()->material().baseTexture(), c.base ? textures.findTexture(c.base) : nullptr) << c.what;
         EXPECT_EQ(fx.terrain()->material().envTexture(), c.env ? textures.findTexture(c.env) : nullptr) << c.what;
         EXPECT_EQ(fx.scene()->fog() != nullptr, c.fog) << c.what;

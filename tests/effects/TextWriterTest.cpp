@@ -190,6 +190,22 @@ TEST_F(TextWriterTest, InstancesNamingOneScriptInAnyCaseShareOneFont) {
     EXPECT_EQ(fonts.size(), 1u);
 }
 
+TEST_F(TextWriterTest, AShowWrittenWhereCaseDoesNotMatterPlaysFromAMediaFolder) {
+    // As an author on such a system leaves the folder: names in other cases.
+    test::writeFileBytes(media_ / "media/Pics/White.tga", test::readFileBytes(media_ / "white.tga"));
+    test::writeFileText(media_ / "media/font.xml", R"(<font file="MEDIA\PICS\WHITE.TGA" spacewidth="12">
+        <char ascii="65" x="0" y="0" width="20" height="28"/></font>)");
+    test::writeFileText(media_ / "media/show.xml",
+                        R"(<demo><layer end="100"><effect id="textwriter" end="10"><property text="A"/>)"
+                        R"(<property fontscript="media/FONT.XML"/></effect></layer></demo>)");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(engine_->loadScript("Media/Show.XML"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    TextWriter& writer = static_cast<TextWriter&>(*engine_->layerAt(0)->instanceAt(0));
+    ASSERT_NE(writer.font(), nullptr);
+    EXPECT_GT(callsOf(writer), 0u) << "the glyph is drawn";
+}
+
 TEST_F(TextWriterTest, AFontThatCannotBeMadeIsSaidOnceAndDrawsNothing) {
     test::writeFileText(media_ / "broken.xml", "<font file=\"white.tga\"><char></font>");
     test::writeFileText(media_ / "notexture.xml", "<font file=\"missing.tga\"/>");

@@ -12,7 +12,7 @@
 #include "gfx/TextureManager.h"
 #include "gfx/image/Jpeg.h"
 #include "gfx/image/Tga.h"
-#include "io/FileSystem.h"
+#include "io/MediaSource.h"
 #include "platform/gpu/Device.h"
 #include "support/TestSupport.h"
 
@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         test::GraphicsTest::SetUp();
         if (HasFatalFailure()) return;
-        textures_ = graphics_->createTextureManager();
+        textures_ = graphics_->createTextureManager(makeRef<MediaSource>());
         ASSERT_TRUE(textures_);
     }
     void TearDown() override {
@@ -60,7 +60,7 @@ protected:
 const PixelBlock kQuad{2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0}};
 
 TEST_F(TextureManagerTest, UploadsThePictureTopRowFirstAsOpaqueRgb) {
-    const Ref<gpu::Texture> texture = textures_->loadTexture(nullptr, writeTga("quad.tga", kQuad));
+    const Ref<gpu::Texture> texture = textures_->loadTexture(writeTga("quad.tga", kQuad));
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->levelCount(), 1u);
     EXPECT_EQ(texture->format(), gpu::Format::X8R8G8B8);
@@ -75,12 +75,12 @@ TEST_F(TextureManagerTest, TheSameNameInAnyCaseGivesTheCachedTextureWithAReferen
     const std::string path = writeTga("flare.tga", kQuad);
     gpu::Texture* first = nullptr;
     {
-        const Ref<gpu::Texture> a = textures_->loadTexture(nullptr, path);
+        const Ref<gpu::Texture> a = textures_->loadTexture(path);
         ASSERT_TRUE(a);
         EXPECT_EQ(a->refCount(), 2u) << "the cache's and the caller's";
         std::string shouted = path;
         shouted.replace(shouted.size() - 9, 9, "FLARE.TGA");  // no such file on disk: must come from the cache
-        const Ref<gpu::Texture> b = textures_->loadTexture(nullptr, shouted);
+        const Ref<gpu::Texture> b = textures_->loadTexture(shouted);
         EXPECT_EQ(b.get(), a.get());
         EXPECT_EQ(a->refCount(), 3u);
         first = a.get();
@@ -100,10 +100,10 @@ TEST_F(TextureManagerTest, SlashAndBackslashSpellingsAreDifferentEntries) {
 
 TEST_F(TextureManagerTest, TheFirstLoadsParamsDecideTheLevels) {
     const std::string path = writeTga("tile.tga", PixelBlock{4, 4, std::vector<std::uint32_t>(16, 0xFF808080)});
-    const Ref<gpu::Texture> plain = textures_->loadTexture(nullptr, path, TextureLoadParams::single());
+    const Ref<gpu::Texture> plain = textures_->loadTexture(path, TextureLoadParams::single());
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->levelCount(), 1u);
-    const Ref<gpu::Texture> again = textures_->loadTexture(nullptr, path, TextureLoadParams::mipmapped(7));
+    const Ref<gpu::Texture> again = textures_->loadTexture(path, TextureLoadParams::mipmapped(7));
     EXPECT_EQ(again.get(), plain.get());
     EXPECT_EQ(again->levelCount(), 1u);
 }
@@ -125,7 +125,7 @@ TEST_F(TextureManagerTest, ExtraLevelsAreCountedBelowThePicture) {
     for (const Case& c : cases) {
         // A file of its own each time: the first load's settings stay with a name.
         const std::string path = writeTga("tile" + std::to_string(file++) + ".tga", tile);
-        const Ref<gpu::Texture> texture = textures_->loadTexture(nullptr, path, c.params);
+        const Ref<gpu::Texture> texture = textures_->loadTexture(path, c.params);
         ASSERT_TRUE(texture) << c.name;
         EXPECT_EQ(texture->levelCount(), c.levels) << c.name;
     }
@@ -135,7 +135,7 @@ TEST_F(TextureManagerTest, LowerLevelsAreFilteredFromTheTopLevel) {
     // 2x2 -> 1x1 with the default (box) filter: the average of the four pixels,
     // red (0x10+0x40+0x70+0xA0)/4 = 0x58, green 0x68, blue 0x78.
     const Ref<gpu::Texture> texture =
-        textures_->loadTexture(nullptr, writeTga("mipped.tga", kQuad), TextureLoadParams::mipmapped(7));
+        textures_->loadTexture(writeTga("mipped.tga", kQuad), TextureLoadParams::mipmapped(7));
     ASSERT_TRUE(texture);
     ASSERT_EQ(texture->levelCount(), 2u) << "a 2x2 chain ends at 1x1";
     const std::vector<std::uint32_t> bottom = levelPixels(*texture, 1);
@@ -148,14 +148,14 @@ TEST_F(TextureManagerTest, PicksTheDecoderByExtensionInAnyCase) {
     const std::vector<std::uint8_t> jpeg = encodeJpeg(grey, 90);
     for (const char* name : {"upper.JPG", "lower.jpg"}) {
         test::writeFileBytes(dir_ / name, jpeg);
-        const Ref<gpu::Texture> texture = textures_->loadTexture(nullptr, (dir_ / name).string());
+        const Ref<gpu::Texture> texture = textures_->loadTexture((dir_ / name).string());
         ASSERT_TRUE(texture) << name;
         EXPECT_EQ(texture->width(), 8u);
     }
     for (const char* name : {"photo.png", "photo.bmp", "photo.jpeg", "photo"}) {
         test::writeFileBytes(dir_ / name, jpeg);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(textures_->loadTexture(nullptr, (dir_ / name).string())) << name;
+        EXPECT_FALSE(textures_->loadTexture((dir_ / name).string())) << name;
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(name), std::string::npos) << err;
     }
@@ -183,8 +183,8 @@ TEST_F(TextureManagerTest, UnreadablePicturesGiveNoneWithOneLineAndNoEntry) {
     for (const auto& c : cases) {
         const std::string path = (dir_ / c.name).string();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(textures_->loadTexture(nullptr, path)) << c.name;
-        EXPECT_FALSE(textures_->loadPixels(nullptr, path)) << c.name;
+        EXPECT_FALSE(textures_->loadTexture(path)) << c.name;
+        EXPECT_FALSE(textures_->loadPixels(path)) << c.name;
         const std::string err = testing::internal::GetCapturedStderr();
         const std::string line = path + ": ";
         EXPECT_EQ(err.find(line), 0u) << err;
@@ -198,7 +198,7 @@ TEST_F(TextureManagerTest, LoadPixelsDecodesWithoutCaching) {
     for (std::uint32_t y = 0; y < 128; ++y)
         for (std::uint32_t x = 0; x < 256; ++x) picture.pixels.push_back(packPixel(std::uint8_t(x), std::uint8_t(y), 7));
     const std::string path = writeTga("height.tga", picture);
-    const std::optional<PixelBlock> pixels = textures_->loadPixels(nullptr, path);
+    const std::optional<PixelBlock> pixels = textures_->loadPixels(path);
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->width, 256u);
     EXPECT_EQ(pixels->height, 128u);
@@ -209,17 +209,41 @@ TEST_F(TextureManagerTest, LoadPixelsDecodesWithoutCaching) {
     EXPECT_EQ(textures_->findTexture(path), nullptr);
 }
 
-TEST_F(TextureManagerTest, ReadsThroughTheFileSystemGiven) {
+TEST_F(TextureManagerTest, ReadsThroughTheMediaDoorItWasMadeWith) {
     const std::string path = writeTga("quad.tga", kQuad);
-    const Ref<FileSystem> onDisk = makeRef<FileSystem>();
-    EXPECT_TRUE(textures_->loadPixels(onDisk.get(), path));
     // Once an archive is in place, even one that failed to open, names are
     // looked for in it alone.
-    const Ref<FileSystem> archived = makeRef<FileSystem>();
+    const Ref<MediaSource> archived = makeRef<MediaSource>();
     EXPECT_FALSE(archived->openArchive((dir_ / "no-such-archive.rar").c_str(), "", 0));
+    const Ref<TextureManager> textures = graphics_->createTextureManager(archived);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(textures_->loadPixels(archived.get(), path));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open"), std::string::npos);
+    EXPECT_FALSE(textures->loadPixels(path));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot open the picture: not in the media archive"),
+              std::string::npos);
+    EXPECT_TRUE(textures_->loadPixels(path)) << "the suite's manager reads from disk";
+}
+
+TEST_F(TextureManagerTest, AForgottenNameIsReadAgainAndOtherNamesStay) {
+    const std::string path = writeTga("quad.tga", kQuad);
+    const std::string other = writeTga("other.tga", kQuad);
+    const Ref<gpu::Texture> before = textures_->loadTexture(path);
+    const Ref<gpu::Texture> kept = textures_->loadTexture(other);
+    ASSERT_TRUE(before && kept);
+
+    const PixelBlock edited{2, 2, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF}};
+    writeTga("quad.tga", edited);
+    EXPECT_EQ(textures_->loadTexture(path), before) << "cached until forgotten";
+    std::string shouted = path;
+    shouted.replace(shouted.size() - 8, 8, "QUAD.TGA");
+    textures_->forget(shouted);  // any letter case
+    const Ref<gpu::Texture> after = textures_->loadTexture(path);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+    std::vector<std::uint32_t> pixels = levelPixels(*after, 0);
+    for (auto& p : pixels) p |= 0xFF000000;
+    EXPECT_EQ(pixels, edited.pixels);
+    EXPECT_EQ(textures_->loadTexture(other), kept);
+    EXPECT_EQ(before->refCount(), 1u) << "the cache let go; the holder keeps it";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "RarTestKit.h"
 
-#include "io/FileSystem.h"
+#include "io/MediaSource.h"
 #include "io/rar/Crc32.h"
 #include "support/TestSupport.h"
 
@@ -46,13 +46,10 @@ void expectSameTree(const fs::path& a, const fs::path& b) {
 
 // media/zelmo.xml as the player reads it from the archive it finds in `player`.
 std::string scriptInPlayer(const fs::path& player, const char* password) {
-    auto files = makeRef<FileSystem>();
-    if (!files->openArchive(player.c_str(), password, 0)) return "<no archive>";
-    Ref<FileStream> stream = files->createStream();
-    if (!stream->open("media/zelmo.xml", OpenExisting | AccessRead)) return "<no script>";
-    std::uint32_t size = 0;
-    HeapBlock data = stream->loadAll(size);
-    return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<unreadable>";
+    auto media = makeRef<MediaSource>();
+    if (!media->openArchive(player.c_str(), password, 0)) return "<no archive>";
+    const MediaBytes script = media->read("media/zelmo.xml");
+    return script ? std::string(script.text()) : "<no script>";
 }
 
 class KelmarPackTest : public ::testing::Test {

@@ -1,9 +1,9 @@
-// The media archive behind the streams: listing once, name matching, one
-// current entry, and no fallback to disk.
+// The media archive behind the media door: listing once, name matching, and
+// no fallback to disk.
 
 #include "RarTestKit.h"
 
-#include "io/FileSystem.h"
+#include "io/MediaSource.h"
 #include "io/rar/Crc32.h"
 #include "support/TestSupport.h"
 
@@ -46,12 +46,9 @@ protected:
         });
     }
 
-    std::string loadThrough(FileSystem& fs, const char* name) {
-        Ref<FileStream> stream = fs.createStream();
-        if (!stream->open(name, OpenExisting | AccessRead)) return "<no open: " + stream->problem() + ">";
-        std::uint32_t size = 0;
-        HeapBlock data = stream->loadAll(size);
-        return data ? std::string(reinterpret_cast<char*>(data.get()), size) : "<no data>";
+    std::string loadThrough(MediaSource& media, const char* name) {
+        const MediaBytes bytes = media.read(name);
+        return bytes ? std::string(bytes.text()) : "<no open: " + bytes.problem + ">";
     }
 
     test::TempDir dir;
@@ -67,7 +64,9 @@ TEST_F(MediaArchiveTest, FoldersAreNeitherCountedNorNamed) {
     EXPECT_STREQ(name, "media\\pics\\Logo.JPG");
     EXPECT_FALSE(media->entryName(3, name, sizeof name));
     EXPECT_FALSE(media->entryName(-1, name, sizeof name));
-    EXPECT_FALSE(media->openEntry("media"));
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    EXPECT_FALSE(media->read("media", bytes, problem));
 }
 
 TEST_F(MediaArchiveTest, EntryNameIsCutToTheBuffer) {
@@ -79,7 +78,7 @@ TEST_F(MediaArchiveTest, EntryNameIsCutToTheBuffer) {
 }
 
 TEST_F(MediaArchiveTest, NamesMatchIgnoringCaseAndSeparator) {
-    auto fs = makeRef<FileSystem>();
+    auto fs = makeRef<MediaSource>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
     const char* names[] = {"media/zelmo.xml", "MEDIA\\ZELMO.XML", "Media/Zelmo.Xml"};
     for (const char* name : names) EXPECT_EQ(loadThrough(*fs, name), "<demo/>") << name;
@@ -88,47 +87,13 @@ TEST_F(MediaArchiveTest, NamesMatchIgnoringCaseAndSeparator) {
 
 TEST_F(MediaArchiveTest, NoFallbackToDisk) {
     test::writeFileText(dir / "media" / "only-on-disk.txt", "disk");
-    auto fs = makeRef<FileSystem>();
+    auto fs = makeRef<MediaSource>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
     EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "<no open: not in the media archive>");
-    // A failed archive still binds the streams: nothing comes from disk.
+    // A failed archive still holds the door: nothing comes from disk.
     EXPECT_FALSE(fs->openArchive((dir / "missing.bin").c_str(), nullptr, 0));
     EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()),
               "<no open: not in the media archive (it holds no files)>");
-    fs->closeArchive();
-    EXPECT_EQ(loadThrough(*fs, (dir / "media" / "only-on-disk.txt").c_str()), "disk");
-}
-
-TEST_F(MediaArchiveTest, ReadingAnEntryWholeHandsItOverAndClosesIt) {
-    auto fs = makeRef<FileSystem>();
-    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
-    Ref<FileStream> stream = fs->createStream();
-    ASSERT_TRUE(stream->open("media/zelmo.xml", OpenExisting | AccessRead));
-    std::uint8_t first[3];
-    ASSERT_EQ(stream->read(first, 3), 3);  // the whole entry whatever has been read
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(stream->readWhole(bytes));
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<demo/>");
-    // The entry went with its bytes: nothing is left to read or hand over.
-    EXPECT_EQ(stream->size(), -1);
-    EXPECT_FALSE(stream->readWhole(bytes));
-    EXPECT_TRUE(bytes.empty());
-    // It can be opened again.
-    ASSERT_TRUE(stream->open("media/zelmo.xml", OpenExisting | AccessRead));
-    ASSERT_TRUE(stream->readWhole(bytes));
-    EXPECT_EQ(bytes.size(), 7u);
-}
-
-TEST_F(MediaArchiveTest, FailedOpenLeavesNoCurrentEntry) {
-    auto media = makeRef<MediaArchive>();
-    ASSERT_TRUE(media->open(archive.c_str(), nullptr, 0));
-    ASSERT_TRUE(media->openEntry("media/zelmo.xml"));
-    EXPECT_EQ(media->size(), 7);
-    EXPECT_FALSE(media->openEntry("media/nothing.xml"));
-    EXPECT_EQ(media->size(), -1);
-    EXPECT_TRUE(media->atEnd());
-    std::uint32_t size = 0;
-    EXPECT_FALSE(media->loadAll(size));
 }
 
 TEST_F(MediaArchiveTest, EachReadOfTheOpenArchiveSaysOnlyItsOwnProblem) {
@@ -140,7 +105,7 @@ TEST_F(MediaArchiveTest, EachReadOfTheOpenArchiveSaysOnlyItsOwnProblem) {
         dir / "mixed.bin", {{storedHeader("media\\a.xml", "a"), Bytes{'a'}},
                             {damaged, Bytes{'b', 'a', 'd'}},
                             {storedHeader("media\\c.xml", "c"), Bytes{'c'}}});
-    auto fs = makeRef<FileSystem>();
+    auto fs = makeRef<MediaSource>();
     ASSERT_TRUE(fs->openArchive(file.c_str(), nullptr, 0));
     const std::string failed = "<no open: " + file.string() + ": media\\bad.xml: CRC mismatch (wrong password or damaged data)>";
     const struct {
@@ -154,7 +119,7 @@ TEST_F(MediaArchiveTest, EachReadOfTheOpenArchiveSaysOnlyItsOwnProblem) {
 }
 
 TEST_F(MediaArchiveTest, ReopeningWithTheSameSettingsKeepsTheListedArchive) {
-    auto fs = makeRef<FileSystem>();
+    auto fs = makeRef<MediaSource>();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
     MediaArchive* listed = fs->archive();
     ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
@@ -171,21 +136,6 @@ TEST_F(MediaArchiveTest, ReopeningWithTheSameSettingsKeepsTheListedArchive) {
         ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
     }
     EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<demo/>");
-}
-
-TEST_F(MediaArchiveTest, BoundStreamWithoutEntryAnswersLikeAClosedOne) {
-    auto fs = makeRef<FileSystem>();
-    ASSERT_TRUE(fs->openArchive(archive.c_str(), nullptr, 0));
-    Ref<FileStream> first = fs->createStream();
-    Ref<FileStream> second = fs->createStream();
-    ASSERT_TRUE(first->open("media/zelmo.xml", 5));
-    second->close();  // shares the archive's one current entry, and releases it
-    char byte;
-    EXPECT_TRUE(first->atEnd());
-    EXPECT_EQ(first->size(), -1);
-    EXPECT_EQ(first->read(&byte, 1), -1);
-    EXPECT_EQ(first->tell(), -1);
-    EXPECT_EQ(first->seek(0, SeekBegin), -1);
 }
 
 TEST_F(MediaArchiveTest, ContainerWithoutEntriesDoesNotOpen) {
@@ -209,7 +159,7 @@ TEST_F(MediaArchiveTest, ArchiveAppendedToAProgramIsFoundAtItsOffsetOrBySearch) 
     test::writeFileBytes(dir / "player.exe", program);
 
     for (std::uint32_t start : {static_cast<std::uint32_t>(offset), 0u, 12345u}) {
-        auto fs = makeRef<FileSystem>();
+        auto fs = makeRef<MediaSource>();
         ASSERT_TRUE(fs->openArchive((dir / "player.exe").c_str(), nullptr, start)) << start;
         EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<demo/>") << start;
     }
@@ -222,11 +172,11 @@ TEST_F(MediaArchiveTest, EncryptedEntriesUseThePasswordSetting) {
     ASSERT_TRUE(writer.addFile((dir / "src" / "media" / "zelmo.xml").string(), "media\\zelmo.xml", "tarn"));
     ASSERT_TRUE(writer.finish());
 
-    auto fs = makeRef<FileSystem>();
+    auto fs = makeRef<MediaSource>();
     ASSERT_TRUE(fs->openArchive((dir / "enc.rar").c_str(), "tarn", 0));
     EXPECT_EQ(loadThrough(*fs, "media/zelmo.xml"), "<secret-demo/>");
     ASSERT_TRUE(fs->openArchive((dir / "enc.rar").c_str(), "qzx9", 0));
-    // The stream says why, for the loader's one line; the archive says nothing.
+    // The door says why, for the loader's one line; the archive says nothing.
     testing::internal::CaptureStderr();
     const std::string message = loadThrough(*fs, "media/zelmo.xml");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -241,7 +191,7 @@ TEST_F(MediaArchiveTest, AnEntryOverTheLimitOfItsKindIsRefusedFromItsHeader) {
     RarEntryHeader huge = storedHeader("media\\huge.xml", "x");
     huge.unpackedSize = std::uint64_t{3} << 30;
     test::writeArchive(dir / "huge.bin", {{huge, Bytes{'x'}}, {storedHeader("media\\ok.xml", "x"), Bytes{'x'}}});
-    auto files = makeRef<FileSystem>();
+    auto files = makeRef<MediaSource>();
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(files->openArchive((dir / "huge.bin").c_str(), nullptr, 0));
     ::testing::internal::GetCapturedStderr();
@@ -263,7 +213,7 @@ TEST_F(MediaArchiveTest, AnEntryLostBehindDamageIsSaidToBe) {
     }
     bytes.resize(cut + 10);  // inside the picture's header
     test::writeFileBytes(dir / "cut.bin", bytes);
-    auto files = makeRef<FileSystem>();
+    auto files = makeRef<MediaSource>();
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(files->openArchive((dir / "cut.bin").c_str(), nullptr, 0));
     const std::string said = ::testing::internal::GetCapturedStderr();

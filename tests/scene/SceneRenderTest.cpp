@@ -19,6 +19,7 @@
 #include "scene/MeshVertex.h"
 #include "scene/Scene.h"
 #include "support/SuiteDisplayTest.h"
+#include "io/MediaSource.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -402,7 +403,7 @@ TEST_F(SceneRenderTest, MaterialWithoutTexturesDisablesStageZero) {
 
 TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
     test::TempDir dir;
-    Ref<TextureManager> textures = graphics_->createTextureManager();
+    Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
     ASSERT_TRUE(textures);
     std::array<std::string, Skybox::kFaceCount> paths;
     std::array<std::string_view, Skybox::kFaceCount> names;
@@ -412,7 +413,7 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
         test::writeFileBytes(paths[face], encodeTga(PixelBlock{1, 1, {packPixel(shade, shade, shade)}}));
         names[face] = paths[face];
     }
-    Ref<Skybox> box = Skybox::load(*textures, nullptr, names, TextureLoadParams::single());
+    Ref<Skybox> box = Skybox::load(*textures, names, TextureLoadParams::single());
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->complete());
     for (std::size_t face = 0; face < Skybox::kFaceCount; ++face) {
@@ -425,17 +426,17 @@ TEST_F(SceneRenderTest, SkyboxLoadsEachNamedPictureIntoItsFace) {
     const std::string missing = (dir.path() / "missing.tga").string();
     names[Skybox::Up] = missing;
     testing::internal::CaptureStderr();
-    box = Skybox::load(*textures, nullptr, names, TextureLoadParams::single());
+    box = Skybox::load(*textures, names, TextureLoadParams::single());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("missing.tga"), std::string::npos);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->face(Skybox::Up), nullptr);
     EXPECT_FALSE(box->complete());
 
     // An empty name: no box, and nothing is loaded for the other faces.
-    Ref<TextureManager> fresh = graphics_->createTextureManager();
+    Ref<TextureManager> fresh = graphics_->createTextureManager(makeRef<MediaSource>());
     names[Skybox::Up] = paths[Skybox::Up];
     names[Skybox::Back] = "";
-    EXPECT_EQ(Skybox::load(*fresh, nullptr, names, TextureLoadParams::single()), nullptr);
+    EXPECT_EQ(Skybox::load(*fresh, names, TextureLoadParams::single()), nullptr);
     EXPECT_EQ(fresh->findTexture(paths[Skybox::Left]), nullptr);
 }
 
@@ -461,11 +462,6 @@ TEST_F(SceneRenderTest, SkyboxDrawsOnlyWithAllSixTextures) {
     graphics_->getViewTransform(after);
     EXPECT_EQ(after._43, 3.0f);  // the view is put back
     graphics_->setViewTransform(matrixIdentity());
-}
-
-TEST_F(SceneRenderTest, SceneOwnsATextureManager) {
-    Ref<Scene> scene = makeRef<Scene>();
-    EXPECT_TRUE(scene->textureManager());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "platform/gpu/Device.h"
 #include "scene/SkinnedModel.h"
 #include "support/SuiteDisplayTest.h"
+#include "support/DiskMedia.h"
+#include "io/MediaSource.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
@@ -42,9 +44,9 @@ using SkinnedModelRenderTest = SuiteDisplayTest;
 TEST_F(SkinnedModelRenderTest, ASkinnedModelBentAtItsJointDrawsWhereTheMatricesPutIt) {
     TempDir dir;
     writeFileText(dir / "bar.x", kBendingBar);
-    Ref<TextureManager> textures = graphics_->createTextureManager();
+    Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
     SkinnedModel model;
-    ASSERT_TRUE(model.load(nullptr, textures.get(), (dir / "bar.x").string()));
+    ASSERT_TRUE(model.load(test::diskMedia(), textures.get(), (dir / "bar.x").string()));
     // The joint at the world origin: the model one unit down.
     model.setPosition(0, -1, 0);
 

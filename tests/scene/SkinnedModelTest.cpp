@@ -10,6 +10,7 @@
 
 #include "base/LoadProblems.h"
 #include "scene/SkinnedModel.h"
+#include "support/DiskMedia.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::test {
@@ -21,7 +22,7 @@ const float kPi = std::acos(-1.0f);
 std::string loadModel(SkinnedModel& model, const std::string& path, bool expected = true) {
     std::FILE* sink = std::tmpfile();
     LoadProblems::setSink(sink);
-    EXPECT_EQ(model.load(nullptr, nullptr, path), expected) << path;
+    EXPECT_EQ(model.load(test::diskMedia(), nullptr, path), expected) << path;
     LoadProblems::setSink(nullptr);
     std::string text;
     std::rewind(sink);
@@ -213,14 +214,14 @@ TEST_F(SkinnedModelTest, MissingAndBrokenFilesLeaveTheModelAsItWas) {
     loadModel(model, write("slide.x", kSlidingTriangle));
     // A file that cannot be read is not a failure (the reader says why on
     // standard error); one that is no .x file is.
-    EXPECT_TRUE(model.load(nullptr, nullptr, (dir_ / "missing.x").string()));
+    EXPECT_TRUE(model.load(test::diskMedia(), nullptr, (dir_ / "missing.x").string()));
     EXPECT_NE(findFrame(*model.root(), "Body"), nullptr);
     writeFileText(dir_ / "notx.x", "hello");
     const std::string said = loadModel(model, (dir_ / "notx.x").string(), false);
     EXPECT_EQ(said, (dir_ / "notx.x").string() + ": not a DirectX .x file (no \"xof \" header)\n");
     EXPECT_NE(findFrame(*model.root(), "Body"), nullptr);
     SkinnedModel unnamed;
-    EXPECT_FALSE(unnamed.load(nullptr, nullptr, "a"));
+    EXPECT_FALSE(unnamed.load(test::diskMedia(), nullptr, "a"));
     EXPECT_FALSE(unnamed.loaded());
 }
 

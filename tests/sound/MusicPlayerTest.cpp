@@ -6,7 +6,7 @@
 
 #include "audio/ScopedEnv.h"
 #include "audio/TestTunes.h"
-#include "sound/MediaFiles.h"
+#include "support/MediaFiles.h"
 #include "sound/ModuleTrack.h"
 #include "sound/Mp3Track.h"
 #include "sound/MusicPlayer.h"
@@ -48,13 +48,13 @@ TEST(MusicPlayer, CreateTrackPicksTheKindByExtensionIgnoringCase) {
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStderr();
-        Ref<MusicTrack> track = player->createTrack(files.reader(), c.name);
+        Ref<MusicTrack> track = player->createTrack(files, c.name);
         testing::internal::GetCapturedStderr();
         ASSERT_TRUE(track) << c.name;
         EXPECT_EQ(typeid(*track), c.kind) << c.name;
         EXPECT_EQ(files.requested.back(), c.name);
     }
-    EXPECT_FALSE(player->createTrack(files.reader(), ""));
+    EXPECT_FALSE(player->createTrack(files, ""));
 }
 
 TEST(MusicPlayer, WithoutASoundDeviceEverythingIsSilentAndSaysSo) {
@@ -73,7 +73,7 @@ TEST(MusicPlayer, WithoutASoundDeviceEverythingIsSilentAndSaysSo) {
 
     test::MediaFiles files;
     files.add("a.wav", {1, 2, 3});
-    Ref<MusicTrack> track = player->createTrack(files.reader(), "a.wav");
+    Ref<MusicTrack> track = player->createTrack(files, "a.wav");
     ASSERT_TRUE(track);
     EXPECT_FALSE(track->play());
     EXPECT_EQ(track->time(), 0.0f);
@@ -103,7 +103,7 @@ TEST(MusicPlayer, ClosingSilencesItsTracks) {
     auto tone = test::sineTone(MusicPlayer::kSampleRate, 0.5, 440.0, 0.5f);
     test::MediaFiles files;
     files.add("tone.wav", audio::encodeWav16(tone.data(), tone.size() / 2, 2, MusicPlayer::kSampleRate));
-    Ref<MusicTrack> track = player->createTrack(files.reader(), "tone.wav");
+    Ref<MusicTrack> track = player->createTrack(files, "tone.wav");
     ASSERT_TRUE(track->play());
     player->close();
     EXPECT_FALSE(track->play());
@@ -112,7 +112,7 @@ TEST(MusicPlayer, ClosingSilencesItsTracks) {
     ASSERT_TRUE(player->initOffline());
     EXPECT_FALSE(track->play());
     EXPECT_EQ(track->channel(), -1);
-    EXPECT_TRUE(track->load(files.reader(), "tone.wav"));
+    EXPECT_TRUE(track->load(files, "tone.wav"));
     EXPECT_TRUE(track->play());
 }
 

@@ -4,7 +4,7 @@
 
 #include "audio/TestTunes.h"
 #include "platform/audio/WavEncoder.h"
-#include "sound/MediaFiles.h"
+#include "support/MediaFiles.h"
 #include "sound/MusicPlayer.h"
 #include "sound/MusicTrack.h"
 #include "support/TestSupport.h"
@@ -29,7 +29,7 @@ protected:
     }
 
     Ref<MusicTrack> track(const std::string& name) {
-        Ref<MusicTrack> t = player->createTrack(files.reader(), name);
+        Ref<MusicTrack> t = player->createTrack(files, name);
         EXPECT_TRUE(t && t->loaded()) << name;
         return t;
     }
@@ -55,7 +55,7 @@ TEST_F(MusicTrackTest, AMissingOrBrokenFileLeavesATrackThatAnswersNothing) {
     for (const char* name : {"missing.mp3", "broken.mp3", "broken.xm", "missing.wav"}) {
         SCOPED_TRACE(name);
         testing::internal::CaptureStderr();
-        Ref<MusicTrack> t = player->createTrack(files.reader(), name);
+        Ref<MusicTrack> t = player->createTrack(files, name);
         std::string message = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(t);
         EXPECT_FALSE(t->loaded());
@@ -72,15 +72,6 @@ TEST_F(MusicTrackTest, AMissingOrBrokenFileLeavesATrackThatAnswersNothing) {
         EXPECT_EQ(t->setVolume(1.0f), 0.0f);
         EXPECT_EQ(t->channel(), -1);
     }
-}
-
-TEST_F(MusicTrackTest, ReadsFromDiskWithoutAReader) {
-    test::TempDir dir;
-    auto tone = test::sineTone(kRate, 0.1, 500.0, kAmplitude);
-    test::writeFileBytes(dir / "t.wav", audio::encodeWav16(tone.data(), tone.size() / 2, 2, kRate));
-    Ref<MusicTrack> t = player->createTrack({}, (dir / "t.wav").string());
-    ASSERT_TRUE(t->loaded());
-    EXPECT_EQ(t->length(), 100.0f);
 }
 
 TEST_F(MusicTrackTest, PauseThenPlayResumesWhereItWasOnTheSameChannel) {
@@ -153,7 +144,7 @@ TEST_F(MusicTrackTest, OfflineRenderFollowsTheMasterVolumeAndRepeatsExactly) {
         auto p = makeRef<MusicPlayer>();
         p->initOffline();
         p->setMasterVolume(master);
-        Ref<MusicTrack> t = p->createTrack(files.reader(), "tone.mp3");
+        Ref<MusicTrack> t = p->createTrack(files, "tone.mp3");
         t->setTime(0.0f);
         t->play();
         std::vector<float> out(2 * 2 * kRate);
@@ -207,7 +198,7 @@ TEST_F(MusicTrackTest, LoadingAgainClosesTheOldFileFirst) {
     Ref<MusicTrack> t = track("tone.mp3");
     t->play();
     render(0.1);
-    ASSERT_TRUE(t->load(files.reader(), "short.mp3"));
+    ASSERT_TRUE(t->load(files, "short.mp3"));
     EXPECT_EQ(t->length(), 1000.0f);
     EXPECT_EQ(t->time(), 0.0f);
     EXPECT_EQ(t->channel(), -1);  // the old stream left its channel
@@ -215,7 +206,7 @@ TEST_F(MusicTrackTest, LoadingAgainClosesTheOldFileFirst) {
     EXPECT_EQ(test::rms(out, 0, out.size()), 0.0);
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(t->load(files.reader(), "missing.mp3"));
+    EXPECT_FALSE(t->load(files, "missing.mp3"));
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(t->loaded());
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/MediaFiles.h"
 #include "timeline/Engine.h"
 #include "timeline/ScriptLoader.h"
 
@@ -57,17 +58,9 @@ private:
 class ScriptEngine : public Engine {
 public:
     ScriptEngine() {
+        setMediaSource(media_);
         registerEffect(makeRef<ProbeType>(*this, "clearscreen"));
         registerEffect(makeRef<ProbeType>(*this, "image"));
-    }
-    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
-        auto it = files.find(name);
-        if (it == files.end()) {
-            problem = "no such test file";
-            return false;
-        }
-        bytes.assign(it->second.begin(), it->second.end());
-        return true;
     }
     void onLayerLoad(int count, int index) override { layerCalls.emplace_back(count, index); }
     void onLoadProgress(int total, int index) override { progressCalls.emplace_back(total, index); }
@@ -76,7 +69,9 @@ public:
         return static_cast<ProbeInstance&>(*layerAt(layer)->instanceAt(index));
     }
 
-    std::map<std::string, std::string> files;
+    // Scripts from memory, by exact name.
+    Ref<test::MediaFiles> media_ = makeRef<test::MediaFiles>();
+    std::map<std::string, std::string>& files = media_->files;
     std::vector<std::pair<int, int>> layerCalls;
     std::vector<std::pair<int, int>> progressCalls;
 };

@@ -11,6 +11,7 @@
 #include "TriangleList.h"
 #include "base/Text.h"
 #include "gfx/Graphics.h"
+#include "io/MediaSource.h"
 #include "scene/SceneFiles.h"
 #include "scene/lightwave/LightWave5Object.h"
 #include "scene/lightwave/LightWave6Object.h"
@@ -159,7 +160,10 @@ bool inspectLightWaveScene(const MediaFile& file, JsonWriter& json, std::string&
     }
     Ref<Graphics> graphics = openSceneDevice(error);
     if (!graphics) return false;
-    const Ref<Scene> scene = buildLightWaveScene(SceneSources{}, file.name, text, TextureLoadParams::single());
+    // The objects it names are read from disk, where the scene is.
+    MediaSource disk;
+    const Ref<Scene> scene =
+        buildLightWaveScene(SceneSources{disk, nullptr}, file.name, text, TextureLoadParams::single());
     if (!scene) {
         error = "the scene could not be built";
         return false;

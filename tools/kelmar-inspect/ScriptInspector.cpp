@@ -15,26 +15,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The production folder's media door with the inspected bytes as the
+// script. It remembers every media name asked for that could not be had.
+class InspectedScript : public MediaSource {
+public:
+    InspectedScript(const MediaFile& file, const fs::path& production) : file_(file) {
+        setMediaFolder(production.string());
+    }
+    MediaBytes read(std::string_view name) override {
+        if (name == file_.name) return {file_.bytes, {}};
+        MediaBytes bytes = MediaSource::read(name);
+        if (!bytes && std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.emplace_back(name);
+        return bytes;
+    }
+    const std::vector<std::string>& missingNames() const { return missing_; }
+
+private:
+    const MediaFile& file_;
+    std::vector<std::string> missing_;
+};
+
 // The engine as the player has it with --media-dir set to the production
-// folder, the inspected bytes as the script. It remembers every media name
-// the script and its effects asked for and could not have.
+// folder, reading the inspected script.
 class InspectingEngine : public Engine {
 public:
-    InspectingEngine(const MediaFile& file, const fs::path& production) : file_(file) {
-        fileSystem()->setMediaDirectory(production.string());
+    InspectingEngine(const MediaFile& file, const fs::path& production)
+        : media_(makeRef<InspectedScript>(file, production)) {
+        setMediaSource(media_);
         registerAllEffects(*this);
     }
-    bool readMediaFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& problem) override {
-        if (name == file_.name) {
-            bytes.assign(file_.bytes.begin(), file_.bytes.end());
-            return true;
-        }
-        if (Engine::readMediaFile(name, bytes, problem)) return true;
-        missing(name);
-        return false;
-    }
     // Pictures are not decoded here (there is no device to hold them), so
-    // the file properties are looked up one by one.
+    // the file properties are read one by one.
     void checkFileProperties() {
         for (std::size_t l = 0; l < layerCount(); ++l) {
             const Layer& layer = *layerAt(l);
@@ -43,22 +54,15 @@ public:
                 for (std::size_t p = 0; p < properties.count(); ++p) {
                     const Property& property = *properties.get(p);
                     const std::string_view name = property.textValue();
-                    if (!(property.type() & PROP_FILE) || name.empty()) continue;
-                    if (!fileSystem()->createStream()->open(std::string(name).c_str(), OpenExisting | AccessRead))
-                        missing(std::string(name));
+                    if ((property.type() & PROP_FILE) && !name.empty()) media_->read(name);
                 }
             }
         }
     }
-    const std::vector<std::string>& missingNames() const { return missing_; }
+    const std::vector<std::string>& missingNames() const { return media_->missingNames(); }
 
 private:
-    void missing(const std::string& name) {
-        if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) missing_.push_back(name);
-    }
-
-    const MediaFile& file_;
-    std::vector<std::string> missing_;
+    Ref<InspectedScript> media_;
 };
 
 // Where the script's media names start, wherever the tool runs: a

@@ -47,7 +47,7 @@ bool inspectStudio3DS(const MediaFile& file, JsonWriter& json, std::string& erro
     auto loader = makeRef<Studio3DSLoader>();
     // Standard output carries the summary, so the chunk trace stays off.
     loader->loadBytes(file.bytes.data(), file.bytes.size(), file.name, nullptr);
-    Ref<Scene> scene = loader->build(nullptr, nullptr, TextureLoadParams::single());
+    Ref<Scene> scene = loader->build(nullptr, TextureLoadParams::single());
     const Studio3DSScene& d = *loader->description();
     json.beginObject().key("kind").value("3ds");
     writeSceneObjects(*scene, file.times, json);

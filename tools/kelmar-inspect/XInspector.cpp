@@ -57,7 +57,7 @@ void writeMeshes(const MediaFile& file, const xfile::Document& document, LoadPro
 void writeSamples(const MediaFile& file, JsonWriter& json) {
     SkinnedModel model;
     model.setSpeed(30.0f);
-    const bool loaded = model.loadBytes(file.bytes.data(), file.bytes.size(), file.name, nullptr, nullptr);
+    const bool loaded = model.loadBytes(file.bytes.data(), file.bytes.size(), file.name, nullptr);
     json.key("samples").beginArray();
     for (double t : file.times) {
         json.beginObject().key("t").value(t).key("bbox");

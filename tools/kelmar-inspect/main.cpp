@@ -3,14 +3,13 @@
 // (after the summary, for a demo script whose named media are missing).
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "KelmarVersion.h"
 #include "MediaInspector.h"
+#include "io/MediaSource.h"
 
 namespace {
 
@@ -19,25 +18,6 @@ constexpr int kFailed = 2;
 int fail(const std::string& message) {
     std::fprintf(stderr, "kelmar-inspect: %s\n", message.c_str());
     return kFailed;
-}
-
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
-        error = code ? code.message() : (std::filesystem::exists(path) ? "not a regular file" : "no such file");
-        return false;
-    }
-    const auto size = std::filesystem::file_size(path, code);
-    std::ifstream in(path, std::ios::binary);
-    if (!code) {
-        bytes.resize(size);
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-    }
-    if (code || !in) {
-        error = "cannot read the file";
-        return false;
-    }
-    return true;
 }
 
 // "1,2.5,3" as numbers; false when an entry is not one.
@@ -90,8 +70,10 @@ int main(int argc, char** argv) {
     }
     const Inspector inspect = inspectorFor(file.name);
     if (!inspect) return fail(file.name + ": not a kind of media this tool reads (" + knownExtensions() + ")");
+    kelmar::MediaBytes bytes = kelmar::MediaSource().read(file.name);
+    if (!bytes) return fail(file.name + ": " + bytes.problem);
+    file.bytes = std::move(bytes.data);
     std::string error;
-    if (!readWholeFile(file.name, file.bytes, error)) return fail(file.name + ": " + error);
 
     JsonWriter json;
     const bool read = inspect(file, json, error);

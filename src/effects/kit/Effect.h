@@ -21,7 +21,6 @@
 #include "base/Text.h"
 #include "effects/kit/PropertyHandle.h"
 #include "effects/kit/Vocabulary.h"
-#include "scene/SceneFiles.h"
 #include "timeline/EffectInstance.h"
 #include "timeline/EffectType.h"
 #include "timeline/Engine.h"
@@ -83,15 +82,14 @@ protected:
     // Deduced, so that E is complete (and its Shared known) when it is needed.
     auto& shared() const { return kind().shared(); }
     Random& random() const { return engine().random(); }
-    // Where scene files and what they name are read from.
-    SceneSources sceneSources() const {
-        return SceneSources{engine().mediaReader(), engine().fileSystem(), engine().textureManager()};
-    }
-    // The picture `fileName` as a texture (shared with every other user of
-    // the name), or null: the texture manager has said why on standard error.
+    // Media and what is loaded from them (pictures, scenes, models), shared
+    // with every other user of a name.
+    AssetCache& assets() const { return engine().assets(); }
+    // The picture `fileName` as a texture, or null: the texture manager has
+    // said why on standard error.
     Ref<gpu::Texture> loadTexture(std::string_view fileName, const TextureLoadParams& params) const {
-        TextureManager* textures = engine().textureManager();
-        return textures ? textures->loadTexture(engine().fileSystem(), fileName, params) : nullptr;
+        TextureManager* textures = assets().textures();
+        return textures ? textures->loadTexture(fileName, params) : nullptr;
     }
 
     // The declared property `name`, for the instance to keep (declaredProperty).

@@ -42,8 +42,8 @@ Ref<Material> feedbackMaterial(Engine& engine, const char* effect, std::string_v
         std::fprintf(stderr, "%s: no \"texture\" given, nothing to draw\n", effect);
         return nullptr;
     }
-    TextureManager* textures = engine.textureManager();
-    Ref<gpu::Texture> texture = textures ? textures->loadTexture(engine.fileSystem(), file) : nullptr;
+    TextureManager* textures = engine.assets().textures();
+    Ref<gpu::Texture> texture = textures ? textures->loadTexture(file) : nullptr;
     if (!texture) return nullptr;
     auto material = makeRef<Material>();
     material->setBaseTexture(texture);

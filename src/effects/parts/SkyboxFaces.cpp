@@ -6,9 +6,9 @@
 namespace kelmar {
 
 Ref<Skybox> loadSkybox(Engine& engine, const SkyboxFaces& faces, std::int32_t extraLevels) {
-    TextureManager* textures = engine.textureManager();
+    TextureManager* textures = engine.assets().textures();
     if (!textures) return nullptr;
-    return Skybox::load(*textures, engine.fileSystem(),
+    return Skybox::load(*textures,
                         {faces[0].text(), faces[1].text(), faces[2].text(), faces[3].text(), faces[4].text(),
                          faces[5].text()},
                         TextureLoadParams::withExtraLevels(extraLevels));

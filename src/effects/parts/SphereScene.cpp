@@ -27,8 +27,8 @@ SphereScene::SphereScene(const EffectInstance& instance)
       fog_(declaredProperty(instance, "fogcolor"), declaredProperty(instance, "fogmin"),
            declaredProperty(instance, "fogmax")) {}
 
-Ref<Scene> SphereScene::load(const SceneSources& sources) {
-    Ref<Scene> scene = loadSceneFile(sources, kFile, TextureLoadParams::single());
+Ref<Scene> SphereScene::load(AssetCache& assets) {
+    Ref<Scene> scene = assets.scene(kFile, TextureLoadParams::single());
     if (!scene) return nullptr;
     scene->setUseFrustum(false);
     scene->setUseLighting(false);

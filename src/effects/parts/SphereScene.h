@@ -9,7 +9,7 @@
 #include "effects/kit/Vocabulary.h"
 #include "effects/parts/FogProperties.h"
 #include "scene/Scene.h"
-#include "scene/SceneFiles.h"
+#include "scene/AssetCache.h"
 #include "timeline/EffectInstance.h"
 
 namespace kelmar {
@@ -32,7 +32,7 @@ public:
     // Loads and builds the scene with its fog; none (and one line naming the
     // file) when it cannot be read. A scene without a material or mesh to
     // blend is kept and drawn as it is, said in one line.
-    static Ref<Scene> load(const SceneSources& sources);
+    static Ref<Scene> load(AssetCache& assets);
 
     // Handles on the instance's properties of kSphereSceneProperties.
     explicit SphereScene(const EffectInstance& instance);

@@ -19,9 +19,9 @@ MeshVertex corner(const Matrix& placement, float x, float y, float tu, float tv)
 }  // namespace
 
 std::shared_ptr<TileWall> TileWall::load(Engine& engine, std::string_view picture) {
-    TextureManager* textures = engine.textureManager();
+    TextureManager* textures = engine.assets().textures();
     if (!textures) return nullptr;
-    Ref<gpu::Texture> texture = textures->loadTexture(engine.fileSystem(), picture, TextureLoadParams::single());
+    Ref<gpu::Texture> texture = textures->loadTexture(picture, TextureLoadParams::single());
     if (!texture) return nullptr;
 
     std::shared_ptr<TileWall> wall(new TileWall);

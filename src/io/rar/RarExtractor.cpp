@@ -8,7 +8,7 @@
 namespace kelmar {
 
 namespace {
-// Stream sizes are signed 32-bit values.
+// An entry is held whole in memory, its size in a signed 32-bit count.
 constexpr std::uint64_t kMaxEntrySize = INT32_MAX;
 }
 

@@ -7,7 +7,6 @@
 // entries, read in order, go on from the one before instead of unpacking
 // the stream again from its start).
 
-#include "io/Stream.h"
 #include "io/rar/ArchiveEntryInfo.h"
 #include "io/rar/RarArchive.h"
 

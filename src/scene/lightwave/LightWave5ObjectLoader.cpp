@@ -7,9 +7,8 @@
 
 namespace kelmar {
 
-Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, FileSystem* fileSystem,
-                                                   TextureManager* textures, const TextureLoadParams& params,
-                                                   LoadProblems& problems) const {
+Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, TextureManager* textures,
+                                                   const TextureLoadParams& params, LoadProblems& problems) const {
     auto m = makeRef<Material>();
     m->setName(s.name);
     // Colours are on a 0..255 scale and divided by 256.
@@ -27,7 +26,7 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, F
     m->setCullMode((s.flags & SURFACE_DOUBLE_SIDED) ? gpu::cull::None : gpu::cull::CounterClockwise);
     const auto image = [&](int slot) -> Ref<gpu::Texture> {
         const LightWave5Texture* t = s.texture(slot);
-        return t ? loadModelTexture(t->imageName, path_, fileSystem, textures, params, problems) : nullptr;
+        return t ? loadModelTexture(t->imageName, path_, textures, params, problems) : nullptr;
     };
     m->setBaseTexture(image(s.colourTexture).get());
     m->setEnvTexture(image(s.reflectionTexture).get());
@@ -35,15 +34,14 @@ Ref<Material> LightWave5ObjectLoader::materialFrom(const LightWave5Surface& s, F
     return m;
 }
 
-Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(FileSystem* fileSystem, Scene* scene, TextureManager* textures,
+Ref<SceneMesh> LightWave5ObjectLoader::buildMesh(Scene* scene, TextureManager* textures,
                                                  const TextureLoadParams& params) {
     if (!object_) return nullptr;
-    if (!textures && scene) textures = scene->textureManager();
 
     LoaderMaterials materials(scene);
     LoadProblems problems(path_);
     for (const LightWave5Surface& s : object_->surfaces)
-        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params, problems).get());
+        if (!materials.find(s.name)) materials.add(materialFrom(s, textures, params, problems).get());
 
     const auto& surfaces = object_->surfaces;
     std::vector<LwobSurfacePlan> plan(surfaces.size());

@@ -13,13 +13,12 @@ namespace kelmar {
 class LightWave5ObjectLoader : public LightWaveObjectFileLoader<LightWave5Object, readLightWave5Object> {
 public:
     // The mesh, or none when nothing is loaded. Materials go to `scene` when
-    // given, else to the mesh; textures come through `textures`, or the
-    // scene's texture manager when none is given.
-    Ref<SceneMesh> buildMesh(FileSystem* fileSystem, Scene* scene, TextureManager* textures,
-                             const TextureLoadParams& params);
+    // given, else to the mesh; textures come through `textures` (none: the
+    // materials go without).
+    Ref<SceneMesh> buildMesh(Scene* scene, TextureManager* textures, const TextureLoadParams& params);
 
 private:
-    Ref<Material> materialFrom(const LightWave5Surface& surface, FileSystem* fileSystem, TextureManager* textures,
+    Ref<Material> materialFrom(const LightWave5Surface& surface, TextureManager* textures,
                                const TextureLoadParams& params, LoadProblems& problems) const;
 };
 

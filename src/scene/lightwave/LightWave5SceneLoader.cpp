@@ -38,13 +38,13 @@ void dropScale(std::vector<Ref<Channel>>& motion) {
 
 }  // namespace
 
-Ref<Scene> LightWave5SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,
+Ref<Scene> LightWave5SceneLoader::build(MediaSource& media, TextureManager* textures,
                                         const TextureLoadParams& params) const {
     if (!scene_) return nullptr;
     const LightWave5Scene& d = *scene_;
     LoadProblems problems(path_);
     auto scene = makeRef<Scene>();
-    SceneObjectFiles objectFiles(path_, fileSystem, *scene, textures, params);
+    SceneObjectFiles objectFiles(path_, media, *scene, textures, params);
     // The first mesh built from each object file.
     FirstByName<Ref<SceneMesh>> loadedMeshes;
 

@@ -15,7 +15,7 @@ public:
     // A new scene, or none without a description or when an object file
     // cannot be loaded (a LightWave 5 scene is built whole or not at all).
     // Objects loaded from the same file share their geometry (clones).
-    Ref<Scene> build(FileSystem* fileSystem, TextureManager* textures, const TextureLoadParams& params) const;
+    Ref<Scene> build(MediaSource& media, TextureManager* textures, const TextureLoadParams& params) const;
 };
 
 }  // namespace kelmar

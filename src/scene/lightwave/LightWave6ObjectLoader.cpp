@@ -11,16 +11,15 @@
 namespace kelmar {
 
 Ref<gpu::Texture> LightWave6ObjectLoader::blockImage(const ObjectSurface& surface, std::uint32_t channel,
-                                                     FileSystem* fileSystem, TextureManager* textures,
-                                                     const TextureLoadParams& params, LoadProblems& problems) const {
+                                                     TextureManager* textures, const TextureLoadParams& params,
+                                                     LoadProblems& problems) const {
     const TextureBlock* block = surface.imageBlock(channel);
     const ImageClip* clip = block ? object_->resolvedClip(block->image) : nullptr;
-    return clip ? loadModelTexture(clip->fileName, path_, fileSystem, textures, params, problems) : nullptr;
+    return clip ? loadModelTexture(clip->fileName, path_, textures, params, problems) : nullptr;
 }
 
-Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileSystem* fileSystem,
-                                                   TextureManager* textures, const TextureLoadParams& params,
-                                                   LoadProblems& problems) const {
+Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, TextureManager* textures,
+                                                   const TextureLoadParams& params, LoadProblems& problems) const {
     auto m = makeRef<Material>();
     m->setName(s.name);
     // Colour times each factor, alpha (1) included.
@@ -32,12 +31,12 @@ Ref<Material> LightWave6ObjectLoader::materialFrom(const ObjectSurface& s, FileS
     m->setCullMode(s.sides <= 1 ? gpu::cull::CounterClockwise : gpu::cull::None);
     m->setSmooth(s.smoothingAngle >= 0.0f);
     m->setBlendMode(s.additiveTransparency >= 0.1f ? BLEND_ADD : BLEND_OPAQUE);
-    m->setBaseTexture(blockImage(s, iffId("COLR"), fileSystem, textures, params, problems).get());
-    m->setEnvTexture(blockImage(s, iffId("REFL"), fileSystem, textures, params, problems).get());
+    m->setBaseTexture(blockImage(s, iffId("COLR"), textures, params, problems).get());
+    m->setEnvTexture(blockImage(s, iffId("REFL"), textures, params, problems).get());
     return m;
 }
 
-Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fileSystem, Scene* scene,
+Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, Scene* scene,
                                                  TextureManager* textures, const TextureLoadParams& params) {
     if (!object_) return nullptr;
     if (layerIndex < 0 || static_cast<std::size_t>(layerIndex) >= object_->layers.size()) {
@@ -53,7 +52,7 @@ Ref<SceneMesh> LightWave6ObjectLoader::buildMesh(int layerIndex, FileSystem* fil
     LoaderMaterials materials(scene);
     LoadProblems problems(path_);
     for (const ObjectSurface& s : object_->surfaces)
-        if (!materials.find(s.name)) materials.add(materialFrom(s, fileSystem, textures, params, problems).get());
+        if (!materials.find(s.name)) materials.add(materialFrom(s, textures, params, problems).get());
 
     std::vector<Lwo2SurfacePlan> plan(object_->surfaces.size());
     std::vector<Material*> surfaceMaterials(object_->surfaces.size(), nullptr);

@@ -17,15 +17,13 @@ public:
     // nothing is loaded, the layer does not exist (reported) or has no points
     // or polygons. Materials go to `scene` when given, else to the mesh;
     // without a texture manager they get no textures.
-    Ref<SceneMesh> buildMesh(int layerIndex, FileSystem* fileSystem, Scene* scene, TextureManager* textures,
-                             const TextureLoadParams& params);
+    Ref<SceneMesh> buildMesh(int layerIndex, Scene* scene, TextureManager* textures, const TextureLoadParams& params);
 
 private:
-    Ref<Material> materialFrom(const ObjectSurface& surface, FileSystem* fileSystem, TextureManager* textures,
-                               const TextureLoadParams& params, LoadProblems& problems) const;
-    Ref<gpu::Texture> blockImage(const ObjectSurface& surface, std::uint32_t channel, FileSystem* fileSystem,
-                                 TextureManager* textures, const TextureLoadParams& params,
-                                 LoadProblems& problems) const;
+    Ref<Material> materialFrom(const ObjectSurface& surface, TextureManager* textures, const TextureLoadParams& params,
+                               LoadProblems& problems) const;
+    Ref<gpu::Texture> blockImage(const ObjectSurface& surface, std::uint32_t channel, TextureManager* textures,
+                                 const TextureLoadParams& params, LoadProblems& problems) const;
 };
 
 }  // namespace kelmar

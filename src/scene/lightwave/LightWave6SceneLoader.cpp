@@ -23,14 +23,14 @@ Ref<SceneLight> buildLight(const LightWave6Item& item) {
 
 }  // namespace
 
-Ref<Scene> LightWave6SceneLoader::build(FileSystem* fileSystem, TextureManager* textures,
+Ref<Scene> LightWave6SceneLoader::build(MediaSource& media, TextureManager* textures,
                                         const TextureLoadParams& params) const {
     if (!scene_) return nullptr;
     const LightWave6Scene& d = *scene_;
     LoadProblems problems(path_);
     auto scene = makeRef<Scene>();
     std::vector<Ref<SceneObject>> built(d.items.size());
-    SceneObjectFiles objectFiles(path_, fileSystem, *scene, textures, params);
+    SceneObjectFiles objectFiles(path_, media, *scene, textures, params);
 
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         const LightWave6Item& item = d.items[i];

@@ -15,7 +15,7 @@ public:
     // A new scene, or none without a loaded description. An object whose
     // file cannot be loaded is left out (reported); parents and targets that
     // name no item are reported and ignored.
-    Ref<Scene> build(FileSystem* fileSystem, TextureManager* textures, const TextureLoadParams& params) const;
+    Ref<Scene> build(MediaSource& media, TextureManager* textures, const TextureLoadParams& params) const;
 };
 
 }  // namespace kelmar

@@ -1,7 +1,7 @@
 #pragma once
 // What the loaders of both LightWave generations share before they build:
-// the file read whole through the file system (from disk without one), or
-// its contents taken as already read, and the description made from them,
+// the file read whole through the media door, or its contents taken as
+// already read, and the description made from them,
 // kept with the path that names the file in messages and locates what it
 // names.
 
@@ -10,20 +10,18 @@
 #include <string_view>
 
 #include "base/RefObject.h"
-#include "scene/MediaPaths.h"
+#include "io/MediaSource.h"
 
 namespace kelmar {
-
-class FileSystem;
 
 // Scene text. `read` never fails (lines it does not know are skipped).
 template <class Description, Ref<Description> (*read)(std::string_view text)>
 class LightWaveSceneFileLoader : public RefObject {
 public:
     // False, with a line on standard error, when the file cannot be read.
-    bool load(FileSystem* fileSystem, std::string_view path) {
+    bool load(MediaSource& media, std::string_view path) {
         scene_ = nullptr;
-        const FileBytes bytes = readWholeFileOrSay(fileSystem, std::string(path), "scene");
+        const MediaBytes bytes = media.readOrSay(path, "scene");
         if (!bytes) return false;
         loadText(path, bytes.text());
         return true;
@@ -49,10 +47,10 @@ class LightWaveObjectFileLoader : public RefObject {
 public:
     // False, with a line on standard error, when the file cannot be read or
     // holds no object of this generation's format.
-    bool load(FileSystem* fileSystem, std::string_view path) {
+    bool load(MediaSource& media, std::string_view path) {
         object_ = nullptr;
         path_ = path;
-        const FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "object");
+        const MediaBytes bytes = media.readOrSay(path_, "object");
         return bytes && loadBytes(bytes.data.data(), bytes.data.size(), path);
     }
     // The same for the file's bytes already read.

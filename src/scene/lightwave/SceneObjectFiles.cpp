@@ -4,19 +4,20 @@
 #include <cstring>
 
 #include "base/PrintableName.h"
+#include "io/MediaSource.h"
 #include "scene/MediaPaths.h"
 
 namespace kelmar {
 
-SceneObjectFiles::SceneObjectFiles(std::string_view scenePath, FileSystem* fileSystem, Scene& scene,
+SceneObjectFiles::SceneObjectFiles(std::string_view scenePath, MediaSource& media, Scene& scene,
                                    TextureManager* textures, const TextureLoadParams& params)
-    : scenePath_(scenePath), fileSystem_(fileSystem), scene_(scene), textures_(textures), params_(params) {}
+    : scenePath_(scenePath), media_(media), scene_(scene), textures_(textures), params_(params) {}
 
 SceneObjectFiles::ObjectFile SceneObjectFiles::load(const std::string& fileName) const {
     ObjectFile file;
     for (const std::string& path : candidatePaths(fileName, scenePath_)) {
-        FileBytes bytes = readWholeFile(fileSystem_, path);
-        if (!bytes) continue;
+        const MediaBytes bytes = media_.read(path);
+        if (!bytes || bytes.data.empty()) continue;
         const bool lwob = bytes.data.size() >= 12 && std::memcmp(bytes.data.data() + 8, "LWOB", 4) == 0;
         if (lwob) {
             auto loader = makeRef<LightWave5ObjectLoader>();
@@ -37,8 +38,8 @@ Ref<SceneMesh> SceneObjectFiles::mesh(const std::string& fileName, int layerInde
     if (found == files_.end()) found = files_.emplace(fileName, load(fileName)).first;
     ObjectFile& file = found->second;
     if (file.layersWithoutMesh.count(layerIndex) != 0) return nullptr;
-    Ref<SceneMesh> mesh = file.lwob   ? file.lwob->buildMesh(fileSystem_, &scene_, textures_, params_)
-                          : file.lwo2 ? file.lwo2->buildMesh(layerIndex, fileSystem_, &scene_, textures_, params_)
+    Ref<SceneMesh> mesh = file.lwob   ? file.lwob->buildMesh(&scene_, textures_, params_)
+                          : file.lwo2 ? file.lwo2->buildMesh(layerIndex, &scene_, textures_, params_)
                                       : nullptr;
     if (!mesh) file.layersWithoutMesh.insert(layerIndex);
     return mesh;

@@ -17,7 +17,7 @@
 
 namespace kelmar {
 
-class FileSystem;
+class MediaSource;
 
 // The object files named by the scene being built, each read and parsed once
 // however many items name it (a scene may place one object a hundred
@@ -25,7 +25,7 @@ class FileSystem;
 // the scene.
 class SceneObjectFiles {
 public:
-    SceneObjectFiles(std::string_view scenePath, FileSystem* fileSystem, Scene& scene, TextureManager* textures,
+    SceneObjectFiles(std::string_view scenePath, MediaSource& media, Scene& scene, TextureManager* textures,
                      const TextureLoadParams& params);
 
     // The mesh of layer `layerIndex` of the object file `fileName`, looked
@@ -46,7 +46,7 @@ private:
     ObjectFile load(const std::string& fileName) const;
 
     std::string scenePath_;
-    FileSystem* fileSystem_;
+    MediaSource& media_;
     Scene& scene_;
     TextureManager* textures_;
     TextureLoadParams params_;

@@ -9,6 +9,7 @@
 #include "platform/math/Angles.h"
 #include "scene/StudioTrackChannels.h"
 #include "base/LoadProblems.h"
+#include "io/MediaSource.h"
 #include "scene/MediaPaths.h"
 #include "base/FirstByName.h"
 #include "scene/studio3ds/NodeHierarchy.h"
@@ -17,14 +18,14 @@
 
 namespace kelmar {
 
-bool Studio3DSLoader::load(FileSystem* fileSystem, std::string_view path) {
+bool Studio3DSLoader::load(MediaSource& media, std::string_view path) {
     scene_ = nullptr;
     path_ = path;
     if (path_.empty()) {
         std::fprintf(stderr, "3D Studio loader: no file name given\n");
         return false;
     }
-    FileBytes bytes = readWholeFileOrSay(fileSystem, path_, "3D Studio");
+    const MediaBytes bytes = media.readOrSay(path_, "3D Studio");
     if (!bytes) return false;
     loadBytes(bytes.data.data(), bytes.data.size(), path, chunkTraceRequested() ? stdout : nullptr);
     return true;
@@ -48,9 +49,9 @@ namespace {
 // exactly one object, so node positions index objects throughout.
 class SceneBuilder {
 public:
-    SceneBuilder(const Studio3DSScene& d, const std::string& path, FileSystem* fileSystem, TextureManager* textures,
+    SceneBuilder(const Studio3DSScene& d, const std::string& path, TextureManager* textures,
                  const TextureLoadParams& params)
-        : d_(d), path_(path), fileSystem_(fileSystem), textures_(textures), params_(params), problems_(path) {
+        : d_(d), path_(path), textures_(textures), params_(params), problems_(path) {
         for (const EditorMesh& m : d_.meshes)
             if (!m.vertices.empty() && !m.faces.empty()) meshByName_.add(m.name, &m);
         for (const EditorCamera& c : d_.cameras) cameraByName_.add(c.name, &c);
@@ -117,7 +118,7 @@ private:
     }
 
     Ref<gpu::Texture> image(const std::optional<MaterialMap>& map) {
-        return map ? loadModelTexture(map->name, path_, fileSystem_, textures_, params_, problems_) : nullptr;
+        return map ? loadModelTexture(map->name, path_, textures_, params_, problems_) : nullptr;
     }
 
     void addMaterials() {
@@ -285,7 +286,6 @@ private:
 
     const Studio3DSScene& d_;
     const std::string& path_;
-    FileSystem* fileSystem_;
     TextureManager* textures_;
     const TextureLoadParams& params_;
     LoadProblems problems_;
@@ -303,10 +303,10 @@ private:
 
 }  // namespace
 
-Ref<Scene> Studio3DSLoader::build(FileSystem* fileSystem, TextureManager* textures,
+Ref<Scene> Studio3DSLoader::build(TextureManager* textures,
                                   const TextureLoadParams& params) const {
     if (!scene_) return nullptr;
-    return SceneBuilder(*scene_, path_, fileSystem, textures, params).build();
+    return SceneBuilder(*scene_, path_, textures, params).build();
 }
 
 }  // namespace kelmar

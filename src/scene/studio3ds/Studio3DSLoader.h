@@ -22,16 +22,16 @@
 
 namespace kelmar {
 
-class FileSystem;
+class MediaSource;
 
 class Studio3DSLoader : public RefObject {
 public:
-    // Reads the file through the file system (from disk without one),
-    // replacing any earlier description. False, with a line on standard
-    // error, when there is no path or the file cannot be read; damage inside
-    // the file is skipped and reported, and the rest loads. The chunk trace
+    // Reads the file through the media door, replacing any earlier
+    // description. False, with a line on standard error, when there is no
+    // path or the file cannot be read; damage inside the file is skipped and
+    // reported, and the rest loads. The chunk trace
     // goes to standard output only when chunkTraceRequested().
-    bool load(FileSystem* fileSystem, std::string_view path);
+    bool load(MediaSource& media, std::string_view path);
     static bool chunkTraceRequested();
     // The same from bytes already in memory; `path` names the file in
     // messages and locates its textures. The trace goes to `trace` (null:
@@ -42,7 +42,7 @@ public:
     // A new scene, or none before a load. Textures load through `textures`
     // (none: the materials go without); a picture is looked for under its
     // stored name, then beside the file.
-    Ref<Scene> build(FileSystem* fileSystem, TextureManager* textures, const TextureLoadParams& params) const;
+    Ref<Scene> build(TextureManager* textures, const TextureLoadParams& params) const;
 
 private:
     std::string path_;

@@ -87,6 +87,7 @@ protected:
     }
     void writeArena(const std::vector<std::pair<std::string, Vec3>>& nulls) {
         test::writeFileText(media_.path() / "media/arena.lws", arenaScene(nulls));
+        engine_->assets().forget("media/arena.lws");  // an earlier version is kept, as a show keeps its files
     }
 
     static Scene& sceneOf(const Loaded& loaded) {

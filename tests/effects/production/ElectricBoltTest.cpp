@@ -157,6 +157,7 @@ protected:
         for (const std::string& file : objects) scene.objects.push_back({.file = file});
         scene.cameras.push_back({});
         test::writeFileText(dir_ / "end_ball.lws", media::writeLightWaveScene(scene));
+        engine_->assets().forget("media/end_ball.lws");  // an earlier version is kept, as a show keeps its files
     }
 
     const std::filesystem::path dir_ = media_.path() / "media";

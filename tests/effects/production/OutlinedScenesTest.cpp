@@ -141,6 +141,8 @@ protected:
         test::writeFileText(media_.path() / "media/room.lws", room(roomLights));
         test::writeFileText(media_.path() / "media/blobb.lws", blobScene());
         test::writeFileBytes(media_.path() / "media/blob.lwo", whiteDiamondObject());
+        // Earlier versions are kept, as a show keeps its files.
+        for (const char* name : {"media/room.lws", "media/blobb.lws", "media/blob.lwo"}) engine_->assets().forget(name);
     }
 
     // One frame at local time t over grey, the stencil cleared with it.
@@ -472,7 +474,7 @@ TEST_F(GroundSceneFixtures, RealWorldScenesPlayAndMove) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        engine_->fileSystem()->setMediaDirectory((test::fixturesDir() / c.folder).string());
+        engine_->assets().media().setMediaFolder((test::fixturesDir() / c.folder).string());
         testing::internal::CaptureStdout();  // the 3D Studio loader's chunk trace
         const Loaded loaded = loadInstance("groundscene", {{"filename", c.file}, {"speed", c.speed}});
         testing::internal::GetCapturedStdout();

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "effects/EngineFixture.h"
+#include "support/CountingMedia.h"
 #include "effects/production/sphere/Sphere.h"
 #include "effects/production/sphere2/Sphere2.h"
 #include "effects/production/sphere2/Swirl.h"
@@ -64,6 +66,24 @@ TEST_F(SphereTest, AllSpheresDrawOneSceneThatTheLastOneReleases) {
     Loaded later = loadInstance("sphere");  // a fresh scene, not the released one
     ASSERT_TRUE(later.ok);
     EXPECT_NE(sceneOf(later), shared.get());
+}
+
+TEST_F(SphereTest, SphereAndSphere2InOneShowReadTheSceneFileOnceAndDrawSceneOfTheirOwn) {
+    auto media = makeRef<test::CountingMedia>();
+    media->setMediaFolder(media_.path().string());
+    engine_->setMediaSource(media);
+    test::writeFileText(media_.path() / "media/show.xml",
+                        "<demo><layer end='14'><effect id='sphere' end='7'/>"
+                        "<effect id='sphere2' start='7' end='14'><property swirltexture='media/swirl.jpg'/></effect>"
+                        "</layer></demo>");
+    ASSERT_TRUE(engine_->loadScript("media/show.xml"));
+    EXPECT_EQ(media->reads["media/sphere.3ds"], 1);
+    const Layer& layer = *engine_->layerAt(0);
+    ASSERT_EQ(layer.instanceCount(), 2u);
+    Scene* sphere = static_cast<Sphere&>(*layer.instanceAt(0)).scene();
+    Scene* sphere2 = static_cast<Sphere2&>(*layer.instanceAt(1)).scene();
+    ASSERT_TRUE(sphere && sphere2);
+    EXPECT_NE(sphere, sphere2) << "sphere2's blending and colour must not reach sphere's scene";
 }
 
 TEST_F(SphereTest, BlendingColourAndFogFollowTheScript) {

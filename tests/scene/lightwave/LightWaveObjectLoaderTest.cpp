@@ -12,6 +12,7 @@
 #include "scene/lightwave/LightWave5ObjectLoader.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
 #include "scene/lightwave/ObjectMesh.h"
+#include "support/DiskMedia.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -48,8 +49,8 @@ Ref<SceneMesh> buildLwo2(const test::TempDir& dir, const std::vector<unsigned ch
                          int layer = 0) {
     test::writeFileBytes(dir / "object.lwo", bytes);
     auto loader = makeRef<LightWave6ObjectLoader>();
-    EXPECT_TRUE(loader->load(nullptr, (dir / "object.lwo").string()));
-    return loader->buildMesh(layer, nullptr, scene, nullptr, TextureLoadParams::single());
+    EXPECT_TRUE(loader->load(test::diskMedia(), (dir / "object.lwo").string()));
+    return loader->buildMesh(layer, scene, nullptr, TextureLoadParams::single());
 }
 
 TEST_F(ObjectLoader, LightWave6SurfacesBecomeMaterials) {
@@ -137,8 +138,8 @@ TEST_F(ObjectLoader, LightWave5SurfacesBecomeMaterialsAndVertexColours) {
     }
     test::writeFileBytes(dir / "old.lwo", IffBuilder::form("LWOB", chunks));
     auto loader = makeRef<LightWave5ObjectLoader>();
-    ASSERT_TRUE(loader->load(nullptr, (dir / "old.lwo").string()));
-    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams::single());
+    ASSERT_TRUE(loader->load(test::diskMedia(), (dir / "old.lwo").string()));
+    Ref<SceneMesh> mesh = loader->buildMesh(nullptr, nullptr, TextureLoadParams::single());
     ASSERT_TRUE(mesh);
     ASSERT_EQ(mesh->partCount(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -180,12 +181,12 @@ TEST_F(ObjectLoader, EveryRealObjectBuildsItsTriangles) {
         Ref<SceneMesh> mesh;
         if (std::string(c.file).rfind("lwob/", 0) == 0) {
             auto loader = makeRef<LightWave5ObjectLoader>();
-            ASSERT_TRUE(loader->load(nullptr, path));
-            mesh = loader->buildMesh(nullptr, nullptr, nullptr, TextureLoadParams::single());
+            ASSERT_TRUE(loader->load(test::diskMedia(), path));
+            mesh = loader->buildMesh(nullptr, nullptr, TextureLoadParams::single());
         } else {
             auto loader = makeRef<LightWave6ObjectLoader>();
-            ASSERT_TRUE(loader->load(nullptr, path));
-            mesh = loader->buildMesh(0, nullptr, nullptr, nullptr, TextureLoadParams::single());
+            ASSERT_TRUE(loader->load(test::diskMedia(), path));
+            mesh = loader->buildMesh(0, nullptr, nullptr, TextureLoadParams::single());
         }
         ASSERT_TRUE(mesh);
         std::uint32_t indices = 0;

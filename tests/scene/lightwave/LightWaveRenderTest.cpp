@@ -13,6 +13,8 @@
 #include "scene/SceneLight.h"
 #include "scene/SceneNull.h"
 #include "scene/lightwave/LightWave6ObjectLoader.h"
+#include "support/DiskMedia.h"
+#include "io/MediaSource.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -76,11 +78,11 @@ TEST_F(LightWaveRender, PlanarPictureShowsOnTheFrontFaceWhereTheFormulasPutIt) {
     Ref<Scene> scene = makeRef<Scene>();
     scene->setUseLighting(true);
     auto loader = makeRef<LightWave6ObjectLoader>();
-    ASSERT_TRUE(loader->load(nullptr, (dir / "cube.lwo").string()));
-    Ref<TextureManager> textures = graphics_->createTextureManager();
+    ASSERT_TRUE(loader->load(test::diskMedia(), (dir / "cube.lwo").string()));
+    Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
     // The clip names a Windows path: the picture is found beside the object.
     testing::internal::CaptureStderr();
-    Ref<SceneMesh> mesh = loader->buildMesh(0, nullptr, scene.get(), textures.get(), TextureLoadParams::single());
+    Ref<SceneMesh> mesh = loader->buildMesh(0, scene.get(), textures.get(), TextureLoadParams::single());
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(mesh);
     ASSERT_NE(scene->findMaterial("box"), nullptr);

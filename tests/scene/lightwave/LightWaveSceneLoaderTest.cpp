@@ -14,6 +14,7 @@
 #include "scene/SceneLight.h"
 #include "scene/lightwave/LightWave5SceneLoader.h"
 #include "scene/lightwave/LightWave6SceneLoader.h"
+#include "support/DiskMedia.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -25,13 +26,13 @@ class LightWaveSceneLoader : public test::SuiteDisplayTest {
 protected:
     Ref<Scene> buildLightWave6(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave6SceneLoader>();
-        if (!loader->load(nullptr, file.string())) return nullptr;
-        return loader->build(nullptr, nullptr, TextureLoadParams::single());
+        if (!loader->load(test::diskMedia(), file.string())) return nullptr;
+        return loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
     }
     Ref<Scene> buildLightWave5(const std::filesystem::path& file) {
         auto loader = makeRef<LightWave5SceneLoader>();
-        if (!loader->load(nullptr, file.string())) return nullptr;
-        return loader->build(nullptr, nullptr, TextureLoadParams::single());
+        if (!loader->load(test::diskMedia(), file.string())) return nullptr;
+        return loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
     }
 };
 

@@ -18,6 +18,8 @@
 #include "platform/math/Angles.h"
 #include "scene/MeshVertex.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
+#include "support/DiskMedia.h"
+#include "io/MediaSource.h"
 #include "support/TestSupport.h"
 
 namespace kelmar {
@@ -42,7 +44,7 @@ protected:
                         auto loader = makeRef<Studio3DSLoader>();
                         const std::vector<std::uint8_t> read = test::readFileBytes(path);
                         loader->loadBytes(read.data(), read.size(), path, trace);
-                        scene = loader->build(nullptr, textures, TextureLoadParams::single());
+                        scene = loader->build(textures, TextureLoadParams::single());
                     }).problems;
         return scene;
     }
@@ -185,12 +187,12 @@ TEST_F(Studio3DSBuild, ADamagedFileSaysEachKindOfProblemOnceNamingTheFile) {
             Studio3DSChunk(0x4100).add(Studio3DSChunk(list).u16(1).vec(1, 2, 3).claimLength(500))));
     chunks.push_back(meshObject("Holes", triangle(), {{0, 1, 9}, {0, 9, 2}, {2, 1, 0}}));
     const std::vector<std::uint8_t> bytes = studio3DSFile(chunks);
-    Ref<TextureManager> textures = graphics_->createTextureManager();
+    Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
 
     testing::internal::CaptureStderr();
     auto loader = makeRef<Studio3DSLoader>();
     loader->loadBytes(bytes.data(), bytes.size(), scenePath(), nullptr);
-    Ref<Scene> scene = loader->build(nullptr, textures.get(), TextureLoadParams::single());
+    Ref<Scene> scene = loader->build(textures.get(), TextureLoadParams::single());
     const std::string said = testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(scene);
@@ -275,7 +277,7 @@ TEST_F(Studio3DSBuild, MaterialsCullBlendAndFindTheirPicturesBesideTheFile) {
     test::Material3ds glow("Glow");
     glow.twoSided = glow.additive = true;
     glow.withDiffuse(255, 0, 255);
-    Ref<TextureManager> textures = graphics_->createTextureManager();
+    Ref<TextureManager> textures = graphics_->createTextureManager(makeRef<MediaSource>());
     Ref<Scene> scene = build(studio3DSFile({test::material(brick), test::material(glow),
                                       meshObject("Box", triangle(), {{0, 1, 2}}, {{"Glow", {0}}})},
                                      {media::studio3DSNode(Studio3DSFileNode(0xB002, 0, "Box"))}),
@@ -396,19 +398,19 @@ TEST_F(Studio3DSBuild, AtmosphereChunksLeaveTheSceneWithoutFog) {
 
 TEST_F(Studio3DSBuild, NothingIsBuiltBeforeALoadAndAMissingFileSaysSo) {
     auto loader = makeRef<Studio3DSLoader>();
-    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams::single()));
+    EXPECT_FALSE(loader->build(nullptr, TextureLoadParams::single()));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(loader->load(nullptr, (dir_ / "absent.3ds").string()));
-    EXPECT_FALSE(loader->load(nullptr, ""));
+    EXPECT_FALSE(loader->load(test::diskMedia(), (dir_ / "absent.3ds").string()));
+    EXPECT_FALSE(loader->load(test::diskMedia(), ""));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, (dir_ / "absent.3ds").string() + ": cannot read the 3D Studio file: No such file or directory\n"
                     "3D Studio loader: no file name given\n");
-    EXPECT_FALSE(loader->build(nullptr, nullptr, TextureLoadParams::single()));
+    EXPECT_FALSE(loader->build(nullptr, TextureLoadParams::single()));
 }
 
 // The chunk trace is a debugging aid: on standard output only when
 // KELMAR_TRACE_3DS asks for it, the same text either way it is asked.
-TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnlyWhenAsked) {
+TEST_F(Studio3DSBuild, LoadReadsThroughTheMediaDoorAndTracesOnlyWhenAsked) {
     test::writeFileBytes(dir_ / "one.3ds", studio3DSFile({meshObject("Tri", triangle(), {{0, 1, 2}})}));
     const struct {
         const char* setting;  // null: unset
@@ -420,7 +422,7 @@ TEST_F(Studio3DSBuild, LoadReadsThroughTheFileSystemAndTracesOnlyWhenAsked) {
         else ::unsetenv("KELMAR_TRACE_3DS");
         auto loader = makeRef<Studio3DSLoader>();
         testing::internal::CaptureStdout();
-        ASSERT_TRUE(loader->load(nullptr, (dir_ / "one.3ds").string()));
+        ASSERT_TRUE(loader->load(test::diskMedia(), (dir_ / "one.3ds").string()));
         const std::string trace = testing::internal::GetCapturedStdout();
         if (c.traced) EXPECT_EQ(trace.rfind("  3D Data\n\n\n    Object\n      Name: Tri\n      TriMesh\n", 0), 0u) << trace;
         else EXPECT_EQ(trace, "");

@@ -68,7 +68,7 @@ protected:
         l.loader = makeRef<Studio3DSLoader>();
         const test::Captured3ds out = test::capture3ds([&](std::FILE* trace) {
             l.loader->loadBytes(bytes.data(), bytes.size(), path.string(), trace);
-            l.scene = l.loader->build(nullptr, nullptr, TextureLoadParams::single());
+            l.scene = l.loader->build(nullptr, TextureLoadParams::single());
         });
         l.trace = out.trace;
         l.problems = out.problems;

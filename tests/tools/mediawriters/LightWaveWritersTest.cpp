@@ -17,6 +17,7 @@
 #include "scene/lightwave/LightWave6SceneLoader.h"
 #include "scene/lightwave/ObjectGeometry.h"
 #include "support/SuiteDisplayTest.h"
+#include "support/DiskMedia.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::media {
@@ -222,9 +223,9 @@ TEST_F(LightWaveSceneWriter, ItemsMotionsAndSettingsBuildAsWritten) {
     // What the loader builds from it, the object file found beside the scene.
     test::writeFileText(dir / "scene.lws", text);
     auto loader = makeRef<LightWave6SceneLoader>();
-    ASSERT_TRUE(loader->load(nullptr, (dir / "scene.lws").string()));
+    ASSERT_TRUE(loader->load(test::diskMedia(), (dir / "scene.lws").string()));
     ::testing::internal::CaptureStderr();
-    const Ref<Scene> scene = loader->build(nullptr, nullptr, TextureLoadParams::single());
+    const Ref<Scene> scene = loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->objectCount(), 4u);

@@ -68,7 +68,7 @@ TEST_F(Studio3DSWriter, ScenesBuildWithTheirMaterialsHierarchyAndMotions) {
     std::FILE* quiet = std::tmpfile();
     ::testing::internal::CaptureStderr();
     loader->loadBytes(bytes.data(), bytes.size(), "written.3ds", quiet);
-    const Ref<Scene> scene = loader->build(nullptr, nullptr, TextureLoadParams::single());
+    const Ref<Scene> scene = loader->build(nullptr, TextureLoadParams::single());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     std::fclose(quiet);
 

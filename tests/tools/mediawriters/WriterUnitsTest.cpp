@@ -21,6 +21,7 @@
 #include "scene/lightwave/LightWave6SceneLoader.h"
 #include "scene/studio3ds/Studio3DSLoader.h"
 #include "support/SuiteDisplayTest.h"
+#include "support/DiskMedia.h"
 #include "support/TestSupport.h"
 
 namespace kelmar::media {
@@ -65,8 +66,8 @@ Matrix throughLightWave(const Pose& pose) {
 
     auto loader = makeRef<LightWave6SceneLoader>();
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(loader->load(nullptr, (dir / "scene.lws").string()));
-    const Ref<Scene> scene = loader->build(nullptr, nullptr, TextureLoadParams::single());
+    EXPECT_TRUE(loader->load(test::diskMedia(), (dir / "scene.lws").string()));
+    const Ref<Scene> scene = loader->build(test::diskMedia(), nullptr, TextureLoadParams::single());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     if (!scene || scene->objectCount() == 0) return {};
     FrameContext ctx{0, 1.0f, 0.0f};
@@ -91,7 +92,7 @@ Matrix throughStudio3DS(const Pose& pose) {
     auto loader = makeRef<Studio3DSLoader>();
     ::testing::internal::CaptureStderr();
     loader->loadBytes(bytes.data(), bytes.size(), "box.3ds", nullptr);
-    const Ref<Scene> scene = loader->build(nullptr, nullptr, TextureLoadParams::single());
+    const Ref<Scene> scene = loader->build(nullptr, TextureLoadParams::single());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     if (!scene || scene->objectCount() == 0) return {};
     FrameContext ctx{0, static_cast<float>(kFramesPerKey), 0.0f};  // the scene's clock counts frames
@@ -116,8 +117,7 @@ Matrix throughXFile(const Pose& pose) {
 
     SkinnedModel model;
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "box.x", nullptr,
-                                nullptr));
+    EXPECT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "box.x", nullptr));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     if (!model.loaded()) return {};
     model.setSpeed(static_cast<float>(kTicksPerSecond));

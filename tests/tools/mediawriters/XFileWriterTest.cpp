@@ -139,8 +139,7 @@ TEST_F(XFileWriterModel, TheWalkPlaysAsTheBonesPoseIt) {
                                                        ticksPerSecond));
     SkinnedModel model;
     ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "monk.x", nullptr,
-                                nullptr));
+    ASSERT_TRUE(model.loadBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "monk.x", nullptr));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     model.setSpeed(static_cast<float>(ticksPerSecond));
     for (std::size_t k = 0; k + 1 < character.walk[0].times.size(); ++k) {

@@ -6,8 +6,8 @@
 namespace kelmar {
 
 bool ImageEffect::load() {
-    TextureManager* textures = engine().textureManager();
-    texture_ = textures ? textures->loadTexture(engine().fileSystem(), fileName_.text(), TextureLoadParams::single())
+    TextureManager* textures = assets().textures();
+    texture_ = textures ? textures->loadTexture(fileName_.text(), TextureLoadParams::single())
                         : nullptr;
     return true;
 }

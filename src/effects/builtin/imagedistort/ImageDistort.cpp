@@ -6,10 +6,10 @@ namespace kelmar {
 
 bool ImageDistort::load() {
     grid_ = DistortGrid();
-    TextureManager* textures = engine().textureManager();
+    TextureManager* textures = assets().textures();
     if (imageFile_.text().empty() || !textures) return true;
     Ref<gpu::Texture> picture =
-        textures->loadTexture(engine().fileSystem(), imageFile_.text(), TextureLoadParams::single());
+        textures->loadTexture(imageFile_.text(), TextureLoadParams::single());
     if (!picture) return true;
     if (!grid_.create(&engine(), kColumns, kRows)) return true;
     auto material = makeRef<Material>();

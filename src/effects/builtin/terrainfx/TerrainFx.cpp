@@ -36,13 +36,13 @@ bool TerrainFx::load() {
     terrain_->setScale(scale_.vec3());
 
     Engine& engine = this->engine();
-    TextureManager* textures = engine.textureManager();
+    TextureManager* textures = engine.assets().textures();
     if (!heightmap_.text().empty() &&
-        (!textures || !terrain_->loadHeightmap(engine.fileSystem(), *textures, heightmap_.text())))
+        (!textures || !terrain_->loadHeightmap(*textures, heightmap_.text())))
         return false;
     if (textures) {
         for (const PropertyHandle* map : {&textureMap_, &reflectionMap_})
-            if (!map->text().empty()) terrain_->addTerrainTexture(engine.fileSystem(), *textures, map->text());
+            if (!map->text().empty()) terrain_->addTerrainTexture(*textures, map->text());
     }
     terrain_->build();
     scene_->addTerrain(terrain_);

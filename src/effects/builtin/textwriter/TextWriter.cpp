@@ -35,21 +35,20 @@ Ref<Font> TextWriter::loadFont(std::string_view name) {
 
     const std::string fileName(name);
     Engine& engine = this->engine();
-    std::vector<unsigned char> bytes;
-    std::string problem;
-    if (!engine.readMediaFile(fileName, bytes, problem)) {
-        std::fprintf(stderr, "%s: cannot open the font script: %s\n", fileName.c_str(), problem.c_str());
+    const MediaBytes bytes = engine.assets().media().read(fileName);
+    if (!bytes) {
+        std::fprintf(stderr, "%s: cannot open the font script: %s\n", fileName.c_str(), bytes.problem.c_str());
         return nullptr;
     }
     FontScript script;
     {
         LoadProblems problems(fileName);
-        if (!readFontScript({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, script, problems))
+        if (!readFontScript(bytes.text(), script, problems))
             return nullptr;
     }
     // The texture manager names the picture and its problem when it fails.
-    TextureManager* textures = engine.textureManager();
-    Ref<gpu::Texture> texture = textures ? textures->loadTexture(engine.fileSystem(), script.textureFile,
+    TextureManager* textures = engine.assets().textures();
+    Ref<gpu::Texture> texture = textures ? textures->loadTexture(script.textureFile,
                                                                  TextureLoadParams::single())
                                          : nullptr;
     if (!texture) return nullptr;

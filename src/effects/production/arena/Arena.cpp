@@ -40,21 +40,21 @@ void addRingParticles(Scene& scene, Random& random, Material* material) {
 
 void ArenaStage::drawMonks(FrameContext& ctx) {
     const float sceneTime = ctx.time;
-    monk.setScale(1.0f, 1.0f, 1.0f);
+    monk->setScale(1.0f, 1.0f, 1.0f);
     for (int i = 0; i < 2; ++i) {
         // The second monk runs ahead of the first (also when the first is missing).
         if (i == 1) ctx.time += Arena::kSecondMonkAhead;
         const SceneObject* place = monkNulls[i].get();
         if (!place) continue;
-        monk.setPosition(place->position().x, place->position().y, place->position().z);
-        monk.setRotation(place->rotation().x, place->rotation().y, place->rotation().z);
-        monk.draw(ctx);
+        monk->setPosition(place->position().x, place->position().y, place->position().z);
+        monk->setRotation(place->rotation().x, place->rotation().y, place->rotation().z);
+        monk->draw(ctx);
     }
     // The third stands at the centre in its first pose, turned a quarter right.
     ctx.time = 0.0f;
-    monk.setPosition(0.0f, 0.0f, 0.0f);
-    monk.setRotation(0.0f, kPi / 4, 0.0f);
-    monk.draw(ctx);
+    monk->setPosition(0.0f, 0.0f, 0.0f);
+    monk->setRotation(0.0f, kPi / 4, 0.0f);
+    monk->draw(ctx);
     ctx.time = sceneTime;
 }
 
@@ -65,12 +65,12 @@ bool Arena::load() {
         return buildStage();
     });
     if (!stage_) return false;
-    return !built || stage_->hasMonk;
+    return !built || stage_->monk;
 }
 
 std::shared_ptr<ArenaStage> Arena::buildStage() const {
     auto stage = std::make_shared<ArenaStage>();
-    stage->scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
+    stage->scene = assets().scene(kSceneFile, TextureLoadParams::mipmapped(7));
     if (!stage->scene) return nullptr;
     Scene& scene = *stage->scene;
     scene.setUseFrustum(true);
@@ -79,8 +79,8 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     scene.setFog(nullptr);  // the script's fog or none, never the file's
 
     const TextureLoadParams pictureParams = TextureLoadParams::single();
-    if (TextureManager* textures = engine().textureManager()) {
-        Ref<Skybox> sky = Skybox::load(*textures, engine().fileSystem(),
+    if (TextureManager* textures = assets().textures()) {
+        Ref<Skybox> sky = Skybox::load(*textures,
                                        {"media/ground_left.tga", "media/ground_right.tga", "media/ground_up.tga",
                                         "media/ground_up.tga", "media/ground_front.tga", "media/ground_back.tga"},
                                        pictureParams);
@@ -104,9 +104,9 @@ std::shared_ptr<ArenaStage> Arena::buildStage() const {
     // never outlives what it points at.
     // A monk file that is not there is no failure: the model stays empty and
     // the callback draws nothing.
-    stage->hasMonk = stage->monk.load(engine().fileSystem(), engine().textureManager(), kMonkFile);
-    if (stage->hasMonk) {
-        stage->monk.setSpeed(kMonkSpeed);
+    stage->monk = assets().model(kMonkFile);
+    if (stage->monk) {
+        stage->monk->setSpeed(kMonkSpeed);
         ArenaStage* drawn = stage.get();
         helper->setRenderCallback([drawn](SceneObject&, FrameContext& ctx) {
             if (ctx.pass == 0) drawn->drawMonks(ctx);

@@ -19,8 +19,8 @@ namespace kelmar {
 // The scene and what its monks are drawn with, shared by all arena instances.
 struct ArenaStage {
     Ref<Scene> scene;
-    SkinnedModel monk;
-    bool hasMonk = false;              // the model loaded or had no file; otherwise no monks are drawn
+    // The model as loaded (empty when it had no file); none: no monks are drawn.
+    Ref<SkinnedModel> monk;
     Ref<SceneObject> monkNulls[2];     // "monk01", "monk02"; none when the scene lacks one
 
     // The three monks, drawn in pass 0 from the helper null's callback.

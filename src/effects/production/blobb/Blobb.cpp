@@ -19,7 +19,7 @@ bool Blobb::load() {
     turned_ = {};
     wobble_ = MeshWobble(kWobble);
     const TextureLoadParams params = TextureLoadParams::mipmapped(7);
-    Ref<Scene> room = loadSceneFile(sceneSources(), kRoomFile, params);
+    Ref<Scene> room = assets().scene(kRoomFile, params);
     if (!room) return false;
     room->setUseFrustum(true);
     room->setUseLighting(true);
@@ -38,7 +38,7 @@ bool Blobb::load() {
         std::fprintf(stderr, "%s: %zu light(s), no fifth light to hold under the blob\n", kRoomFile,
                      room->lights().size());
 
-    const Ref<Scene> blobScene = loadSceneFile(sceneSources(), kBlobFile, params);
+    const Ref<Scene> blobScene = assets().scene(kBlobFile, params);
     if (!blobScene) return false;
     if (blobScene->meshes().empty() || !wobble_.capture(*blobScene->meshes().front())) {
         std::fprintf(stderr, "%s: no mesh with vertices to use as the blob\n", kBlobFile);

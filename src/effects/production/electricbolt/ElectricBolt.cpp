@@ -21,7 +21,7 @@ constexpr Vec3 kSpin[2] = {{0.4f, -0.31f, 0.23f}, {-0.1f, 0.11f, -0.09f}};
 bool ElectricBolt::load() {
     scene_ = nullptr;
     spun_ = {};
-    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
+    Ref<Scene> scene = assets().scene(kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene) return false;
     Ref<gpu::Texture> sprite = loadTexture(kParticleFile, TextureLoadParams::single());
     if (!sprite) return false;

@@ -10,7 +10,7 @@ bool Fireball::load() {
     scene_ = nullptr;
     spun_ = nullptr;
     turned_ = {};
-    scene_ = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
+    scene_ = assets().scene(kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene_) return false;
     scene_->setUseLighting(false);
     scene_->setUseFrustum(true);

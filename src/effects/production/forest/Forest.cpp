@@ -40,7 +40,7 @@ bool Forest::load() {
 }
 
 Ref<Scene> Forest::buildScene() const {
-    Ref<Scene> scene = loadSceneFile(sceneSources(), kSceneFile, TextureLoadParams::mipmapped(7));
+    Ref<Scene> scene = assets().scene(kSceneFile, TextureLoadParams::mipmapped(7));
     if (!scene) return nullptr;
     scene->setUseFrustum(true);
     scene->setUseLighting(true);
@@ -55,8 +55,8 @@ Ref<Scene> Forest::buildScene() const {
     scene->setFog(fog.get());
 
     const TextureLoadParams faceParams = TextureLoadParams::single();
-    if (TextureManager* textures = engine().textureManager()) {
-        Ref<Skybox> sky = Skybox::load(*textures, engine().fileSystem(),
+    if (TextureManager* textures = assets().textures()) {
+        Ref<Skybox> sky = Skybox::load(*textures,
                                        {"media/forest_left.tga", "media/forest_right.tga", "media/forest_up.tga",
                                         "media/forest_up.tga", "media/forest_front.tga", "media/forest_back.tga"},
                                        faceParams);

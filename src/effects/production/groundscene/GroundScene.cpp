@@ -6,6 +6,7 @@
 #include <string>
 
 #include "effects/parts/StencilOutline.h"
+#include "scene/SceneFiles.h"
 #include "scene/lightwave/LightWaveScene.h"
 
 namespace kelmar {
@@ -27,7 +28,7 @@ Vec4 GroundScene::rollAt(float t) {
 // well, so those play too.
 Ref<Scene> GroundScene::loadScene(const std::string& fileName) const {
     const TextureLoadParams params = settings_.textureParams();
-    const SceneSources sources = sceneSources();
+    const SceneSources sources{assets().media(), assets().textures()};
     if (!isLightWaveSceneName(fileName)) return loadSceneFile(sources, fileName, params);
     const std::optional<std::string> text = readSceneText(sources, fileName);
     if (!text) return nullptr;

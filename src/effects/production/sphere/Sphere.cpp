@@ -5,7 +5,7 @@
 namespace kelmar {
 
 bool Sphere::load() {
-    scene_ = shared().scene.acquire([this] { return shareScene(SphereScene::load(sceneSources())); });
+    scene_ = shared().scene.acquire([this] { return shareScene(SphereScene::load(assets())); });
     return scene_ != nullptr;
 }
 

@@ -17,7 +17,7 @@ bool Sphere2::load() {
         std::fprintf(stderr, "sphere2: no swirltexture named; the effect is left out\n");
         return false;
     }
-    scene_ = SphereScene::load(sceneSources());
+    scene_ = SphereScene::load(assets());
     if (!scene_) return false;
     // The texture manager has said why a picture it could not load failed.
     Ref<gpu::Texture> texture = loadTexture(textureName, TextureLoadParams::mipmapped(7));

@@ -42,7 +42,7 @@ bool Wobbler::load() {
         std::fputs("wobbler: no \"file\" given, nothing to draw\n", stderr);
         return false;
     }
-    scene_ = loadSceneFile(sceneSources(), file_.text(), TextureLoadParams::mipmapped(7));
+    scene_ = assets().scene(file_.text(), TextureLoadParams::mipmapped(7));
     if (!scene_) return false;
     scene_->setUseLighting(true);
     scene_->setUseFrustum(false);
