@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/SaturatingCast.h"
+
 namespace kelmar {
 
 Channel::Channel(std::uint32_t componentCount)
@@ -36,7 +38,7 @@ float range(float v, float lo, float hi, int* periods) {
     }
     const float w = static_cast<float>(static_cast<double>(v) - r * whole);
     // Beyond the int range no float time has period precision left anyway.
-    if (periods) *periods = static_cast<int>(std::clamp(whole, -2147483648.0, 2147483647.0));
+    if (periods) *periods = saturatingCast<int>(whole);
     return w;
 }
 

@@ -1,10 +1,10 @@
 #include "sound/MusicTrack.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "base/PrintableName.h"
+#include "base/SaturatingCast.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/RateConverter.h"
@@ -70,9 +70,9 @@ float MusicTrack::setTime(float milliseconds) {
     if (!stream) return 0.0f;
     // Whole milliseconds; anything beyond the scale of a 32-bit count is
     // past the end of every soundtrack.
-    double ms = std::isnan(milliseconds) ? 0.0 : std::clamp(std::trunc(double{milliseconds}), 0.0, 2147483647.0);
+    const std::int64_t ms = std::max(0, saturatingCast<std::int32_t>(milliseconds));
     // The first frame of that millisecond, so the time reads back unchanged.
-    stream->seek((static_cast<std::int64_t>(ms) * player_->sampleRate() + 999) / 1000);
+    stream->seek((ms * player_->sampleRate() + 999) / 1000);
     return time();
 }
 

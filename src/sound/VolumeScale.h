@@ -4,15 +4,15 @@
 // nearest end); out, × 1/255.
 
 #include <algorithm>
-#include <cmath>
 
+#include "base/SaturatingCast.h"
 #include "platform/audio/Mixer.h"
 
 namespace kelmar {
 
 inline int volumeToSteps(float volume) {
-    double steps = std::trunc(static_cast<double>(volume) * audio::Mixer::kMaxVolume);
-    return std::isnan(steps) ? 0 : static_cast<int>(std::clamp(steps, 0.0, double{audio::Mixer::kMaxVolume}));
+    return std::clamp(saturatingCast<int>(static_cast<double>(volume) * audio::Mixer::kMaxVolume), 0,
+                      audio::Mixer::kMaxVolume);
 }
 
 inline float stepsToVolume(int steps) { return static_cast<float>(steps) * (1.0f / audio::Mixer::kMaxVolume); }

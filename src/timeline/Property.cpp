@@ -1,25 +1,11 @@
 #include "timeline/Property.h"
 
-#include <cmath>
 #include <cstring>
 
+#include "base/SaturatingCast.h"
 #include "base/Text.h"
 
 namespace kelmar {
-
-namespace {
-
-// Truncation toward zero; values beyond the integer range saturate and NaN
-// reads as 0, instead of being undefined.
-std::int32_t truncatedInt(float value) {
-    const float v = std::trunc(value);
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return INT32_MAX;
-    if (v < -2147483648.0f) return INT32_MIN;
-    return static_cast<std::int32_t>(v);
-}
-
-}  // namespace
 
 Property::Property(std::string name, std::int32_t type, std::uint32_t count, PropertyMeaning meaning)
     : name_(std::move(name)), type_(type), count_(count), meaning_(meaning) {
@@ -51,7 +37,7 @@ void Property::setText(const char* text) {
 }
 
 float Property::stored(float value) const {
-    return kind() == PROP_INT ? static_cast<float>(truncatedInt(value)) : value;
+    return kind() == PROP_INT ? static_cast<float>(saturatingCast<std::int32_t>(value)) : value;
 }
 
 void Property::update(float time) {
@@ -62,13 +48,13 @@ void Property::update(float time) {
         if (kind() == PROP_FLOAT)
             floats_[i] = values[i];
         else
-            ints_[i] = truncatedInt(values[i]);
+            ints_[i] = saturatingCast<std::int32_t>(values[i]);
     }
 }
 
 std::int32_t Property::getInt(std::uint32_t index) const {
     if (kind() == PROP_INT) return ints_[index];
-    if (kind() == PROP_FLOAT) return truncatedInt(floats_[index]);
+    if (kind() == PROP_FLOAT) return saturatingCast<std::int32_t>(floats_[index]);
     return 0;
 }
 

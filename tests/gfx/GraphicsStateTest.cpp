@@ -19,6 +19,12 @@ TEST(ColorPacking, PacksTruncatedComponentsWithoutClamping) {
         {{1, 0.5f, 0.25f, 0.1f}, 0x193F7FFF},   // 25.5, 63.75, 127.5, 255 truncated
         {{0, 0, 1.2f, 0}, 306u << 16},          // 306 spills into the alpha byte
         {{0, 0, 0, 0}, 0},
+        // A script's NaN reads as 0; a huge component saturates to the
+        // largest or smallest 32-bit integer before it is shifted into place.
+        {{NAN, NAN, NAN, NAN}, 0},
+        {{1e30f, 0, 0, 0}, 0x7FFFFFFF},
+        {{0, 0, INFINITY, 0}, 0xFFFF0000},       // 0x7FFFFFFF << 16
+        {{-1e30f, 0, 0, 0}, 0x80000000},
     };
     for (const Case& c : cases) EXPECT_EQ(packColor(c.color), c.packed);
     EXPECT_EQ(packColor(ColorF::fromRgba(1, 0, 0, 1)), 0xFFFF0000u);

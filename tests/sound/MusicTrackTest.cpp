@@ -104,6 +104,11 @@ TEST_F(MusicTrackTest, SetTimeMovesStreamsExactlyAndModulesToTheRow) {
         {"tone.mp3", 0.0f, 0.0f, 0.0f},
         {"tone.mp3", -500.0f, 0.0f, 0.0f},   // a clock rewound past 0
         {"tone.mp3", 9000.0f, 4000.0f, 0.0f},  // past the end: the end
+        // A script's clock that is not a number, or is beyond any count of
+        // milliseconds: the start for NaN, else the nearer end.
+        {"tone.mp3", NAN, 0.0f, 0.0f},
+        {"tone.mp3", 1e30f, 4000.0f, 0.0f},
+        {"tone.mp3", -INFINITY, 0.0f, 0.0f},
         {"tune.mod", 5000.0f, 5000.0f, 120.0f},
         {"tune.mod", 12345.0f, 12345.0f, 120.0f},
         {"tune.mod", -1.0f, 0.0f, 0.0f},
