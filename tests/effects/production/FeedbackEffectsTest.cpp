@@ -184,7 +184,7 @@ TEST_F(FeedbackEffects, RadialFramesEachWindowOneUnitOutside) {
         ASSERT_TRUE(radial.ok) << radial.problems;
         radial.instance->localTime = 1.0f;
         radial.instance->renderFrame(0.1f);
-        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->device(), 640, 480);
+        const std::vector<std::uint32_t> screen = test::readBackBuffer(*engine_->graphics().device(), 640, 480);
         const auto at = [&](int x, int row) { return test::rgbOf(screen[row * 640 + x]); };
 
         int expectedWhite = 0;

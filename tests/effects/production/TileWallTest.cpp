@@ -211,8 +211,8 @@ TEST_F(TileWalls, TilesAreSixteenUnitsTimesTheirSize) {
         ASSERT_TRUE(wall->loadMedia());
         draw(*wall, 1.0f, 0.04f);
         // Row 289 sees wall y 100, well inside the picture's lower half.
-        for (int x : {183, 185, 186}) EXPECT_EQ(test::rgbOf(test::backBufferArgb(*engine_->device(), x, 289)).b, 0) << x;
-        for (int x : {188, 190}) EXPECT_GT(test::rgbOf(test::backBufferArgb(*engine_->device(), x, 289)).b, 100) << x;
+        for (int x : {183, 185, 186}) EXPECT_EQ(test::rgbOf(test::backBufferArgb(*engine_->graphics().device(), x, 289)).b, 0) << x;
+        for (int x : {188, 190}) EXPECT_GT(test::rgbOf(test::backBufferArgb(*engine_->graphics().device(), x, 289)).b, 100) << x;
     }
 }
 
