@@ -121,6 +121,62 @@ RarFormat archiveFormatAt(const ByteSource& source, std::uint64_t offset) {
     return RarFormat::None;
 }
 
+namespace {
+
+// A file or service block at `pos` whose header is `h`: its data size, and
+// for a file block its entry added to `listing`. False, with the listing's
+// problem set, when the header is damaged.
+bool readFileBlock(const std::vector<std::uint8_t>& h, std::uint8_t type, std::uint16_t flags, std::uint64_t pos,
+                   RarListing& listing, bool& anyFileBefore, std::uint64_t& dataSize) {
+    const std::size_t fixedEnd = kFileHeadSize + ((flags & kFileLarge) ? 8 : 0);
+    const std::size_t nameSize = h.size() >= kFileHeadSize ? get16(h.data() + 26) : 0;
+    if (h.size() < fixedEnd + nameSize) {
+        listing.problem = "damaged file header at offset " + std::to_string(pos);
+        return false;
+    }
+    std::uint32_t timeExtra = 0;
+    const std::size_t fieldsEnd = readTrailingFields(h, fixedEnd + nameSize, flags, timeExtra);
+    if (!checksumHolds(h, h.size()) && !((flags & kFileComment) && checksumHolds(h, fieldsEnd))) {
+        listing.problem = "file header at offset " + std::to_string(pos) + " fails its checksum";
+        return false;
+    }
+    std::uint64_t highPacked = 0, highUnpacked = 0;
+    if (flags & kFileLarge) {
+        highPacked = get32(h.data() + 32);
+        highUnpacked = get32(h.data() + 36);
+    }
+    dataSize = get32(h.data() + 7) | (highPacked << 32);
+    if (type == kTypeFile) {
+        RarEntry entry;
+        ArchiveEntryInfo& e = entry.info;
+        const char* nameField = reinterpret_cast<const char*>(h.data() + fixedEnd);
+        e.name = decodeRarName(std::string_view(nameField, nameSize), (flags & kFileUnicode) != 0);
+        e.nameLength = static_cast<std::uint16_t>(nameSize);
+        e.packedSize = dataSize;
+        e.unpackedSize = get32(h.data() + 11) | (highUnpacked << 32);
+        e.hostSystem = h[15];
+        e.fileChecksum = get32(h.data() + 16);
+        e.fileTime = get32(h.data() + 20);
+        e.fileTimeExtra = timeExtra;
+        e.unpackVersion = h[24];
+        e.method = h[25];
+        e.attributes = get32(h.data() + 28);
+        e.headerFlags = flags;
+        e.encrypted = (flags & kFilePassword) != 0;
+        e.directory = (flags & kFileWindowMask) == kFileDirectory ||
+                      ((e.attributes & kDosAttributeDirectory) &&
+                       (dosAttributes(e.hostSystem) || e.unpackVersion < 20));
+        // RAR 1.5 marks solid archives only in the main header.
+        e.solid = e.unpackVersion <= 15 ? listing.solid && anyFileBefore : (flags & kFileSolid) != 0;
+        if (!e.directory) anyFileBefore = true;
+        entry.dataOffset = pos + h.size();
+        listing.entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+}  // namespace
+
 RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
     RarListing listing;
     listing.archiveOffset = offset;
@@ -166,52 +222,9 @@ RarListing readRar15Listing(const ByteSource& source, std::uint64_t offset) {
             dataSize = get32(h.data() + 7);
         }
 
-        if (type == kTypeFile || type == kTypeService) {
-            const std::size_t fixedEnd = kFileHeadSize + ((flags & kFileLarge) ? 8 : 0);
-            const std::size_t nameSize = h.size() >= kFileHeadSize ? get16(h.data() + 26) : 0;
-            if (h.size() < fixedEnd + nameSize) {
-                listing.problem = "damaged file header at offset " + std::to_string(pos);
-                break;
-            }
-            std::uint32_t timeExtra = 0;
-            const std::size_t fieldsEnd = readTrailingFields(h, fixedEnd + nameSize, flags, timeExtra);
-            if (!checksumHolds(h, h.size()) && !((flags & kFileComment) && checksumHolds(h, fieldsEnd))) {
-                listing.problem = "file header at offset " + std::to_string(pos) + " fails its checksum";
-                break;
-            }
-            std::uint64_t highPacked = 0, highUnpacked = 0;
-            if (flags & kFileLarge) {
-                highPacked = get32(h.data() + 32);
-                highUnpacked = get32(h.data() + 36);
-            }
-            dataSize = get32(h.data() + 7) | (highPacked << 32);
-            if (type == kTypeFile) {
-                RarEntry entry;
-                ArchiveEntryInfo& e = entry.info;
-                const char* nameField = reinterpret_cast<const char*>(h.data() + fixedEnd);
-                e.name = decodeRarName(std::string_view(nameField, nameSize), (flags & kFileUnicode) != 0);
-                e.nameLength = static_cast<std::uint16_t>(nameSize);
-                e.packedSize = dataSize;
-                e.unpackedSize = get32(h.data() + 11) | (highUnpacked << 32);
-                e.hostSystem = h[15];
-                e.fileChecksum = get32(h.data() + 16);
-                e.fileTime = get32(h.data() + 20);
-                e.fileTimeExtra = timeExtra;
-                e.unpackVersion = h[24];
-                e.method = h[25];
-                e.attributes = get32(h.data() + 28);
-                e.headerFlags = flags;
-                e.encrypted = (flags & kFilePassword) != 0;
-                e.directory = (flags & kFileWindowMask) == kFileDirectory ||
-                              ((e.attributes & kDosAttributeDirectory) &&
-                               (dosAttributes(e.hostSystem) || e.unpackVersion < 20));
-                // RAR 1.5 marks solid archives only in the main header.
-                e.solid = e.unpackVersion <= 15 ? listing.solid && anyFileBefore : (flags & kFileSolid) != 0;
-                if (!e.directory) anyFileBefore = true;
-                entry.dataOffset = pos + h.size();
-                listing.entries.push_back(std::move(entry));
-            }
-        }
+        if ((type == kTypeFile || type == kTypeService) &&
+            !readFileBlock(h, type, flags, pos, listing, anyFileBefore, dataSize))
+            break;
 
         const std::uint64_t next = pos + h.size() + dataSize;
         if (next < pos || next > source.size()) {
