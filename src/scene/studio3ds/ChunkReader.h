@@ -54,6 +54,9 @@ private:
     void editorChunk(Chunk& chunk);
     void objectChunk(Chunk& chunk);
     void meshChunk(Chunk& chunk, EditorMesh& mesh);
+    void vertexFlags(Chunk& chunk, EditorMesh& mesh);
+    void materialGroup(Chunk& chunk, EditorMesh& mesh);
+    void textureCoordinates(Chunk& chunk, EditorMesh& mesh);
     void cameraChunk(Chunk& chunk);
     void atmosphereChunk(Chunk& chunk);
     // Inside a light: colour, spotlight and range values.

@@ -172,20 +172,9 @@ void ChunkReader::meshChunk(Chunk& chunk, EditorMesh& mesh) {
         trace("        Vertices: %d\n", n);
         return;
     }
-    case 0x4111: {
-        in.u16(n);
-        in.holds(n * 2u);
-        if (!complete(chunk)) return;
-        if (n > mesh.vertices.size()) note("more vertex flags than vertices (the extra ignored)");
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint16_t flags = 0;
-            in.u16(flags);
-            if (i < mesh.vertices.size()) mesh.vertices[i].flags = flags;
-        }
-        trace("        VertexFlagList\n");
-        trace("          Vertices: %d\n", n);
+    case 0x4111:
+        vertexFlags(chunk, mesh);
         return;
-    }
     case 0x4120: {
         in.u16(n);
         in.holds(n * 8u);
@@ -202,43 +191,12 @@ void ChunkReader::meshChunk(Chunk& chunk, EditorMesh& mesh) {
         readEditor(in.rest());
         return;
     }
-    case 0x4130: {
-        std::string material;
-        in.string(material);
-        in.u16(n);
-        in.holds(n * 2u);
-        if (!complete(chunk)) return;
-        const std::int32_t* found = materialByName_.find(material);
-        const std::int32_t index = found ? *found : -1;
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint16_t face = 0;
-            in.u16(face);
-            if (face < mesh.faces.size()) mesh.faces[face].materialIndex = index;
-            else note("material group names a missing face (ignored)");
-        }
-        trace("          MaterialGroup\n");
-        trace("            Name: %s\n", material.c_str());
-        trace("            Faces: %d\n", n);
+    case 0x4130:
+        materialGroup(chunk, mesh);
         return;
-    }
-    case 0x4140: {
-        in.u16(n);
-        in.holds(n * 8u);
-        if (!complete(chunk)) return;
-        if (n > mesh.vertices.size()) note("more texture coordinates than vertices (the extra ignored)");
-        for (std::size_t i = 0; i < n; ++i) {
-            float u = 0.0f, v = 0.0f;
-            in.f32(u);
-            in.f32(v);
-            if (i < mesh.vertices.size()) {
-                mesh.vertices[i].u = u;
-                mesh.vertices[i].v = v;
-            }
-        }
-        trace("        TextureCoordinate\n");
-        trace("           Vertices: %d\n", n);
+    case 0x4140:
+        textureCoordinates(chunk, mesh);
         return;
-    }
     case 0x4160: {
         Vec3 rows[4];
         for (Vec3& row : rows) in.vec3(row);
@@ -254,6 +212,66 @@ void ChunkReader::meshChunk(Chunk& chunk, EditorMesh& mesh) {
     default:
         return;
     }
+}
+
+// The vertex flag list: one flag word per vertex.
+void ChunkReader::vertexFlags(Chunk& chunk, EditorMesh& mesh) {
+    ChunkCursor& in = chunk.data;
+    std::uint16_t n = 0;
+    in.u16(n);
+    in.holds(n * 2u);
+    if (!complete(chunk)) return;
+    if (n > mesh.vertices.size()) note("more vertex flags than vertices (the extra ignored)");
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint16_t flags = 0;
+        in.u16(flags);
+        if (i < mesh.vertices.size()) mesh.vertices[i].flags = flags;
+    }
+    trace("        VertexFlagList\n");
+    trace("          Vertices: %d\n", n);
+}
+
+// A material group: the material's name and the faces drawn with it.
+void ChunkReader::materialGroup(Chunk& chunk, EditorMesh& mesh) {
+    ChunkCursor& in = chunk.data;
+    std::uint16_t n = 0;
+    std::string material;
+    in.string(material);
+    in.u16(n);
+    in.holds(n * 2u);
+    if (!complete(chunk)) return;
+    const std::int32_t* found = materialByName_.find(material);
+    const std::int32_t index = found ? *found : -1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint16_t face = 0;
+        in.u16(face);
+        if (face < mesh.faces.size()) mesh.faces[face].materialIndex = index;
+        else note("material group names a missing face (ignored)");
+    }
+    trace("          MaterialGroup\n");
+    trace("            Name: %s\n", material.c_str());
+    trace("            Faces: %d\n", n);
+}
+
+// The texture coordinates: one (u, v) pair per vertex.
+void ChunkReader::textureCoordinates(Chunk& chunk, EditorMesh& mesh) {
+    ChunkCursor& in = chunk.data;
+    std::uint16_t n = 0;
+    in.u16(n);
+    in.holds(n * 8u);
+    if (!complete(chunk)) return;
+    if (n > mesh.vertices.size()) note("more texture coordinates than vertices (the extra ignored)");
+    for (std::size_t i = 0; i < n; ++i) {
+        float u = 0.0f, v = 0.0f;
+        in.f32(u);
+        in.f32(v);
+        if (i < mesh.vertices.size()) {
+            mesh.vertices[i].u = u;
+            mesh.vertices[i].v = v;
+        }
+    }
+    trace("        TextureCoordinate\n");
+    trace("           Vertices: %d\n", n);
 }
 
 void ChunkReader::cameraChunk(Chunk& chunk) {
