@@ -120,6 +120,42 @@ void forEachMapEntry(const ObjectLayer& layer, Wanted wanted, Apply apply) {
     }
 }
 
+// Each point's colour from every RGB and RGBA map, whatever its name; white
+// where none gives one.
+std::vector<std::uint32_t> vertexColours(const ObjectLayer& layer) {
+    std::vector<std::uint32_t> colours(layer.points.size(), 0xFFFFFFFFu);
+    forEachMapEntry(
+        layer, [](const VertexMap& m) { return (m.type == iffId("RGB ") && m.dimension >= 3) || (m.type == iffId("RGBA") && m.dimension >= 4); },
+        [&](const VertexMap& m, std::uint32_t point, const float* v) {
+            colours[point] = packColour(v[0], v[1], v[2], m.type == iffId("RGBA") ? v[3] : 1.0f);
+        });
+    return colours;
+}
+
+// The (u, v) each point has in the UV map a texture block names; empty when
+// the block projects its picture some other way.
+struct PointUvs {
+    std::vector<std::array<float, 2>> mapped;
+    std::vector<bool> hasMapped;
+};
+
+PointUvs pointUvs(const ObjectLayer& layer, const TextureBlock& block) {
+    PointUvs uvs;
+    if (block.projection != PROJECTION_UV || block.vertexMapName.empty()) return uvs;
+    uvs.mapped.assign(layer.points.size(), {0.0f, 0.0f});
+    uvs.hasMapped.assign(layer.points.size(), false);
+    forEachMapEntry(
+        layer,
+        [&](const VertexMap& m) {
+            return m.type == iffId("TXUV") && m.dimension >= 2 && equalsIgnoreCase(m.name, block.vertexMapName);
+        },
+        [&](const VertexMap&, std::uint32_t point, const float* v) {
+            uvs.mapped[point] = {v[0], v[1]};
+            uvs.hasMapped[point] = true;
+        });
+    return uvs;
+}
+
 }  // namespace
 
 std::uint32_t packColour(float red, float green, float blue, float alpha) {
@@ -140,13 +176,7 @@ ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLa
     const std::vector<std::string>& tagNames = object.tagLists.front();
     const std::vector<Float3>& points = layer.points;
 
-    // Colours from every RGB and RGBA map, whatever its name.
-    std::vector<std::uint32_t> colours(points.size(), 0xFFFFFFFFu);
-    forEachMapEntry(
-        layer, [](const VertexMap& m) { return (m.type == iffId("RGB ") && m.dimension >= 3) || (m.type == iffId("RGBA") && m.dimension >= 4); },
-        [&](const VertexMap& m, std::uint32_t point, const float* v) {
-            colours[point] = packColour(v[0], v[1], v[2], m.type == iffId("RGBA") ? v[3] : 1.0f);
-        });
+    const std::vector<std::uint32_t> colours = vertexColours(layer);
 
     std::vector<Float3> positions;
     std::vector<CornerTriangle> triangles;
@@ -167,32 +197,15 @@ ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLa
         if (tagAt == tagNames.end()) continue;
         const auto tag = static_cast<std::uint16_t>(tagAt - tagNames.begin());
 
-        auto found = normalsByAngle.find(plan[s].smoothingDegrees);
-        if (found == normalsByAngle.end())
-            found = normalsByAngle
-                        .emplace(plan[s].smoothingDegrees,
-                                 cornerNormals(*faces, faceNormals, pp, plan[s].smoothingDegrees))
-                        .first;
+        // Surfaces that smooth at the same angle share their corner normals.
+        auto found = normalsByAngle.try_emplace(plan[s].smoothingDegrees).first;
+        if (found->second.empty()) found->second = cornerNormals(*faces, faceNormals, pp, plan[s].smoothingDegrees);
         const std::vector<Float3>& normals = found->second;
 
         const TextureBlock* block = surface.imageBlock(iffId("COLR"));
         const std::optional<ImageProjection> projection =
             block ? ImageProjection::fromBlock(*block) : std::nullopt;
-        std::vector<std::array<float, 2>> mapped;
-        std::vector<bool> hasMapped;
-        if (block && block->projection == PROJECTION_UV && !block->vertexMapName.empty()) {
-            mapped.assign(points.size(), {0.0f, 0.0f});
-            hasMapped.assign(points.size(), false);
-            forEachMapEntry(
-                layer,
-                [&](const VertexMap& m) {
-                    return m.type == iffId("TXUV") && m.dimension >= 2 && equalsIgnoreCase(m.name, block->vertexMapName);
-                },
-                [&](const VertexMap&, std::uint32_t point, const float* v) {
-                    mapped[point] = {v[0], v[1]};
-                    hasMapped[point] = true;
-                });
-        }
+        const PointUvs uvs = block ? pointUvs(layer, *block) : PointUvs{};
 
         const std::size_t first = g.vertices.size();
         for (const PolygonTagList& tags : layer.tagLists) {
@@ -217,12 +230,12 @@ ObjectGeometry lightWave6Geometry(const LightWave6Object& object, const ObjectLa
                             v[c].u0 = uv[c][0];
                             v[c].v0 = uv[c][1];
                         }
-                    } else if (!mapped.empty()) {
+                    } else if (!uvs.mapped.empty()) {
                         for (int c = 0; c < 3; ++c) {
                             const std::uint32_t point = corners[fan[c]];
-                            if (!hasMapped[point]) continue;
-                            v[c].u0 = mapped[point][0];
-                            v[c].v0 = mapped[point][1];
+                            if (!uvs.hasMapped[point]) continue;
+                            v[c].u0 = uvs.mapped[point][0];
+                            v[c].v0 = uvs.mapped[point][1];
                         }
                     }
                 }
