@@ -59,6 +59,9 @@ private:
     void textureCoordinates(Chunk& chunk, EditorMesh& mesh);
     void cameraChunk(Chunk& chunk);
     void atmosphereChunk(Chunk& chunk);
+    void fog(Chunk& chunk);
+    void layerFog(Chunk& chunk);
+    void distanceCue(Chunk& chunk);
     // Inside a light: colour, spotlight and range values.
     void readLight(ChunkCursor range, std::size_t light);
     void lightChunk(Chunk& chunk, EditorLight& light);

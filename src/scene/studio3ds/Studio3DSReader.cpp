@@ -313,86 +313,25 @@ void ChunkReader::cameraChunk(Chunk& chunk) {
 }
 
 void ChunkReader::atmosphereChunk(Chunk& chunk) {
-    ChunkCursor& in = chunk.data;
     Atmosphere& a = scene_.atmosphere;
     switch (chunk.id) {
-    case 0x2200: {
-        float nearPlane = 0.0f, nearDensity = 0.0f, farPlane = 0.0f, farDensity = 0.0f;
-        in.f32(nearPlane);
-        in.f32(nearDensity);
-        in.f32(farPlane);
-        in.f32(farDensity);
-        if (!complete(chunk)) return;
-        a.fogNearPlane = nearPlane;
-        a.fogNearDensity = nearDensity;
-        a.fogFarPlane = farPlane;
-        a.fogFarDensity = farDensity;
-        a.fogColour = colourValue(in.rest());
-        trace("  Fog\n");
-        trace("    Near Plane: %f\n", nearPlane);
-        trace("    Far Plane: %f\n", farPlane);
-        trace("    Near Density: %f\n", nearDensity);
-        trace("    Far Density: %f\n", farDensity);
-        trace("    Color r: %f g: %f b: %f\n", a.fogColour.r, a.fogColour.g, a.fogColour.b);
-        forEachChunk(in.rest(), [this, &a](Chunk& sub) {
-            if (sub.id != 0x2210) return;
-            a.fogBackground = true;
-            trace("    Fog Background\n");
-        });
+    case 0x2200:
+        fog(chunk);
         return;
-    }
     case 0x2201:
         a.useFog = true;
         trace("  Use Fog\n");
         return;
-    case 0x2302: {
-        float nearY = 0.0f, farY = 0.0f, density = 0.0f;
-        std::uint32_t flags = 0;
-        in.f32(nearY);
-        in.f32(farY);
-        in.f32(density);
-        in.u32(flags);
-        if (!complete(chunk)) return;
-        a.layerFogNearY = nearY;
-        a.layerFogFarY = farY;
-        a.layerFogDensity = density;
-        a.layerFogFlags = flags;
-        a.layerFogColour = colourValue(in.rest());
-        trace("  Layer Fog\n");
-        trace("    Near Y: %f\n", nearY);
-        trace("    Far Y: %f\n", farY);
-        trace("    Density: %f\n", density);
-        trace("    Flags: %d\n", static_cast<int>(flags));
-        trace("    Color r: %f g: %f b: %f\n", a.layerFogColour.r, a.layerFogColour.g, a.layerFogColour.b);
+    case 0x2302:
+        layerFog(chunk);
         return;
-    }
     case 0x2303:
         a.useLayerFog = true;
         trace("  Use Layer Fog\n");
         return;
-    case 0x2300: {
-        float nearPlane = 0.0f, nearDimming = 0.0f, farPlane = 0.0f, farDimming = 0.0f;
-        in.f32(nearPlane);
-        in.f32(nearDimming);
-        in.f32(farPlane);
-        in.f32(farDimming);
-        if (!complete(chunk)) return;
-        a.cueNearPlane = nearPlane;
-        a.cueNearDimming = nearDimming;
-        a.cueFarPlane = farPlane;
-        a.cueFarDimming = farDimming;
-        trace("  Distance Cue\n");
-        trace("    Near Plane: %f\n", nearPlane);
-        trace("    Far Plane: %f\n", farPlane);
-        trace("    Near Dimming: %f\n", nearDimming);
-        trace("    Far Dimming: %f\n", farDimming);
-        forEachChunk(in.rest(), [this, &a](Chunk& sub) {
-            if (sub.id != 0x2310) return;
-            a.cueBackground = true;
-            trace("    Use Cue Background\n");
-        });
+    case 0x2300:
+        distanceCue(chunk);
         return;
-    }
     case 0x2301:
         a.useDistanceCue = true;
         trace("  Use Distance Cue\n");
@@ -400,6 +339,86 @@ void ChunkReader::atmosphereChunk(Chunk& chunk) {
     default:
         return;
     }
+}
+
+// Fog: near and far planes with their densities, a colour, and whether it
+// covers the background.
+void ChunkReader::fog(Chunk& chunk) {
+    ChunkCursor& in = chunk.data;
+    Atmosphere& a = scene_.atmosphere;
+    float nearPlane = 0.0f, nearDensity = 0.0f, farPlane = 0.0f, farDensity = 0.0f;
+    in.f32(nearPlane);
+    in.f32(nearDensity);
+    in.f32(farPlane);
+    in.f32(farDensity);
+    if (!complete(chunk)) return;
+    a.fogNearPlane = nearPlane;
+    a.fogNearDensity = nearDensity;
+    a.fogFarPlane = farPlane;
+    a.fogFarDensity = farDensity;
+    a.fogColour = colourValue(in.rest());
+    trace("  Fog\n");
+    trace("    Near Plane: %f\n", nearPlane);
+    trace("    Far Plane: %f\n", farPlane);
+    trace("    Near Density: %f\n", nearDensity);
+    trace("    Far Density: %f\n", farDensity);
+    trace("    Color r: %f g: %f b: %f\n", a.fogColour.r, a.fogColour.g, a.fogColour.b);
+    forEachChunk(in.rest(), [this, &a](Chunk& sub) {
+        if (sub.id != 0x2210) return;
+        a.fogBackground = true;
+        trace("    Fog Background\n");
+    });
+}
+
+// Layer fog: the heights it lies between, its density, flags and colour.
+void ChunkReader::layerFog(Chunk& chunk) {
+    ChunkCursor& in = chunk.data;
+    Atmosphere& a = scene_.atmosphere;
+    float nearY = 0.0f, farY = 0.0f, density = 0.0f;
+    std::uint32_t flags = 0;
+    in.f32(nearY);
+    in.f32(farY);
+    in.f32(density);
+    in.u32(flags);
+    if (!complete(chunk)) return;
+    a.layerFogNearY = nearY;
+    a.layerFogFarY = farY;
+    a.layerFogDensity = density;
+    a.layerFogFlags = flags;
+    a.layerFogColour = colourValue(in.rest());
+    trace("  Layer Fog\n");
+    trace("    Near Y: %f\n", nearY);
+    trace("    Far Y: %f\n", farY);
+    trace("    Density: %f\n", density);
+    trace("    Flags: %d\n", static_cast<int>(flags));
+    trace("    Color r: %f g: %f b: %f\n", a.layerFogColour.r, a.layerFogColour.g, a.layerFogColour.b);
+}
+
+// Distance cue: near and far planes with their dimming, and whether it
+// dims the background.
+void ChunkReader::distanceCue(Chunk& chunk) {
+    ChunkCursor& in = chunk.data;
+    Atmosphere& a = scene_.atmosphere;
+    float nearPlane = 0.0f, nearDimming = 0.0f, farPlane = 0.0f, farDimming = 0.0f;
+    in.f32(nearPlane);
+    in.f32(nearDimming);
+    in.f32(farPlane);
+    in.f32(farDimming);
+    if (!complete(chunk)) return;
+    a.cueNearPlane = nearPlane;
+    a.cueNearDimming = nearDimming;
+    a.cueFarPlane = farPlane;
+    a.cueFarDimming = farDimming;
+    trace("  Distance Cue\n");
+    trace("    Near Plane: %f\n", nearPlane);
+    trace("    Far Plane: %f\n", farPlane);
+    trace("    Near Dimming: %f\n", nearDimming);
+    trace("    Far Dimming: %f\n", farDimming);
+    forEachChunk(in.rest(), [this, &a](Chunk& sub) {
+        if (sub.id != 0x2310) return;
+        a.cueBackground = true;
+        trace("    Use Cue Background\n");
+    });
 }
 
 void ChunkReader::readLight(ChunkCursor range, std::size_t light) {
