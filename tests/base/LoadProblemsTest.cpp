@@ -7,24 +7,17 @@
 #include <string>
 
 #include "base/LoadProblems.h"
+#include "support/ProblemLines.h"
 
 namespace kelmar::test {
 namespace {
 
 template <class Note>
 std::string printed(Note&& note) {
-    std::FILE* sink = std::tmpfile();
-    LoadProblems::setSink(sink);
-    {
+    return problemLines([&] {
         LoadProblems problems("model.x");
         note(problems);
-    }
-    LoadProblems::setSink(nullptr);
-    std::string text;
-    std::rewind(sink);
-    for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);
-    std::fclose(sink);
-    return text;
+    });
 }
 
 TEST(LoadProblems, EachKindIsOneLineNamingItsFirstAndCountingTheRest) {

@@ -11,6 +11,7 @@
 #include "base/LoadProblems.h"
 #include "scene/SkinnedModel.h"
 #include "support/DiskMedia.h"
+#include "support/ProblemLines.h"
 #include "support/RealFiles.h"
 #include "support/TestSupport.h"
 
@@ -21,15 +22,7 @@ const float kPi = std::acos(-1.0f);
 
 // What loading a model says on standard error.
 std::string loadModel(SkinnedModel& model, const std::string& path, bool expected = true) {
-    std::FILE* sink = std::tmpfile();
-    LoadProblems::setSink(sink);
-    EXPECT_EQ(model.load(test::diskMedia(), nullptr, nullptr, path), expected) << path;
-    LoadProblems::setSink(nullptr);
-    std::string text;
-    std::rewind(sink);
-    for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);
-    std::fclose(sink);
-    return text;
+    return problemLines([&] { EXPECT_EQ(model.load(test::diskMedia(), nullptr, nullptr, path), expected) << path; });
 }
 
 class SkinnedModelTest : public ::testing::Test {

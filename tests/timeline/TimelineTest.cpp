@@ -63,6 +63,19 @@ protected:
         engine_.registerEffect(type_);
     }
 
+    // Keys the instance's "value" linearly from 0 at local time 0 to
+    // `slope * endTime` at `endTime`.
+    static void keyValueLinearly(EffectInstance& instance, float endTime, float slope) {
+        auto channel = makeRef<Channel>(1u);
+        for (float t : {0.0f, endTime}) {
+            auto key = makeRef<Keyframe>(1u);
+            key->time = t;
+            key->values[0] = t * slope;
+            key->shape = SHAPE_LINEAR;
+            channel->addKey(key);
+        }
+        instance.properties().find("value")->setChannel(channel);
+    }
     Layer* addLayer(float start, float end) {
         auto layer = makeRef<Layer>();
         layer->start = start;
@@ -125,15 +138,7 @@ TEST_F(TimelineTest, LayerAndInstanceSpansAreHalfOpen) {
 TEST_F(TimelineTest, PropertiesUpdateBeforeFrameUpdateBeforeRender) {
     Layer* layer = addLayer(0.0f, 100.0f);
     EffectInstance* instance = addInstance(layer, "a", 1.0f, 50.0f);
-    auto channel = makeRef<Channel>(1u);
-    for (float t : {0.0f, 10.0f}) {
-        auto key = makeRef<Keyframe>(1u);
-        key->time = t;
-        key->values[0] = t * 2.0f;
-        key->shape = SHAPE_LINEAR;
-        channel->addKey(key);
-    }
-    instance->properties().find("value")->setChannel(channel);
+    keyValueLinearly(*instance, 10.0f, 2.0f);
 
     const auto calls = drawAt(6.0f);  // local time 5 -> value 10
     ASSERT_EQ(calls.size(), 2u);
@@ -181,15 +186,7 @@ TEST_F(TimelineTest, FrameStepReachesTheEffects) {
 TEST_F(TimelineTest, AStraightRunIsSettledFrameByFrameWithoutDrawing) {
     Layer* first = addLayer(0.0f, 10.0f);
     EffectInstance* a = addInstance(first, "a", 0.0f, 1.0f);
-    auto channel = makeRef<Channel>(1u);
-    for (float t : {0.0f, 1.0f}) {
-        auto key = makeRef<Keyframe>(1u);
-        key->time = t;
-        key->values[0] = t * 4.0f;
-        key->shape = SHAPE_LINEAR;
-        channel->addKey(key);
-    }
-    a->properties().find("value")->setChannel(channel);
+    keyValueLinearly(*a, 1.0f, 4.0f);
     Layer* second = addLayer(0.5f, 10.0f);
     addInstance(second, "b", 0.0f, 5.0f);
     addInstance(second, "broken", 0.0f, 5.0f)->loadMedia();

@@ -14,6 +14,7 @@
 
 #include "base/LoadProblems.h"
 #include "platform/xfile/XFile.h"
+#include "support/ProblemLines.h"
 
 namespace kelmar::test {
 
@@ -26,18 +27,10 @@ struct ReadX {
 // caught.
 template <class Load>
 std::string catchProblems(Load&& load, const std::string& fileName = "test.x") {
-    std::FILE* sink = std::tmpfile();
-    LoadProblems::setSink(sink);
-    {
+    return problemLines([&] {
         LoadProblems problems(fileName);
         load(problems);
-    }
-    LoadProblems::setSink(nullptr);
-    std::string text;
-    std::rewind(sink);
-    for (int c; (c = std::fgetc(sink)) != EOF;) text += static_cast<char>(c);
-    std::fclose(sink);
-    return text;
+    });
 }
 
 inline ReadX readX(const std::string& bytes) {
