@@ -25,15 +25,15 @@ MediaBytes AssetCache::KeptFiles::read(std::string_view name) {
 
 AssetCache::AssetCache(Ref<MediaSource> media) : media_(std::move(media)), files_(*media_) {}
 
+gpu::Device* AssetCache::device() const { return textures_ ? &textures_->device() : nullptr; }
+
 Ref<Scene> AssetCache::scene(std::string_view name, const TextureLoadParams& params) {
-    // Meshes go on the device the pictures do.
-    return loadSceneFile(SceneSources{files_, textures_.get(), textures_ ? &textures_->device() : nullptr}, name,
-                         params);
+    return loadSceneFile(SceneSources{files_, textures_.get(), device()}, name, params);
 }
 
 Ref<SkinnedModel> AssetCache::model(std::string_view name) {
     auto model = makeRef<SkinnedModel>();
-    return model->load(files_, textures_.get(), textures_ ? &textures_->device() : nullptr, name) ? model : nullptr;
+    return model->load(files_, textures_.get(), device(), name) ? model : nullptr;
 }
 
 void AssetCache::forget(std::string_view name) {

@@ -42,6 +42,9 @@ public:
     void forget(std::string_view name);
 
 private:
+    // Meshes go on the device the pictures do; none without pictures.
+    gpu::Device* device() const;
+
     // The door for scene, object and model files: a file read once is kept
     // by its name as the door matches names (any case, either slash).
     class KeptFiles : public MediaSource {
